@@ -1,0 +1,28 @@
+# Fetches the title font. Sets ZORV_MICHROMA_FONT and ZORV_MICHROMA_LICENSE, or warns and leaves them empty.
+block(PROPAGATE ZORV_MICHROMA_FONT ZORV_MICHROMA_LICENSE)
+  set(version 0.4.2)
+  set(checksum 41ef3f05072d2cd9487a601ea4105413468cff0776b81efb209867b4acc177ca)
+  set(folder "${ZORV_CACHE_DIR}/michroma-${version}")
+  set(archive "${folder}/expo-google-fonts-michroma-${version}.tgz")
+  set(font "${folder}/package/400Regular/Michroma_400Regular.ttf")
+
+  file(LOCK "${folder}" DIRECTORY)
+  if(NOT EXISTS "${font}")
+    execute_process(COMMAND npm pack --silent --ignore-scripts "@expo-google-fonts/michroma@${version}"
+                    WORKING_DIRECTORY "${folder}" TIMEOUT 60 OUTPUT_QUIET)
+    if(EXISTS "${archive}")
+      file(SHA256 "${archive}" actual)
+      if(actual STREQUAL checksum)
+        file(ARCHIVE_EXTRACT INPUT "${archive}" DESTINATION "${folder}")
+      endif()
+    endif()
+  endif()
+  file(LOCK "${folder}" DIRECTORY RELEASE)
+
+  if(EXISTS "${font}")
+    set(ZORV_MICHROMA_FONT "${font}")
+    set(ZORV_MICHROMA_LICENSE "${folder}/package/LICENSE_FONT")
+  else()
+    message(WARNING "npm did not deliver Michroma ${version} with the expected checksum; titles will use the system font.")
+  endif()
+endblock()
