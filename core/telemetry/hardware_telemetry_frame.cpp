@@ -130,9 +130,9 @@ std::string PercentEncodeIdText(std::string_view text) {
 }
 
 std::string_view MetricGroupName(HardwareMetricGroup group) {
-  constexpr std::array<std::string_view, 12> kNames = {"general",  "voltages",    "temperatures", "powers",
-                                                       "levels",   "utilization", "clocks",       "counters",
-                                                       "speed",    "smart",       "memory",       "throughput"};
+  constexpr std::array<std::string_view, 12> kNames = {"general", "voltages",    "temperatures", "powers",
+                                                       "levels",  "utilization", "clocks",       "counters",
+                                                       "speed",   "smart",       "memory",       "throughput"};
   const auto index = static_cast<std::size_t>(group);
   return index < kNames.size() ? kNames[index] : "general";
 }
