@@ -51,7 +51,8 @@ std::string DescribeCodeAddress(std::uint64_t address) {
     call(context);
   } __except (RecordHardwareFault(GetExceptionInformation(), fault)) {
   }
-  return fault;
+  // A copy: clang crashes when a filter captures a variable that lives in the return slot.
+  return {fault.code, fault.address};
 }
 
 std::string DescribeVendorFault(const VendorFault& fault) {
