@@ -1,0 +1,30 @@
+// Standard controls and window frames in the current theme and display mode. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "host/render/window.h"
+
+namespace zorv::host {
+
+// Frame colours, control themes and our own painting of push buttons, check boxes, radio buttons, drop-down lists,
+// track bars, edit borders and scroll bars, for the window and all its children. Call it again after a theme change.
+void ApplyDarkModeToWindow(HWND window);
+void ApplyMainFrameColors(HWND window, bool active);
+
+// Answers the WM_CTLCOLOR messages of a window's controls; nothing for any other message.
+MessageResult DarkControlColors(const Message& message);
+
+// An auto check box that is painted as a switch.
+HWND CreateToggleSwitch(HWND parent, std::wstring_view english_caption, int id, DWORD style = WS_TABSTOP);
+
+void DrawFocusRing(HDC dc, const RECT& rect, int dpi);
+
+// Modal and themed; takes MB_ flags and returns the button's id. Translates both texts.
+int ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, UINT flags);
+// The system's own box, for when there is no theme yet.
+int LocalizedMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, UINT flags);
+
+}  // namespace zorv::host

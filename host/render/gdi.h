@@ -1,0 +1,140 @@
+// The GDI that every painter uses: scoped state, fills, texts and off-screen surfaces.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/owned.h"
+
+namespace zorv::host {
+
+class ScopedSelect {
+ public:
+  ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ScopedSelect(const ScopedSelect&) = delete;
+  ScopedSelect& operator=(const ScopedSelect&) = delete;
+  ~ScopedSelect() { SelectObject(dc_, previous_); }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// Restores all of the context's state, its clip and origin included.
+class ScopedDcState {
+ public:
+  explicit ScopedDcState(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+  ScopedDcState(HDC dc, const RECT& clip) : ScopedDcState(dc) {
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+  }
+  ScopedDcState(const ScopedDcState&) = delete;
+  ScopedDcState& operator=(const ScopedDcState&) = delete;
+  ~ScopedDcState() { RestoreDC(dc_, saved_); }
+
+ private:
+  HDC dc_;
+  int saved_;
+};
+
+// A window's client area, or the screen for no window.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  ~WindowDc() { ReleaseDC(window_, dc_); }
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+class ScopedPaint {
+ public:
+  explicit ScopedPaint(HWND window) : window_(window) { BeginPaint(window, &paint_); }
+  ScopedPaint(const ScopedPaint&) = delete;
+  ScopedPaint& operator=(const ScopedPaint&) = delete;
+  ~ScopedPaint() { EndPaint(window_, &paint_); }
+  HDC Dc() const { return paint_.hdc; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+};
+
+// A memory context over 32-bit top-down pixels.
+class DibSurface {
+ public:
+  // Keeps the pixels when the size is unchanged. Null on failure or for an empty size.
+  HDC Ensure(int width, int height);
+  void Release();
+
+  HDC Dc() const { return dc_.Get(); }
+  SIZE Size() const { return size_; }
+  std::span<std::uint32_t> Pixels();  // 0xAARRGGBB, rows without padding; flushes GDI first
+
+ private:
+  platform::OwnedBitmap bitmap_;  // before the context, which must go first
+  platform::OwnedDc dc_;
+  std::uint32_t* pixels_ = nullptr;
+  SIZE size_{};
+};
+
+// Drawing goes to a scratch surface with the target's coordinates, and reaches the target in one copy at the end.
+class BufferedDc {
+ public:
+  BufferedDc(HDC target, const RECT& area);
+  ~BufferedDc();
+  HDC Get() const { return surface_.Dc() ? surface_.Dc() : target_; }
+
+ private:
+  HDC target_;
+  RECT area_;
+  DibSurface surface_;
+};
+
+// GDI+ runs for as long as one of these lives.
+class GdiplusRuntime {
+ public:
+  GdiplusRuntime();
+  GdiplusRuntime(const GdiplusRuntime&) = delete;
+  GdiplusRuntime& operator=(const GdiplusRuntime&) = delete;
+  ~GdiplusRuntime();
+
+ private:
+  ULONG_PTR token_ = 0;
+};
+
+// These create no GDI object.
+void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness = 1);
+// With smooth corners.
+void FillRounded(HDC dc, const RECT& rect, int radius, COLORREF color);
+void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness = 1);
+
+inline constexpr UINT kLineLeft = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+inline constexpr UINT kLineCenter = kLineLeft | DT_CENTER;
+inline constexpr UINT kLineRight = kLineLeft | DT_RIGHT;
+
+struct TextStyle {
+  HFONT font;
+  COLORREF color;
+  UINT format = kLineLeft;
+};
+
+// On a transparent background. The first translates the text; the second is for names, values and whatever has
+// been translated already.
+void DrawTextClipped(HDC dc, std::wstring_view english, const RECT& rect, const TextStyle& style);
+void DrawTextClippedRaw(HDC dc, std::wstring_view text, const RECT& rect, const TextStyle& style);
+
+// On one line, or wrapped to `width` when the format has DT_WORDBREAK.
+SIZE MeasureText(HFONT font, std::wstring_view text, int width = 0, UINT format = DT_SINGLELINE | DT_NOPREFIX);
+SIZE MeasureTranslatedText(HFONT font, std::wstring_view english, int width = 0,
+                           UINT format = DT_SINGLELINE | DT_NOPREFIX);
+
+}  // namespace zorv::host

@@ -1,0 +1,54 @@
+// The program's one settings record, kept in step with its file. A component changes a setting here and watches
+// for the settings that concern it, so that no component needs to know who else cares. User-interface thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/settings/app_settings.h"
+
+namespace zorv::host {
+
+std::wstring SettingsFilePath();
+
+class SettingsStore {
+ public:
+  // Runs on the record in force and on the stored one, so it must assign values rather than toggle them.
+  using Edit = std::function<void(AppSettings&)>;
+  using Observer = std::function<void(const AppSettings& before, const AppSettings& now)>;
+
+  // Loads the file. An empty path turns loading and saving off.
+  explicit SettingsStore(std::wstring path);
+
+  const AppSettings& Get() const { return in_force_; }
+  const AppSettings* operator->() const { return &in_force_; }
+  const std::wstring& Path() const { return path_; }
+
+  // Takes effect at once and is saved at once.
+  void Change(const Edit& edit);
+  void SetFlag(const UiFlag& flag, bool value);
+  // Takes effect for this run only: the file keeps the user's own value.
+  void Override(const Edit& edit);
+
+  void OnChange(Observer observer);
+  // Calls `react` whenever the value that `select` takes from the settings changes.
+  template <typename Select, typename React>
+  void Watch(Select select, React react) {
+    OnChange([=](const AppSettings& before, const AppSettings& now) {
+      if (std::invoke(select, before) != std::invoke(select, now)) react();
+    });
+  }
+
+  void SaveSettings() const;
+
+ private:
+  void LoadSettings();
+
+  std::wstring path_;
+  AppSettings stored_;
+  AppSettings in_force_;
+  std::vector<Observer> observers_;
+};
+
+}  // namespace zorv::host

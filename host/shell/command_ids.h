@@ -1,0 +1,44 @@
+// The commands of the menu bar and the keyboard. A context menu names its items where it is built.
+#pragma once
+
+namespace zorv::host {
+
+enum CommandId : int {
+  IDM_RUN_NEW_TASK = 400,
+  IDM_EXPORT_SYSTEM_INFORMATION = 401,
+  IDM_NEW_RECORDING = 402,
+  IDM_SETTINGS = 403,
+  IDM_EXIT = 404,
+  IDM_REFRESH = 405,
+  IDM_ALWAYS_ON_TOP = 406,
+  IDM_SIDEBAR = 407,
+  IDM_STATUS_BAR = 408,
+  IDM_FULL_SCREEN = 409,
+  IDM_UPDATE_SPEED_FIRST = 410,  // to 414
+  IDM_DISPLAY_MODE_FIRST = 415,  // to 419
+  IDM_COLORS = 420,
+  IDM_SCREENSAVER = 421,
+  IDM_FIND = 422,
+  IDM_NEXT_PAGE = 423,
+  IDM_PREVIOUS_PAGE = 424,
+  IDM_COMBINED_DISKS = 431,
+  IDM_COMBINED_NETWORK = 432,
+  IDM_ABOUT = 442,
+  IDM_CHECK_FOR_UPDATES = 446,
+  IDM_DEVICE_FIRST = 450,     // to 549
+  IDM_BENCHMARK_FIRST = 550,  // to 649
+  IDM_NTH_ITEM_FIRST = 650,   // to 658: Ctrl+Alt+1 to 9, for the current page
+  IDM_COMBINED_GPUS = 660,
+  IDM_POPOUT_MODE_FIRST = 663,  // to 666
+  IDM_DISK_LIGHT_SETTINGS = 667,
+  IDM_DISK_SCAN_START = 780,
+  IDM_DISK_SCAN_PAUSE = 781,
+  IDM_DISK_SCAN_STOP = 782,
+  IDM_DISK_BALLS_VIEW = 783,
+  IDM_DISK_BLOCK_VIEW = 784,
+  IDM_SKIN_FIRST = 800,  // to 863
+  IDM_RELOAD_SKINS = 864,
+  IDM_OPEN_SKINS_FOLDER = 865,
+};
+
+}  // namespace zorv::host

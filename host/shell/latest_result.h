@@ -1,0 +1,127 @@
+// How a worker's result reaches the user-interface thread: it waits in a slot, and a message says so. No pointer
+// travels through the message queue, so nothing leaks or dangles when a post fails or the window is gone.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <utility>
+
+namespace zorv::host {
+
+// One value; a newer one replaces one that was not taken. Usable from any thread.
+template <typename T>
+class Handoff {
+ public:
+  Handoff(HWND window, UINT message) : window_(window), message_(message) {}
+
+  void Put(T value) {
+    std::optional<T> outdated;  // destroyed outside the lock
+    const std::scoped_lock lock(mutex_);
+    outdated = std::exchange(value_, std::move(value));
+    if (!posted_) posted_ = PostMessageW(window_, message_, 0, 0) != FALSE;
+  }
+
+  std::optional<T> Take() {
+    const std::scoped_lock lock(mutex_);
+    posted_ = false;
+    return std::exchange(value_, std::nullopt);
+  }
+
+  bool IsWaiting() const {
+    const std::scoped_lock lock(mutex_);
+    return value_.has_value();
+  }
+
+ private:
+  const HWND window_;
+  const UINT message_;
+  mutable std::mutex mutex_;
+  std::optional<T> value_;
+  bool posted_ = false;
+};
+
+// A worker that answers only the newest question. Asking never waits: a job that still runs is told to stop, its
+// answer is dropped, and the new one starts when it returns. Its methods are for the user-interface thread.
+template <typename T>
+class LatestResult {
+ public:
+  // A job that throws answers with a default T, which should therefore mean failure.
+  using Job = std::function<T(std::stop_token)>;
+
+  LatestResult(HWND window, UINT message) : answers_(window, message) {}
+  ~LatestResult() { Cancel(); }
+
+  void Request(Job job) {
+    Cancel();
+    awaited_ = true;
+    {
+      const std::scoped_lock lock(mutex_);
+      next_ = Question{generation_, std::move(job), job_stop_.get_token()};
+    }
+    wake_.notify_one();
+    if (!worker_.joinable()) worker_ = std::jthread([this](const std::stop_token& stop) { Work(stop); });
+  }
+
+  void Cancel() {
+    ++generation_;
+    awaited_ = false;
+    std::exchange(job_stop_, {}).request_stop();
+    const std::scoped_lock lock(mutex_);
+    next_.reset();
+  }
+
+  // The answer to the newest request, once.
+  std::optional<T> Take() {
+    std::optional<Answer> answer = answers_.Take();
+    if (!answer || answer->generation != generation_) return std::nullopt;
+    awaited_ = false;
+    return std::move(answer->value);
+  }
+
+  bool IsAwaited() const { return awaited_; }
+
+ private:
+  struct Question {
+    std::uint64_t generation;
+    Job job;
+    std::stop_token stop;
+  };
+  struct Answer {
+    std::uint64_t generation;
+    T value;
+  };
+
+  std::optional<Question> WaitForQuestion(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, stop, [this] { return next_.has_value(); });
+    return std::exchange(next_, std::nullopt);
+  }
+
+  void Work(const std::stop_token& stop) {
+    while (const std::optional<Question> question = WaitForQuestion(stop)) {
+      try {
+        answers_.Put({question->generation, question->job(question->stop)});
+      } catch (...) {
+        answers_.Put({question->generation, T{}});
+      }
+    }
+  }
+
+  std::uint64_t generation_ = 0;
+  bool awaited_ = false;
+  std::stop_source job_stop_;
+  Handoff<Answer> answers_;
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::optional<Question> next_;
+  std::jthread worker_;  // last, so that it is joined before the rest goes
+};
+
+}  // namespace zorv::host

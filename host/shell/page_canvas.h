@@ -1,0 +1,77 @@
+// The window on which the graphical pages paint themselves, through a back buffer. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "host/render/gdi.h"
+#include "host/render/paint_context.h"
+#include "host/shell/animator.h"
+#include "host/shell/page_host.h"
+
+namespace zorv::host {
+
+class ICanvasView {
+ public:
+  virtual ~ICanvasView() = default;
+
+  // Covers all of `bounds` that needs paint. The back buffer keeps the rest from the last frame.
+  virtual void Paint(const PaintContext& context, const RECT& bounds) = 0;
+  // The canvas's mouse, keyboard, cursor and scrolling messages.
+  virtual MessageResult HandleInput(const Message& /*message*/) { return std::nullopt; }
+
+  // For a view that is driven by a simulation: while IsAnimating, Advance runs once a frame and invalidates what moved.
+  virtual bool IsAnimating() const { return false; }
+  virtual void Advance(double /*seconds*/) {}
+
+  // True while the view paints something over its own graphs.
+  virtual bool HasOverlay() const { return false; }
+};
+
+// Something that is painted over whichever page is showing.
+struct CanvasOverlay {
+  std::function<bool()> isShown;
+  std::function<void(const PaintContext&, const RECT& bounds)> paint;
+};
+
+class PageCanvas {
+ public:
+  PageCanvas(MessageRouter& messages, SettingsStore& settings, PageHost& pages, Animator& animator);
+
+  HWND Window() const { return window_; }
+  RECT Bounds() const;
+  int Dpi() const { return WindowDpi(window_); }
+
+  // From a page's Refresh: shows the canvas with this view, and the page's other controls, and repaints it.
+  void Show(ICanvasView& view, std::initializer_list<HWND> other_controls = {});
+  bool IsShowing(const ICanvasView& view) const;
+
+  void Invalidate();
+  void Invalidate(const RECT& rect);
+  // Call when the view's IsAnimating may have changed.
+  void UpdateAnimationTimer();
+
+  void AddOverlay(CanvasOverlay overlay);
+
+ private:
+  MessageResult HandleMessage(const Message& message);
+  void PaintWindow();
+  void PaintPageContent(const PaintContext& context);
+  void OnAnimationTimer();
+  void DropView();
+
+  MessageRouter& messages_;
+  PageHost& pages_;
+  Animator& animator_;
+  ICanvasView* view_ = nullptr;
+  std::vector<CanvasOverlay> overlays_;
+  DibSurface back_buffer_;
+  std::vector<RECT> moving_;
+  std::uint64_t last_tick_ = 0;
+  HWND window_;
+};
+
+}  // namespace zorv::host

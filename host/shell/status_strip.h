@@ -1,0 +1,86 @@
+// The strip at the foot of the main window: a few figures at the left, and room at the right for other components'
+// lamps and controls. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/render/paint_context.h"
+#include "host/shell/message_router.h"
+#include "host/shell/snapshot_feed.h"
+
+namespace zorv::host {
+
+struct StripTooltip {
+  RECT rect;
+  std::function<std::wstring()> text;
+};
+
+// An occupant of the strip's right end. `rect` is its own part, as high as the strip, in the strip's coordinates.
+class IStripItem {
+ public:
+  virtual ~IStripItem() = default;
+
+  virtual int Width(int dpi) const = 0;  // 0 hides it
+  virtual void Paint(const PaintContext& context, const RECT& rect) = 0;
+  virtual void Click(POINT /*point*/, const RECT& /*rect*/) {}
+  virtual std::vector<StripTooltip> Tooltips(const RECT& /*rect*/, int /*dpi*/) const { return {}; }
+};
+
+enum class StripSlot { kRecording, kDiskLights };  // from the right end inwards
+enum class StatusItem { kProviderHealth = 0, kIpAddress = 1 };
+
+class StatusStrip {
+ public:
+  StatusStrip(MessageRouter& messages, SnapshotFeed& snapshots);
+
+  HWND Window() const { return window_; }
+
+  void AddItem(StripSlot slot, IStripItem& item);
+  // Call when an item's width or tooltips changed. It also repaints.
+  void Layout();
+  void InvalidateItem(const IStripItem& item);
+
+  // A line for the user that needs no dialog. It stays until it is clicked.
+  void ShowNotice(const wchar_t* english);
+
+  void OnClick(StatusItem item, std::function<void()> action);
+  std::optional<RECT> StatusItemRect(StatusItem item) const;
+
+ private:
+  struct Occupant {
+    IStripItem* item = nullptr;
+    RECT rect{};
+  };
+  struct Field {
+    std::wstring text;
+    bool warning = false;
+    std::optional<StatusItem> item;
+    RECT rect{};
+  };
+
+  MessageResult HandleMessage(const Message& message);
+  void ReadSnapshot();
+  void LayoutFields();
+  void UpdateStatusStripTooltips();
+  void PaintStatusStrip(HDC dc, const RECT& area);
+  const Field* LinkAt(POINT point) const;
+  void Click(POINT point);
+
+  const SnapshotFeed& snapshots_;
+  Occupant occupants_[2];
+  std::function<void()> actions_[2];
+  std::vector<Field> fields_;
+  const wchar_t* notice_ = nullptr;
+  RECT field_area_{};
+  std::vector<StripTooltip> tooltips_;
+  std::wstring tooltip_text_;
+  HWND window_;
+  HWND tooltip_window_ = nullptr;
+};
+
+}  // namespace zorv::host
