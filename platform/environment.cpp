@@ -61,9 +61,9 @@ std::wstring TemporaryFolder() {
   return QueryText([](wchar_t* text, DWORD size) { return GetTempPathW(size, text); });
 }
 
-std::wstring KnownFolder(const GUID& folder_id) {
+std::wstring KnownFolder(const GUID& folder_id, DWORD flags) {
   OwnedTaskMemory<wchar_t*> path;
-  return SUCCEEDED(SHGetKnownFolderPath(folder_id, 0, nullptr, path.Put())) ? path.Get() : L"";
+  return SUCCEEDED(SHGetKnownFolderPath(folder_id, flags, nullptr, path.Put())) ? path.Get() : L"";
 }
 
 bool IsProcessElevated() {

@@ -22,7 +22,7 @@ std::wstring ProgramFolder();
 std::wstring WindowsFolder();
 std::wstring SystemFolder();
 std::wstring TemporaryFolder();
-std::wstring KnownFolder(const GUID& folder_id);
+std::wstring KnownFolder(const GUID& folder_id, DWORD flags = 0);
 
 bool IsProcessElevated();
 
