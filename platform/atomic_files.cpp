@@ -27,7 +27,8 @@ struct Temporary {
 
 Temporary CreateTemporary(std::wstring path) {
   OwnedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_OPEN_REPARSE_POINT,
+                               nullptr));
   return {std::move(path), std::move(file)};
 }
 
@@ -37,7 +38,8 @@ Temporary CreateGuardedTemporary(const std::wstring& target) {
     const std::wstring path = MakeTemporarySibling(target, temporary_name_counter++);
     if (ProbePath(path) != PathProbe::kAbsent) continue;
     Temporary temporary = CreateTemporary(path);
-    if (temporary.file || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)) return temporary;
+    if (temporary.file || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
+      return temporary;
   }
   return {};
 }
@@ -85,9 +87,9 @@ bool WriteFileAtomically(const std::wstring& target, std::string_view bytes) {
   Temporary temporary = CreateGuardedTemporary(chain.path);
   if (!temporary.file) return false;
   // Writing takes time, in which either name could have been swapped for a link.
-  const bool replaced = IsGuardedHandle(temporary.file.Get(), FileKind::kFile) && WriteAndClose(temporary.file, bytes) &&
-                        ProbePath(temporary.path) == PathProbe::kSafe && ProbePath(chain.path) != PathProbe::kUnsafe &&
-                        MoveOver(temporary.path, chain.path);
+  const bool replaced = IsGuardedHandle(temporary.file.Get(), FileKind::kFile) &&
+                        WriteAndClose(temporary.file, bytes) && ProbePath(temporary.path) == PathProbe::kSafe &&
+                        ProbePath(chain.path) != PathProbe::kUnsafe && MoveOver(temporary.path, chain.path);
   if (replaced) {
     RemoveStaleTemporarySiblings(chain);
   } else {

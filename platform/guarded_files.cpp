@@ -16,7 +16,8 @@ namespace {
 
 OwnedHandle OpenWithoutFollowing(const std::wstring& path, DWORD access, DWORD flags) {
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  return OwnedHandle(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return OwnedHandle(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                 flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 PathProbe ProbeLastComponent(const GuardedParentChain& chain, FileKind expected) {
@@ -60,7 +61,9 @@ bool StaysBelowItsBase(const std::filesystem::path& relative) {
 
 }  // namespace
 
-PathProbe ProbePath(const std::wstring& path) { return ProbeLastComponent(OpenGuardedParentChain(path), FileKind::kEither); }
+PathProbe ProbePath(const std::wstring& path) {
+  return ProbeLastComponent(OpenGuardedParentChain(path), FileKind::kEither);
+}
 
 PathProbe ProbeRegularFile(const std::wstring& path) {
   return ProbeLastComponent(OpenGuardedParentChain(path), FileKind::kFile);

@@ -66,8 +66,9 @@ GuardedParentChain OpenGuardedParentChain(const std::wstring& path, MissingFolde
 
 OwnedHandle HoldFolder(const std::wstring& folder) {
   // A handle that only reads attributes takes no part in sharing checks, and so would not keep the folder in place.
-  return OwnedHandle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES | FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return OwnedHandle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES | FILE_TRAVERSE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 }  // namespace zorv::platform
