@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <deque>
 #include <functional>
 
 #include "core/json/utf8.h"
@@ -19,24 +20,20 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsWhitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 constexpr bool StandsForItself(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
-// Finds a repeated key in an object that is being read. Small objects are searched; larger ones get a hash table.
+// Finds a repeated key in an object that is being read: a hash table of the members' positions.
 class KeyIndex {
  public:
   // To be called for each member in turn. False when an earlier member has the last one's key.
   bool AddLast(const JsonObject& object) {
-    if (object.size() <= kSearchedMembers) {
-      return std::none_of(object.begin(), object.end() - 1,
-                          [&](const JsonMember& member) { return member.key == object.back().key; });
-    }
-    if (object.size() * 2 > slots_.size()) {
-      slots_.assign(std::bit_ceil(object.size() * 8), kFree);
+    if (object.size() == 1 || object.size() * 2 > slots_.size()) {
+      slots_.assign(std::max(kLeastSlots, std::bit_ceil(object.size() * 4)), kFree);
       for (std::size_t member = 0; member + 1 < object.size(); ++member) Insert(object, member);
     }
     return Insert(object, object.size() - 1);
   }
 
  private:
-  static constexpr std::size_t kSearchedMembers = 16;
+  static constexpr std::size_t kLeastSlots = 64;
   static constexpr std::size_t kFree = SIZE_MAX;
 
   bool Insert(const JsonObject& object, std::size_t member) {
@@ -51,6 +48,14 @@ class KeyIndex {
   }
 
   std::vector<std::size_t> slots_;
+};
+
+// What the containers at one depth hand on to each other, to save allocations.
+struct Level {
+  KeyIndex keys;
+  // Neighbours tend to be alike, so each starts with room for as much as the last one held.
+  // Each size is used once, so no document can waste more room than it fills.
+  std::size_t lastSize = 0;
 };
 
 }  // namespace
@@ -95,13 +100,13 @@ class JsonParser {
         return ReadLiteral("null");
       default:
         if (Peek() != '-' && !IsDigit(Peek())) return Fail("invalid JSON value");
-        return ReadNumber(content);
+        return ReadNumber(value);
     }
   }
 
   bool ReadLiteral(std::string_view literal) { return Take(literal) || Fail("invalid JSON literal"); }
 
-  bool ReadNumber(JsonValue::Content& content) {
+  bool ReadNumber(JsonValue& value) {
     const std::size_t start = position_;
     if (Take('-') && AtEnd()) return Fail("truncated number");
     if (Take('0')) {
@@ -115,7 +120,7 @@ class JsonParser {
       if (!TakeDigits()) return Fail("invalid number exponent");
     }
     if (position_ - start > limits_.maxNumberChars) return Fail("JSON number limit exceeded", kTokenSize);
-    content.emplace<JsonNumber>(JsonNumber{std::string(Since(start))});
+    value.SetNumber(Since(start));
     return true;
   }
 
@@ -189,39 +194,35 @@ class JsonParser {
   bool ReadArray(JsonArray& array, std::size_t depth) {
     TakePunctuation('[');
     if (Take(']')) return true;
-    array.reserve(LastSizeAt(depth));
+    Level& level = LevelAt(depth);
+    array.reserve(level.lastSize);
     do {
       if (!ReadValue(array.emplace_back(), depth + 1)) return false;
       if (array.size() > limits_.maxArrayElements) return Fail("JSON array-element limit exceeded", kContainerSize);
     } while (TakePunctuation(','));
-    LastSizeAt(depth) = array.size();
+    level.lastSize = array.size();
     return Take(']') || Fail("missing comma in array");
   }
 
   bool ReadObject(JsonObject& object, std::size_t depth) {
     TakePunctuation('{');
     if (Take('}')) return true;
-    object.reserve(LastSizeAt(depth));
-    KeyIndex keys;
+    Level& level = LevelAt(depth);
+    object.reserve(level.lastSize);
     do {
       if (Peek() != '"') return Fail("object key must be a string");
       JsonMember& member = object.emplace_back();
       if (!ReadString(member.key)) return false;
-      if (!keys.AddLast(object)) return Fail("duplicate object key", kDuplicateKey);
+      if (!level.keys.AddLast(object)) return Fail("duplicate object key", kDuplicateKey);
       if (!TakePunctuation(':')) return Fail("missing colon after object key");
       if (!ReadValue(member.value, depth + 1)) return false;
       if (object.size() > limits_.maxObjectMembers) return Fail("JSON object-member limit exceeded", kContainerSize);
     } while (TakePunctuation(','));
-    LastSizeAt(depth) = object.size();
+    level.lastSize = object.size();
     return Take('}') || Fail("missing comma in object");
   }
 
-  // Neighbouring containers tend to be alike, so each starts with room for as much as the last one held.
-  // A size is handed on only once, which keeps the room that is wasted below what the document really needs.
-  std::size_t& LastSizeAt(std::size_t depth) {
-    if (depth >= last_sizes_.size()) last_sizes_.resize(depth + 1);
-    return last_sizes_[depth];
-  }
+  Level& LevelAt(std::size_t depth) { return depth < levels_.size() ? levels_[depth] : levels_.emplace_back(); }
 
   bool AtEnd() const { return position_ == text_.size(); }
   // Zero at the end, which no rule of the grammar accepts.
@@ -242,7 +243,7 @@ class JsonParser {
 
   bool TakeDigits() {
     const std::size_t start = position_;
-    while (IsDigit(Peek())) ++position_;
+    position_ = std::find_if_not(text_.begin() + start, text_.end(), IsDigit) - text_.begin();
     return position_ > start;
   }
 
@@ -266,7 +267,7 @@ class JsonParser {
   const JsonParseLimits limits_;
   std::size_t position_ = 0;
   std::uint64_t values_started_ = 0;
-  std::vector<std::size_t> last_sizes_;
+  std::deque<Level> levels_;  // growing leaves references valid
   JsonParseResult failure_;
 };
 

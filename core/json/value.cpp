@@ -24,8 +24,16 @@ std::optional<bool> JsonValue::AsBool() const {
 }
 
 std::optional<std::string_view> JsonValue::AsNumber() const {
-  if (const auto* number = std::get_if<JsonNumber>(&content_)) return number->token;
+  if (const auto* number = std::get_if<ShortNumber>(&content_))
+    return std::string_view(number->token.data(), number->length);
+  if (const auto* number = std::get_if<LongNumber>(&content_)) return number->token;
   return std::nullopt;
+}
+
+void JsonValue::SetNumber(std::string_view token) {
+  ShortNumber& number = content_.emplace<ShortNumber>();
+  number.length = static_cast<std::uint8_t>(token.copy(number.token.data(), number.token.size()));
+  if (number.length < token.size()) content_ = LongNumber{std::string(token)};
 }
 
 std::optional<std::string_view> JsonValue::AsString() const {

@@ -1,6 +1,7 @@
 // A parsed JSON document: a tree of values that each own their children. Several threads may read one tree.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,11 +18,6 @@ struct JsonMember;
 // Both in document order. The keys of an object are unique.
 using JsonArray = std::vector<JsonValue>;
 using JsonObject = std::vector<JsonMember>;
-
-// A number stays the token that it was in the text, so that writing it back loses nothing.
-struct JsonNumber {
-  std::string token;
-};
 
 // Looking up what is not there gives a null value, so lookups chain without tests in between:
 //   const double width = root["window"]["width"].AsDouble().value_or(kDefaultWidth);
@@ -50,7 +46,19 @@ class JsonValue {
 
  private:
   friend class JsonParser;  // builds values in place
-  using Content = std::variant<std::monostate, bool, JsonNumber, std::string, JsonArray, JsonObject>;
+
+  // A number stays the token that it was in the text, so that writing it back loses nothing. A double with all its
+  // digits is too long for the space inside a std::string, and an allocation for each would slow the reader badly.
+  struct ShortNumber {
+    std::array<char, 31> token;
+    std::uint8_t length;
+  };
+  struct LongNumber {
+    std::string token;
+  };
+  using Content = std::variant<std::monostate, bool, ShortNumber, LongNumber, std::string, JsonArray, JsonObject>;
+
+  void SetNumber(std::string_view token);
 
   Content content_;
 };

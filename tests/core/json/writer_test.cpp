@@ -20,6 +20,14 @@ TEST(JsonWriter, WritesBackWhatWasRead) {
   EXPECT_EQ(JsonWriter().Finish(), "");
 }
 
+TEST(JsonWriter, KeepsNumberTokensOfAnyLength) {
+  for (std::string token = "1"; token.size() < 300; token += '7') {
+    JsonWriter writer;
+    CopyJsonValue(writer, *ParseJson(token).value);
+    ASSERT_EQ(writer.Finish(), token);
+  }
+}
+
 TEST(JsonWriter, EscapesAndRepairsStrings) {
   const std::pair<std::string_view, std::string> kCases[] = {
       {"\"\\\b\f\n\r\t\x01\x1F\0"sv, R"(\"\\\b\f\n\r\t\u0001\u001f\u0000)"},
