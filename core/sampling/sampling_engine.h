@@ -18,6 +18,12 @@
 
 namespace zorv::core {
 
+// The first tick of the cadence that a pass leaves open. Ticks that it overran are skipped, not caught up.
+constexpr std::int64_t NextCadenceTick(std::int64_t start_ns, std::int64_t end_ns, std::int64_t interval_ns) {
+  const std::int64_t duration_ns = end_ns - start_ns;
+  return start_ns + interval_ns * (duration_ns > interval_ns ? duration_ns / interval_ns + 1 : 1);
+}
+
 class SamplingEngine {
  public:
   // Neither may throw.
@@ -44,7 +50,6 @@ class SamplingEngine {
     SampleRequest request;
     std::int64_t startNs = 0;
     std::uint64_t cadenceGeneration = 0;
-    bool forced = false;
     bool whilePaused = false;
   };
 
@@ -55,10 +60,12 @@ class SamplingEngine {
 
   void Run(const std::stop_token& stop);
   std::optional<Pass> AwaitPass(const std::stop_token& stop, std::int64_t deadline_ns);
+  Pass BeginPass(const std::stop_token& stop);
   Outcome TakeSample(const SampleRequest& request);
+  Outcome Vet(const std::shared_ptr<SystemSnapshot>& snapshot);
+  Outcome DropUncollected(const SampleRequest& request, const char* reason_text);
   std::int64_t NextDeadline(const Pass& pass);
   void Deliver(const Pass& pass, Outcome outcome);
-  bool MayPublish(const Pass& pass);
 
   ISnapshotSource& source_;
   const PublishCallback publish_;
@@ -77,10 +84,9 @@ class SamplingEngine {
   std::condition_variable_any changed_;
   UpdateSpeed speed_;
   std::uint64_t cadence_generation_ = 0;
-  bool wake_requested_ = false;
-  bool forced_ = false;
+  bool wake_requested_ = false;  // sample now, without waiting for the cadence
   bool discontinuity_pending_ = true;
-  std::stop_source stop_source_;
+  std::stop_source stop_source_;  // publication is enabled until this is stopped
   std::thread thread_;
   std::thread::id thread_id_;  // outlasts thread_ while Stop is joining it
 };

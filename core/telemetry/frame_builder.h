@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "core/model/system_snapshot.h"
 #include "core/telemetry/hardware_telemetry_frame.h"
@@ -23,9 +22,7 @@ struct MetricStatistics {
 struct FrameBuilderState {
   std::mutex mutex;
   std::map<MetricKey, MetricStatistics> statistics;
-  std::vector<HardwareDeviceDescriptor> previousDevices;
-  std::vector<HardwareMetricDescriptor> previousMetricDescriptors;
-  std::uint64_t catalogueCounter = 0;
+  std::shared_ptr<const HardwareTelemetryFrame> previousFrame;
 };
 
 // The snapshot has its envelope, system readings, logical processors and devices. Move the extras in to save a copy.
