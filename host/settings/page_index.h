@@ -34,6 +34,7 @@ std::wstring_view PageToken(PageIndex page);
 std::optional<PageIndex> ParsePageToken(std::wstring_view token);  // in any case; knows a few aliases
 std::wstring ListPageTokens();
 
+std::wstring DeviceToken(core::DeviceKind kind);
 std::optional<core::DeviceKind> ParseDeviceToken(std::wstring_view token);
 std::wstring ListDeviceTokens();
 

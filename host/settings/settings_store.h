@@ -2,9 +2,9 @@
 // for the settings that concern it, so that no component needs to know who else cares. User-interface thread only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "host/settings/app_settings.h"
 
@@ -31,6 +31,7 @@ class SettingsStore {
   // Takes effect for this run only: the file keeps the user's own value.
   void Override(const Edit& edit);
 
+  // An observer may change settings itself; everyone hears of that once all have heard of the first change.
   void OnChange(Observer observer);
   // Calls `react` whenever the value that `select` takes from the settings changes.
   template <typename Select, typename React>
@@ -44,11 +45,14 @@ class SettingsStore {
 
  private:
   void LoadSettings();
+  void Announce();
 
   std::wstring path_;
   AppSettings stored_;
   AppSettings in_force_;
-  std::vector<Observer> observers_;
+  AppSettings announced_;  // as the observers last saw them
+  bool announcing_ = false;
+  std::deque<Observer> observers_;  // adding one must not move one that is running
 };
 
 }  // namespace zorv::host
