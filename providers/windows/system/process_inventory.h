@@ -1,0 +1,34 @@
+// Reads every process of the machine: in one native query when Windows allows, else through Toolhelp. Used on the
+// sampling thread only. What it remembers are facts about process instances, which outlast a discontinuity.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/model/sample_request.h"
+#include "platform/nt.h"
+#include "providers/windows/system/process_handle_reader.h"
+#include "providers/windows/system/process_inventory_result.h"
+
+namespace zorv::providers {
+
+class ProcessInventoryReader {
+ public:
+  // `query` may be null, which leaves only the fallback.
+  explicit ProcessInventoryReader(
+      platform::NtQuerySystemInformationCall* query = platform::ResolveNtQuerySystemInformation())
+      : query_(query) {}
+
+  ProcessInventoryResult ReadProcessInventory(const core::SampleRequest& request, std::int64_t now);
+
+ private:
+  ProcessInventoryResult ReadSystemProcessInformation(const core::SampleRequest& request, std::int64_t now);
+  ProcessInventoryResult QueryProcessRecords(const core::SampleRequest& request, std::int64_t now);
+
+  platform::NtQuerySystemInformationCall* query_;
+  std::vector<std::byte> records_;
+  ProcessHandleReader handles_;
+};
+
+}  // namespace zorv::providers
