@@ -19,7 +19,8 @@ class MessageRouter {
  public:
   using Action = std::function<void()>;
 
-  explicit MessageRouter(HWND main_window);
+  // `begin_shutdown` runs before every other shutdown action.
+  explicit MessageRouter(HWND main_window, Action begin_shutdown = [] {});
 
   HWND Window() const { return window_; }
 
@@ -54,20 +55,18 @@ class MessageRouter {
   bool IsShuttingDown() const { return shutting_down_; }
 
   int RunMessageLoop();
-  // Closes without asking.
+  // Shuts down and destroys the window, without asking.
   void Quit(int exit_code);
 
  private:
   MessageResult Route(const Message& message);
-  MessageResult RouteToControl(const Message& message);
-  void Shutdown();
   bool PreTranslate(MSG& message);
 
   HWND window_;
   std::multimap<UINT, MessageHandler> handlers_;
   std::map<int, Action> commands_;
   std::multimap<int, MessageHandler> controls_;
-  std::map<UINT_PTR, Action> timers_;
+  std::map<TimerId, Action> timers_;
   std::set<TimerId> running_timers_;
   std::vector<ACCEL> shortcuts_;
   platform::Owned<HACCEL, DestroyAcceleratorTable> shortcut_table_;

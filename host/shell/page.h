@@ -15,6 +15,8 @@ struct PageCommands {
   bool viewMenu = false;
   const wchar_t* action = nullptr;  // the English caption of the page's own button
   bool actionEnabled = false;
+
+  bool operator==(const PageCommands&) const = default;
 };
 
 // Where the shared windows go, in the main window's coordinates.

@@ -18,7 +18,7 @@ class ICanvasView {
  public:
   virtual ~ICanvasView() = default;
 
-  // Covers all of `bounds` that needs paint. The back buffer keeps the rest from the last frame.
+  // Covers all of `bounds` that needs paint. The context is clipped to that part.
   virtual void Paint(const PaintContext& context, const RECT& bounds) = 0;
   // The canvas's mouse, keyboard, cursor and scrolling messages.
   virtual MessageResult HandleInput(const Message& /*message*/) { return std::nullopt; }
@@ -71,7 +71,7 @@ class PageCanvas {
   DibSurface back_buffer_;
   std::vector<RECT> moving_;
   std::uint64_t last_tick_ = 0;
-  HWND window_;
+  HWND window_ = nullptr;
 };
 
 }  // namespace zorv::host

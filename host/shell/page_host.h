@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "host/render/glyphs.h"
+#include "host/render/theme.h"
+#include "host/render/ui_fonts.h"
 #include "host/render/window.h"
 #include "host/settings/page_index.h"
 #include "host/shell/message_router.h"
@@ -71,6 +73,9 @@ class PageHost {
 
   // While set, as while any menu is open, snapshots leave the page as it is.
   void SetContextMenuOpen(bool open) { context_menu_open_ = open; }
+  bool IsMenuOpen() const;
+
+  void FocusContent();
 
  private:
   struct PageControl {
@@ -78,10 +83,9 @@ class PageHost {
     std::wstring caption;
   };
 
-  void ShowSnapshot();
+  HWND CreateStatusText(int id, HFONT UiFonts::* font, COLORREF (Theme::*color)() const);
   void CatchUp();
   void LayoutStatus();
-  void FocusContent();
 
   MessageRouter& messages_;
   std::array<IPage*, kPageCount> pages_{};

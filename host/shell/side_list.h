@@ -44,7 +44,7 @@ class SideList {
   MessageResult HandleNotification(const Message& message);
 
   ISideListOwner* owner_ = nullptr;
-  HWND window_;
+  HWND window_ = nullptr;
 };
 
 }  // namespace zorv::host

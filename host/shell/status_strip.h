@@ -12,6 +12,7 @@
 #include "host/render/paint_context.h"
 #include "host/shell/message_router.h"
 #include "host/shell/snapshot_feed.h"
+#include "host/shell/status_figures.h"
 
 namespace zorv::host {
 
@@ -32,7 +33,6 @@ class IStripItem {
 };
 
 enum class StripSlot { kRecording, kDiskLights };  // from the right end inwards
-enum class StatusItem { kProviderHealth = 0, kIpAddress = 1 };
 
 class StatusStrip {
  public:
@@ -45,7 +45,7 @@ class StatusStrip {
   void Layout();
   void InvalidateItem(const IStripItem& item);
 
-  // A line for the user that needs no dialog. It stays until it is clicked.
+  // A line for the user that needs no dialog. It stands in for the figures until it is clicked.
   void ShowNotice(const wchar_t* english);
 
   void OnClick(StatusItem item, std::function<void()> action);
@@ -56,30 +56,24 @@ class StatusStrip {
     IStripItem* item = nullptr;
     RECT rect{};
   };
-  struct Field {
-    std::wstring text;
-    bool warning = false;
-    std::optional<StatusItem> item;
-    RECT rect{};
-  };
 
   MessageResult HandleMessage(const Message& message);
-  void ReadSnapshot();
-  void LayoutFields();
+  void LayoutFigures();
   void UpdateStatusStripTooltips();
   void PaintStatusStrip(HDC dc, const RECT& area);
-  const Field* LinkAt(POINT point) const;
+  std::optional<StatusItem> ItemAt(POINT point) const;
   void Click(POINT point);
 
   const SnapshotFeed& snapshots_;
   Occupant occupants_[2];
   std::function<void()> actions_[2];
-  std::vector<Field> fields_;
+  std::vector<StatusFigure> figures_;
+  std::vector<RECT> figure_rects_;  // empty for a figure that has no room
   const wchar_t* notice_ = nullptr;
-  RECT field_area_{};
+  RECT figure_area_{};
   std::vector<StripTooltip> tooltips_;
   std::wstring tooltip_text_;
-  HWND window_;
+  HWND window_ = nullptr;
   HWND tooltip_window_ = nullptr;
 };
 

@@ -1,0 +1,58 @@
+// zorv.exe starts here: with one job to do and no window, or as the system monitor.
+#include <windows.h>
+
+#include <shobjidl.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/app/launch_options.h"
+#include "host/app/run_application.h"
+#include "host/app/single_instance.h"
+#include "platform/environment.h"
+#include "platform/late_bound.h"
+#include "providers/windows/platform_services_factory.h"
+
+namespace zorv::host {
+namespace {
+
+// Held only by an elevated run, which it lets see and end the processes of other users.
+void EnableDebugPrivilege() {
+  platform::OwnedHandle token;
+  TOKEN_PRIVILEGES privileges = {.PrivilegeCount = 1, .Privileges = {{.Attributes = SE_PRIVILEGE_ENABLED}}};
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.Put()) &&
+      LookupPrivilegeValueW(nullptr, SE_DEBUG_NAME, &privileges.Privileges[0].Luid)) {
+    AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
+  }
+}
+
+void PrepareProcess() {
+  // The monitor must still answer when everything else keeps the processors busy.
+  SetPriorityClass(GetCurrentProcess(), ABOVE_NORMAL_PRIORITY_CLASS);
+  EnableDebugPrivilege();
+  SetCurrentProcessExplicitAppUserModelID(L"com.zorv.taskmanager");
+}
+
+SingleInstance::Arrival ArrivalOf(std::span<const std::wstring> arguments) {
+  return ParseLaunchOptions(arguments).relaunchElevated ? SingleInstance::Arrival::kReplace
+                                                        : SingleInstance::Arrival::kHandOver;
+}
+
+int Main(int show_command) {
+  std::vector<std::wstring> arguments = platform::SplitCommandLine(GetCommandLineW());
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+
+  platform::RestrictLibrarySearch();
+
+  PrepareProcess();
+  const SingleInstance instance(ArrivalOf(arguments));
+  if (instance.HandedOver()) return 0;
+  return RunApplication(std::move(arguments), providers::CreatePlatformServices(), show_command);
+}
+
+}  // namespace
+}  // namespace zorv::host
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int show_command) { return zorv::host::Main(show_command); }

@@ -1,0 +1,43 @@
+#include "host/app/windows_application.h"
+
+#include <chrono>
+
+#include "host/app/single_instance.h"
+#include "host/render/translation.h"
+#include "providers/windows/platform_services_factory.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr std::chrono::seconds kShutdownLimit{2};
+
+}  // namespace
+
+WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
+                                       std::unique_ptr<providers::PlatformServices> platform,
+                                       core::ShutdownWatchdog& watchdog)
+    : arguments_(std::move(arguments)),
+      platform_(std::move(platform)),
+      messages_(CreateMainWindow(), [&watchdog] { watchdog.Arm(std::chrono::steady_clock::now() + kShutdownLimit); }) {
+  AnswerLaterInstances(messages_);
+
+  providers::SetWifiDetailsEnabled(settings_->WifiDetails());
+  settings_.Watch(&AppSettings::WifiDetails, [this] {
+    providers::SetWifiDetailsEnabled(settings_->WifiDetails());
+    snapshots_.RequestRefreshNow();
+  });
+
+  strip_.OnClick(StatusItem::kIpAddress, [this] { pages_.SelectPage(PageIndex::kPerformance); });
+  strip_.OnClick(StatusItem::kProviderHealth, [this] { pages_.SelectPage(PageIndex::kSystemInfo); });
+}
+
+int WindowsApplication::Run(int show_command) {
+  snapshots_.Start();
+  window_.Show(launch_.startPage.value_or(settings_->StartPage()), show_command, std::nullopt);
+  if (previous_run_ && !previous_run_->exitedCleanly) {
+    strip_.ShowNotice(N_(L"The previous run did not exit cleanly. Export System Information has the details."));
+  }
+  return messages_.RunMessageLoop();
+}
+
+}  // namespace zorv::host

@@ -1,0 +1,70 @@
+// The program, as a list of its components and what each one uses. They are constructed from top to bottom and
+// destroyed in reverse, after the window has gone. All behaviour lives in them.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/sampling/action_dispatcher.h"
+#include "core/sampling/platform_services.h"
+#include "core/sampling/shutdown_watchdog.h"
+#include "host/app/launch_options.h"
+#include "host/app/run_journal.h"
+#include "host/render/gdi.h"
+#include "host/shell/background_poll.h"
+#include "host/shell/main_window.h"
+#include "host/shell/page_canvas.h"
+#include "host/shell/shell_commands.h"
+#include "host/shell/side_list.h"
+
+namespace zorv::host {
+
+class WindowsApplication {
+ public:
+  // `arguments` are those after the program's name. The watchdog is armed when the window closes; it is for the
+  // caller to disarm once this object is gone.
+  WindowsApplication(std::vector<std::wstring> arguments, std::unique_ptr<providers::PlatformServices> platform,
+                     core::ShutdownWatchdog& watchdog);
+
+  int Run(int show_command);
+
+ private:
+  // The run.
+  const std::vector<std::wstring> arguments_;
+  const LaunchOptions launch_ = ParseLaunchOptions(arguments_);
+  const GdiplusRuntime gdiplus_;
+  SettingsStore settings_{SettingsFilePath()};
+  const std::optional<providers::StartupJournalSummary> previous_run_ =
+      BeginStartupJournal(arguments_, settings_.Path());
+  const std::unique_ptr<providers::PlatformServices> platform_;
+  core::ActionDispatcher dispatcher_{platform_->ProcessResolver(), platform_->ActionBackend()};
+
+  // The shell.
+  MessageRouter messages_;
+  BackgroundPoll poll_{messages_};
+  SnapshotFeed snapshots_{messages_, settings_, platform_->SnapshotSource()};
+  Animator animator_{messages_, settings_};
+  PageHost pages_{messages_, snapshots_};
+  MenuBar menus_{messages_};
+  StatusStrip strip_{messages_, snapshots_};
+  MainWindow window_{messages_, settings_, pages_, menus_, strip_};
+  ShellCommands commands_{messages_, settings_, snapshots_, pages_, menus_, window_};
+  SideList side_list_{messages_, pages_};
+  PageCanvas canvas_{messages_, settings_, pages_, animator_};
+
+  // Actions on the machine.
+
+  // The table pages.
+
+  // The graphical pages.
+
+  // What lives outside the page area.
+
+  // The self-test.
+};
+
+}  // namespace zorv::host

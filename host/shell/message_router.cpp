@@ -1,0 +1,152 @@
+#include "host/shell/message_router.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace zorv::host {
+namespace {
+
+std::optional<int> SendingControl(const Message& message) {
+  switch (message.id) {
+    case WM_COMMAND:
+      return message.lParam != 0 ? std::optional<int>(LOWORD(message.wParam)) : std::nullopt;
+    case WM_NOTIFY:
+      return static_cast<int>(message.Data<NMHDR>().idFrom);
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      return message.wParam != 0 ? std::optional<int>(static_cast<int>(message.wParam)) : std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+MessageResult FirstResult(const auto& handlers, auto key, const Message& message) {
+  const auto [first, last] = handlers.equal_range(key);
+  for (const MessageHandler& handler : std::ranges::subrange(first, last) | std::views::values) {
+    if (const MessageResult result = handler(message)) return result;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MessageRouter::MessageRouter(HWND main_window, Action begin_shutdown) : window_(main_window) {
+  OnShutdown(std::move(begin_shutdown));
+  SubclassWindow(window_, [this](const Message& message) { return Route(message); });
+}
+
+void MessageRouter::OnMessage(UINT message, std::function<void(const Message&)> observer) {
+  Intercept(message, [observer = std::move(observer)](const Message& received) -> MessageResult {
+    observer(received);
+    return std::nullopt;
+  });
+}
+
+void MessageRouter::Intercept(UINT message, MessageHandler handler) { handlers_.emplace(message, std::move(handler)); }
+
+void MessageRouter::OnCommand(int id, Action action) { commands_[id] = std::move(action); }
+
+void MessageRouter::OnCommandRange(int first_id, int count, std::function<void(int)> action) {
+  for (int index = 0; index < count; ++index) OnCommand(first_id + index, [action, index] { action(index); });
+}
+
+void MessageRouter::RunCommand(int id) {
+  if (const auto command = commands_.find(id); command != commands_.end()) command->second();
+}
+
+void MessageRouter::OnControl(int id, MessageHandler handler) { controls_.emplace(id, std::move(handler)); }
+
+void MessageRouter::OnTimer(TimerId id, Action action) { timers_[id] = std::move(action); }
+
+bool MessageRouter::StartTimer(TimerId id, UINT period_ms) {
+  if (shutting_down_ || SetTimer(window_, id, period_ms, nullptr) == 0) return false;
+  running_timers_.insert(id);
+  return true;
+}
+
+void MessageRouter::StopTimer(TimerId id) {
+  if (running_timers_.erase(id) != 0) KillTimer(window_, id);
+}
+
+void MessageRouter::AddShortcut(BYTE modifiers, WORD virtual_key, int command_id) {
+  shortcuts_.push_back({static_cast<BYTE>(modifiers | FVIRTKEY), virtual_key, static_cast<WORD>(command_id)});
+  shortcut_table_.Reset();
+}
+
+void MessageRouter::AddInputFilter(std::function<bool(const MSG&)> filter) {
+  input_filters_.push_back(std::move(filter));
+}
+
+void MessageRouter::AddModelessWindow(HWND window) {
+  std::erase_if(modeless_windows_, [](HWND known) { return !IsWindow(known); });
+  modeless_windows_.insert(window);
+}
+
+void MessageRouter::OnCloseQuery(std::function<bool()> may_close) { close_queries_.push_back(std::move(may_close)); }
+
+void MessageRouter::OnShutdown(Action action) { shutdown_actions_.push_back(std::move(action)); }
+
+int MessageRouter::RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (PreTranslate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return exit_code_;
+}
+
+void MessageRouter::Quit(int exit_code) {
+  if (shutting_down_) return;
+  exit_code_ = exit_code;
+  shutting_down_ = true;
+  while (!running_timers_.empty()) StopTimer(*running_timers_.begin());
+  for (const Action& action : shutdown_actions_) action();
+  DestroyWindow(window_);
+  PostQuitMessage(exit_code);
+}
+
+MessageResult MessageRouter::Route(const Message& message) {
+  if (shutting_down_) return std::nullopt;
+  if (const std::optional<int> control = SendingControl(message)) {
+    if (const MessageResult result = FirstResult(controls_, *control, message)) return result;
+  }
+  if (const MessageResult result = FirstResult(handlers_, message.id, message)) return result;
+
+  switch (message.id) {
+    case WM_COMMAND:
+      if (message.lParam == 0 || HIWORD(message.wParam) == BN_CLICKED) RunCommand(LOWORD(message.wParam));
+      return 0;
+    case WM_TIMER:
+      // Stopping a timer does not withdraw a tick that is already in the queue.
+      if (const auto id = static_cast<TimerId>(message.wParam); IsTimerRunning(id)) timers_.at(id)();
+      return 0;
+    case WM_CLOSE:
+      if (std::ranges::all_of(close_queries_, [](const auto& may_close) { return may_close(); })) Quit(0);
+      return 0;
+    case WM_ENDSESSION:
+      if (message.wParam) Quit(0);
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool MessageRouter::PreTranslate(MSG& message) {
+  if (shutting_down_) return false;
+  for (const auto& filter : input_filters_ | std::views::reverse) {
+    if (filter(message)) return true;
+  }
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+
+  const HWND top_level = GetAncestor(message.hwnd, GA_ROOT);
+  if (top_level != window_) return modeless_windows_.contains(top_level) && IsDialogMessageW(top_level, &message);
+  if (!shortcut_table_) {
+    shortcut_table_.Reset(CreateAcceleratorTableW(shortcuts_.data(), static_cast<int>(shortcuts_.size())));
+  }
+  if (TranslateAcceleratorW(window_, shortcut_table_.Get(), &message)) return true;
+  // Alt with a letter belongs to the menu bar.
+  return message.message != WM_SYSCHAR && IsDialogMessageW(window_, &message);
+}
+
+}  // namespace zorv::host

@@ -1,0 +1,132 @@
+#include "host/shell/page_canvas.h"
+
+#include "core/model/clock.h"
+#include "host/render/rect.h"
+#include "host/shell/control_ids.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr wchar_t kCanvasClass[] = L"ZORV.TaskManager.PerformanceGraph";
+
+}  // namespace
+
+PageCanvas::PageCanvas(MessageRouter& messages, SettingsStore& settings, PageHost& pages, Animator& animator)
+    : messages_(messages), pages_(pages), animator_(animator) {
+  window_ = pages.CreatePageControl(
+      {.className = kCanvasClass, .style = WS_TABSTOP, .id = IDC_PAGE_CANVAS, .classStyle = CS_DBLCLKS},
+      [this](const Message& message) { return HandleMessage(message); });
+
+  pages.OnPageSelected([this] { DropView(); });
+  pages.OnLayout([this](const PageLayout& layout) { PlaceWindow(window_, layout.content); });
+  messages.OnTimer(IDT_PAGE_ANIMATION, [this] { OnAnimationTimer(); });
+  messages.OnMessage(WM_SIZE, [this](const Message&) { UpdateAnimationTimer(); });
+  settings.Watch(&AppSettings::visualFrameRate, [this] {
+    messages_.StopTimer(IDT_PAGE_ANIMATION);
+    UpdateAnimationTimer();
+  });
+}
+
+RECT PageCanvas::Bounds() const { return ClientRect(window_); }
+
+void PageCanvas::Show(ICanvasView& view, std::initializer_list<HWND> other_controls) {
+  view_ = &view;
+  std::vector<HWND> controls = {window_};
+  controls.insert(controls.end(), other_controls);
+  pages_.ShowPageControls(controls);
+  Invalidate();
+  UpdateAnimationTimer();
+}
+
+bool PageCanvas::IsShowing(const ICanvasView& view) const {
+  return view_ == &view && IsWindowVisible(window_) && IsWindowShowing(messages_.Window());
+}
+
+void PageCanvas::Invalidate() { InvalidateRect(window_, nullptr, FALSE); }
+void PageCanvas::Invalidate(const RECT& rect) { InvalidateRect(window_, &rect, FALSE); }
+
+void PageCanvas::UpdateAnimationTimer() {
+  if (!view_ || !IsShowing(*view_) || animator_.FramePeriod() == 0 || !view_->IsAnimating()) {
+    messages_.StopTimer(IDT_PAGE_ANIMATION);
+  } else if (!messages_.IsTimerRunning(IDT_PAGE_ANIMATION)) {
+    last_tick_ = GetTickCount64();
+    messages_.StartTimer(IDT_PAGE_ANIMATION, animator_.FramePeriod());
+  }
+}
+
+void PageCanvas::AddOverlay(CanvasOverlay overlay) { overlays_.push_back(std::move(overlay)); }
+
+MessageResult PageCanvas::HandleMessage(const Message& message) {
+  switch (message.id) {
+    case WM_PAINT:
+      PaintWindow();
+      return 0;
+    case WM_PRINTCLIENT:
+      PaintPageContent({reinterpret_cast<HDC>(message.wParam), Dpi()});
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SIZE:
+      Invalidate();
+      break;
+    case WM_SHOWWINDOW:
+      if (!message.wParam) back_buffer_.Release();
+      break;
+    case WM_LBUTTONDOWN:
+      SetFocus(window_);
+      break;
+  }
+  return view_ && !messages_.IsShuttingDown() ? view_->HandleInput(message) : std::nullopt;
+}
+
+void PageCanvas::PaintWindow() {
+  const std::int64_t started = core::SteadyNowNs();
+  const platform::OwnedRegion dirty(CreateRectRgn(0, 0, 0, 0));
+  GetUpdateRgn(window_, dirty.Get(), FALSE);
+  const ScopedPaint paint(window_);
+
+  const RECT bounds = Bounds();
+  const HDC buffer = back_buffer_.Ensure(Width(bounds), Height(bounds));
+  const HDC dc = buffer ? buffer : paint.Dc();  // flicker is better than nothing when memory has run out
+  moving_.clear();
+  {
+    const ScopedDcState state(dc);
+    SelectClipRgn(dc, dirty.Get());
+    PaintPageContent({.dc = dc, .dpi = Dpi(), .moving = &moving_});
+  }
+  const RECT& area = paint.Area();
+  if (buffer) BitBlt(paint.Dc(), area.left, area.top, Width(area), Height(area), buffer, area.left, area.top, SRCCOPY);
+
+  animator_.RequestFrame(window_, moving_);
+  animator_.NotePaint(started);
+  UpdateAnimationTimer();
+}
+
+void PageCanvas::PaintPageContent(const PaintContext& context) {
+  const RECT bounds = Bounds();
+  if (IsEmpty(bounds)) return;
+  if (view_) view_->Paint(context, bounds);
+  else FillSolid(context.dc, bounds, context.theme.WindowColor());
+  for (const CanvasOverlay& overlay : overlays_) {
+    if (overlay.isShown()) overlay.paint(context, bounds);
+  }
+}
+
+void PageCanvas::OnAnimationTimer() {
+  if (view_ && animator_.IsReadyForFrame()) {
+    const std::uint64_t now = GetTickCount64();
+    view_->Advance(static_cast<double>(now - std::exchange(last_tick_, now)) / 1000);
+  }
+  UpdateAnimationTimer();
+}
+
+void PageCanvas::DropView() {
+  view_ = nullptr;
+  if (GetCapture() == window_) ReleaseCapture();
+  ShowScrollBar(window_, SB_VERT, FALSE);
+  UpdateAnimationTimer();
+}
+
+}  // namespace zorv::host

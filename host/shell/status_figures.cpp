@@ -1,0 +1,54 @@
+#include "host/shell/status_figures.h"
+
+#include <algorithm>
+
+#include "host/render/translation.h"
+#include "host/render/value_format.h"
+#include "platform/utf.h"
+
+namespace zorv::host {
+namespace {
+
+// That of the adapter with the default route, or else of the first that has one.
+std::optional<std::string> MachineAddress(const core::SystemSnapshot& snapshot) {
+  std::optional<std::string> first;
+  for (const core::DeviceSnapshot& device : snapshot.devices) {
+    const core::NetworkDetails& network = device.networkDetails;
+    std::string address = core::ReadingValue(network.ipv4Address).value_or("");
+    if (address.empty()) address = core::ReadingValue(network.ipv6Address).value_or("");
+    if (address.empty()) continue;
+    if (core::ReadingValue(network.isPrimary).value_or(false)) return address;
+    if (!first) first = address;
+  }
+  return first;
+}
+
+StatusFigure Figure(const wchar_t* pattern, std::wstring_view value, std::wstring_view widest) {
+  return {FormatPlaceholders(pattern, {value}), FormatPlaceholders(pattern, {widest})};
+}
+
+}  // namespace
+
+std::vector<StatusFigure> BuildStatusFigures(const core::SystemSnapshot& snapshot) {
+  const std::wstring memory = FormatReadingBytesOrShare(snapshot.physicalInUseBytes, snapshot.physicalTotalBytes, true);
+  std::vector<StatusFigure> figures = {
+      Figure(N_(L"Processes: %1"), std::to_wstring(snapshot.processes.size()), L"000"),
+      Figure(N_(L"CPU: %1"), FormatReadingPercent(snapshot.cpuBusyPct), L"100.0%"),
+      Figure(N_(L"Memory: %1"), memory, L"00.0%"),
+  };
+  if (const std::optional<std::string> address = MachineAddress(snapshot)) {
+    figures.push_back(
+        {.text = FormatPlaceholders(L"IP: %1", {platform::Utf8ToWide(*address)}), .item = StatusItem::kIpAddress});
+  }
+  const auto troubled = std::ranges::count_if(snapshot.providerStatus, [](const core::ProviderStatusRow& row) {
+    return row.state != core::ProviderState::kHealthy;
+  });
+  if (troubled > 0) {
+    figures.push_back({.text = FormatPlaceholders(L"Provider problems: %1", {std::to_wstring(troubled)}),
+                       .warning = true,
+                       .item = StatusItem::kProviderHealth});
+  }
+  return figures;
+}
+
+}  // namespace zorv::host

@@ -1,0 +1,193 @@
+#include "host/shell/status_strip.h"
+
+#include <commctrl.h>
+
+#include "host/render/controls.h"
+#include "host/render/gdi.h"
+#include "host/render/glyphs.h"
+#include "host/render/rect.h"
+#include "host/render/translation.h"
+#include "host/shell/control_ids.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr wchar_t kStripClass[] = L"ZORV.TaskManager.StatusStrip";
+constexpr int kMargin = 12;
+constexpr int kGap = 18;
+constexpr int kGlyphSize = 14;
+constexpr int kGlyphGap = 5;
+constexpr int kTooltipWidth = 420;
+
+void PaintFigure(const PaintContext& context, const StatusFigure& figure, RECT rect) {
+  const Theme& theme = context.theme;
+  const COLORREF color = figure.warning ? theme.WarningColor()
+                         : figure.item  ? theme.LinkColor()
+                                        : theme.SecondaryTextColor();
+  if (figure.warning) {
+    DrawGlyph(context.dc, Glyph::kWarning, TakeLeft(rect, context.Scale(kGlyphSize)), color);
+    TakeLeft(rect, context.Scale(kGlyphGap));
+  }
+  DrawTextClippedRaw(context.dc, figure.text, rect, {context.fonts.body, color});
+}
+
+}  // namespace
+
+StatusStrip::StatusStrip(MessageRouter& messages, SnapshotFeed& snapshots) : snapshots_(snapshots) {
+  window_ = CreateWindowTranslated({.className = kStripClass, .parent = messages.Window(), .id = IDC_STATUS_STRIP},
+                                   [this](const Message& message) { return HandleMessage(message); });
+  snapshots.OnSnapshot(SnapshotFeed::Stage::kShow, [this, main_window = messages.Window()] {
+    if (IsWindowShowing(main_window)) LayoutFigures();
+  });
+}
+
+void StatusStrip::AddItem(StripSlot slot, IStripItem& item) { occupants_[static_cast<int>(slot)].item = &item; }
+
+void StatusStrip::Layout() {
+  const int dpi = WindowDpi(window_);
+  RECT rest = Inset(ClientRect(window_), ScaleForDpi(kMargin, dpi), 0);
+  for (Occupant& occupant : occupants_) {
+    occupant.rect = TakeRight(rest, occupant.item ? occupant.item->Width(dpi) : 0);
+    if (!IsEmpty(occupant.rect)) TakeRight(rest, ScaleForDpi(kMargin, dpi));
+  }
+  figure_area_ = rest;
+  figures_.clear();
+  LayoutFigures();
+  UpdateStatusStripTooltips();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void StatusStrip::InvalidateItem(const IStripItem& item) {
+  for (const Occupant& occupant : occupants_) {
+    if (occupant.item == &item) InvalidateRect(window_, &occupant.rect, FALSE);
+  }
+}
+
+void StatusStrip::ShowNotice(const wchar_t* english) {
+  notice_ = english;
+  LayoutFigures();
+}
+
+void StatusStrip::OnClick(StatusItem item, std::function<void()> action) {
+  actions_[static_cast<int>(item)] = std::move(action);
+}
+
+std::optional<RECT> StatusStrip::StatusItemRect(StatusItem item) const {
+  for (std::size_t i = 0; i < figures_.size(); ++i) {
+    if (figures_[i].item == item && !IsEmpty(figure_rects_[i])) return figure_rects_[i];
+  }
+  return std::nullopt;
+}
+
+MessageResult StatusStrip::HandleMessage(const Message& message) {
+  switch (message.id) {
+    case WM_PAINT: {
+      const ScopedPaint paint(window_);
+      PaintStatusStrip(paint.Dc(), paint.Area());
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintStatusStrip(reinterpret_cast<HDC>(message.wParam), ClientRect(window_));
+      return 0;
+    case WM_MOUSEMOVE:
+      SetCursor(LoadCursorW(nullptr, ItemAt(message.Point()) ? IDC_HAND : IDC_ARROW));
+      return 0;
+    case WM_SETCURSOR:
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_LBUTTONUP:
+      Click(message.Point());
+      return 0;
+    case WM_NOTIFY:
+      if (auto& request = message.Data<NMTTDISPINFOW>(); request.hdr.code == TTN_GETDISPINFOW) {
+        const std::size_t index = request.hdr.idFrom - 1;
+        tooltip_text_ = index < tooltips_.size() ? tooltips_[index].text() : L"";
+        request.lpszText = tooltip_text_.data();
+      }
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+void StatusStrip::LayoutFigures() {
+  const core::SharedSnapshot& snapshot = snapshots_.LatestSnapshot();
+  std::vector<StatusFigure> figures;
+  if (notice_) figures = {{.text = TranslateText(notice_), .warning = true}};
+  else if (snapshot) figures = BuildStatusFigures(*snapshot);
+  if (figures == figures_) return;
+  figures_ = std::move(figures);
+
+  const int dpi = WindowDpi(window_);
+  const HFONT font = CreateUiFonts(dpi).body;
+  RECT rest = figure_area_;
+  figure_rects_.clear();
+  for (const StatusFigure& figure : figures_) {
+    const int width = std::max(MeasureText(font, figure.text).cx, MeasureText(font, figure.widthSample).cx) +
+                      (figure.warning ? ScaleForDpi(kGlyphSize + kGlyphGap, dpi) : 0);
+    // Half a number would mislead; half a warning still warns.
+    figure_rects_.push_back(TakeLeft(rest, width <= Width(rest) || figure.warning ? width : 0));
+    if (!IsEmpty(figure_rects_.back())) TakeLeft(rest, ScaleForDpi(kGap, dpi));
+  }
+  InvalidateRect(window_, &figure_area_, FALSE);
+}
+
+void StatusStrip::UpdateStatusStripTooltips() {
+  const int dpi = WindowDpi(window_);
+  TOOLINFOW tool = {.cbSize = sizeof(tool), .uFlags = TTF_SUBCLASS, .hwnd = window_, .lpszText = LPSTR_TEXTCALLBACKW};
+  for (tool.uId = 1; tool.uId <= tooltips_.size(); ++tool.uId) {
+    SendMessageW(tooltip_window_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  tooltips_.clear();
+  for (const Occupant& occupant : occupants_) {
+    if (IsEmpty(occupant.rect)) continue;
+    for (StripTooltip& tooltip : occupant.item->Tooltips(occupant.rect, dpi)) tooltips_.push_back(std::move(tooltip));
+  }
+  if (tooltips_.empty()) return;
+
+  if (!tooltip_window_) {
+    tooltip_window_ = CreateWindowTranslated({.className = TOOLTIPS_CLASSW,
+                                              .style = WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                              .exStyle = WS_EX_TOPMOST,
+                                              .parent = window_});
+  }
+  ApplyDarkModeToWindow(tooltip_window_);
+  SendMessageW(tooltip_window_, TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTooltipWidth, dpi));
+  for (tool.uId = 1; tool.uId <= tooltips_.size(); ++tool.uId) {
+    tool.rect = tooltips_[tool.uId - 1].rect;
+    SendMessageW(tooltip_window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+void StatusStrip::PaintStatusStrip(HDC dc, const RECT& area) {
+  const BufferedDc buffer(dc, area);
+  const PaintContext context{buffer.Get(), WindowDpi(window_)};
+  RECT bounds = ClientRect(window_);
+  FillSolid(context.dc, TakeTop(bounds, 1), context.theme.BorderColor());
+  FillSolid(context.dc, bounds, context.theme.PanelBackgroundColor());
+  for (std::size_t i = 0; i < figures_.size(); ++i) {
+    if (!IsEmpty(figure_rects_[i])) PaintFigure(context, figures_[i], figure_rects_[i]);
+  }
+  for (const Occupant& occupant : occupants_) {
+    if (!IsEmpty(occupant.rect) && context.NeedsPaint(occupant.rect)) occupant.item->Paint(context, occupant.rect);
+  }
+}
+
+std::optional<StatusItem> StatusStrip::ItemAt(POINT point) const {
+  for (std::size_t i = 0; i < figures_.size(); ++i) {
+    if (Contains(figure_rects_[i], point)) return figures_[i].item;
+  }
+  return std::nullopt;
+}
+
+void StatusStrip::Click(POINT point) {
+  for (const Occupant occupant : occupants_) {
+    if (Contains(occupant.rect, point)) return occupant.item->Click(point, occupant.rect);
+  }
+  if (notice_) return ShowNotice(nullptr);
+  if (const std::optional<StatusItem> item = ItemAt(point)) {
+    if (const auto& action = actions_[static_cast<int>(*item)]) action();
+  }
+}
+
+}  // namespace zorv::host
