@@ -11,7 +11,8 @@ LaunchOptions ParseLaunchOptions(std::span<const std::wstring> arguments) {
   for (const std::wstring_view argument : arguments) {
     if (argument == L"--relaunch-elevated") options.relaunchElevated = true;
     if (argument.starts_with(kStartPage)) options.startPage = ParsePageToken(argument.substr(kStartPage.size()));
-    if (argument.starts_with(kStartDevice)) options.startDevice = ParseDeviceToken(argument.substr(kStartDevice.size()));
+    if (argument.starts_with(kStartDevice))
+      options.startDevice = ParseDeviceToken(argument.substr(kStartDevice.size()));
   }
   if (options.startDevice && !options.startPage) options.startPage = PageIndex::kPerformance;
   return options;

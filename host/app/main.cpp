@@ -13,6 +13,7 @@
 #include "host/app/single_instance.h"
 #include "platform/environment.h"
 #include "platform/late_bound.h"
+#include "providers/windows/hardware/processor/amd_ryzen_master_telemetry.h"
 #include "providers/windows/platform_services_factory.h"
 
 namespace zorv::host {
@@ -44,6 +45,7 @@ int Main(int show_command) {
   std::vector<std::wstring> arguments = platform::SplitCommandLine(GetCommandLineW());
   if (!arguments.empty()) arguments.erase(arguments.begin());
 
+  providers::InitializeRyzenMasterSdkAtStartup();
   platform::RestrictLibrarySearch();
 
   PrepareProcess();

@@ -25,7 +25,8 @@ void EndProcess(std::uint32_t exit_code) { TerminateProcess(GetCurrentProcess(),
   } catch (...) {
     reason = TranslateText(L"Unknown");
   }
-  LocalizedMessageBox(nullptr, FormatPlaceholders(L"ZORV could not start.\n\n%1", {reason}), kProductName, MB_ICONERROR);
+  LocalizedMessageBox(nullptr, FormatPlaceholders(L"ZORV could not start.\n\n%1", {reason}), kProductName,
+                      MB_ICONERROR);
   EndProcess(kStartFailedExitCode);
   std::abort();
 }

@@ -53,7 +53,8 @@ SingleInstance::SingleInstance(Arrival arrival) {
 }
 
 bool SingleInstance::TakeMutex() {
-  const std::wstring name = platform::Utf8ToWide(core::Printf("Local\\ZORV.TaskManager.Singleton.%016llx", kVersionHash));
+  const std::wstring name =
+      platform::Utf8ToWide(core::Printf("Local\\ZORV.TaskManager.Singleton.%016llx", kVersionHash));
   singleton_.Reset(CreateMutexW(nullptr, FALSE, name.c_str()));
   // An elevated copy's mutex is there, but closed to us.
   const DWORD error = GetLastError();

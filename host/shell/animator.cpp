@@ -27,8 +27,9 @@ std::vector<RECT> MergeDirtyRects(std::vector<RECT> rects) {
   while (!rects.empty()) {
     const RECT rect = rects.back();
     rects.pop_back();
-    const auto partner = std::ranges::find_if(
-        merged, [&](const RECT& other) { return Area(Union(rect, other)) <= kMergeWaste * (Area(rect) + Area(other)); });
+    const auto partner = std::ranges::find_if(merged, [&](const RECT& other) {
+      return Area(Union(rect, other)) <= kMergeWaste * (Area(rect) + Area(other));
+    });
     if (partner == merged.end()) {
       merged.push_back(rect);
     } else {

@@ -79,8 +79,10 @@ void MainWindow::ToggleFullScreen() {
   if (!windowed) windowed_placement_ = PlacementOf(window_);
   SetWindowLongW(window_, GWL_STYLE, GetWindowLongW(window_, GWL_STYLE) ^ WS_OVERLAPPEDWINDOW);
   menus_.SetVisible(!IsFullScreen());
-  if (windowed) SetWindowPlacement(window_, &*windowed);
-  else PlaceWindow(window_, MonitorOf(window_).bounds);
+  if (windowed)
+    SetWindowPlacement(window_, &*windowed);
+  else
+    PlaceWindow(window_, MonitorOf(window_).bounds);
   SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 }
 
@@ -111,8 +113,10 @@ void MainWindow::SubscribeToMessages(MessageRouter& messages) {
     ApplyMainFrameColors(window_, active);
   });
   messages.OnMessage(WM_SETFOCUS, [this](const Message&) {
-    if (const HWND last = std::exchange(last_focus_, nullptr); IsWindowVisible(last)) SetFocus(last);
-    else pages_.FocusContent();
+    if (const HWND last = std::exchange(last_focus_, nullptr); IsWindowVisible(last))
+      SetFocus(last);
+    else
+      pages_.FocusContent();
   });
 
   messages.Intercept(WM_ERASEBKGND, [](const Message&) { return TRUE; });
@@ -121,8 +125,9 @@ void MainWindow::SubscribeToMessages(MessageRouter& messages) {
     Paint(paint.Dc(), paint.Area());
     return 0;
   });
-  messages.OnMessage(WM_PRINTCLIENT,
-                     [this](const Message& message) { Paint(reinterpret_cast<HDC>(message.wParam), ClientRect(window_)); });
+  messages.OnMessage(WM_PRINTCLIENT, [this](const Message& message) {
+    Paint(reinterpret_cast<HDC>(message.wParam), ClientRect(window_));
+  });
   for (const UINT id : {WM_CTLCOLORSTATIC, WM_CTLCOLORBTN, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX}) {
     messages.Intercept(id, [this](const Message& message) { return ControlColors(message); });
   }

@@ -30,7 +30,8 @@ WINDOWPLACEMENT PlacementOf(HWND window) {
 }
 
 SavedWindowPlacement DescribePlacement(const WINDOWPLACEMENT& placement) {
-  return DescribePlacement(placement, GeometryOf(MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONEAREST)));
+  return DescribePlacement(placement,
+                           GeometryOf(MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONEAREST)));
 }
 
 SavedWindowPlacement DescribePlacement(const WINDOWPLACEMENT& placement, const MonitorGeometry& monitor) {
@@ -54,8 +55,8 @@ RECT ResolvePlacement(const SavedWindowPlacement& saved, const MonitorGeometry& 
   const auto offset = [&](int dips, int room) { return std::max(0, std::min(ScaleForDpi(dips, monitor.dpi), room)); };
   const int width = length(saved.width, kMinPlacementWidth, Width(work));
   const int height = length(saved.height, kMinPlacementHeight, Height(work));
-  return RectAt(work.left + offset(saved.left, Width(work) - width), work.top + offset(saved.top, Height(work) - height),
-                width, height);
+  return RectAt(work.left + offset(saved.left, Width(work) - width),
+                work.top + offset(saved.top, Height(work) - height), width, height);
 }
 
 void RestoreMainWindowPlacement(HWND window, const SavedWindowPlacement& saved) {

@@ -107,8 +107,10 @@ void PageCanvas::PaintWindow() {
 void PageCanvas::PaintPageContent(const PaintContext& context) {
   const RECT bounds = Bounds();
   if (IsEmpty(bounds)) return;
-  if (view_) view_->Paint(context, bounds);
-  else FillSolid(context.dc, bounds, context.theme.WindowColor());
+  if (view_)
+    view_->Paint(context, bounds);
+  else
+    FillSolid(context.dc, bounds, context.theme.WindowColor());
   for (const CanvasOverlay& overlay : overlays_) {
     if (overlay.isShown()) overlay.paint(context, bounds);
   }

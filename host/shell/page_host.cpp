@@ -19,14 +19,22 @@ struct PageLabel {
 };
 
 constexpr PageLabel kPageLabels[kPageCount] = {
-    {N_(L"Summary"), Glyph::kSummary},         {N_(L"Performance"), Glyph::kPerformance},
-    {N_(L"Processes"), Glyph::kProcesses},     {N_(L"System Info"), Glyph::kInformation},
-    {N_(L"App history"), Glyph::kHistory},     {N_(L"Startup apps"), Glyph::kStartup},
-    {N_(L"Users"), Glyph::kUsers},             {N_(L"Services"), Glyph::kServices},
-    {N_(L"Power & Freq"), Glyph::kPower},      {N_(L"Flight Recorder"), Glyph::kRecorder},
-    {N_(L"Connections"), Glyph::kConnections}, {N_(L"Installed Apps"), Glyph::kApps},
-    {N_(L"Drivers"), Glyph::kDrivers},         {N_(L"Disk Space"), Glyph::kDiskSpace},
-    {N_(L"Benchmarks"), Glyph::kBenchmarks},   {N_(L"Settings"), Glyph::kSettings},
+    {N_(L"Summary"), Glyph::kSummary},
+    {N_(L"Performance"), Glyph::kPerformance},
+    {N_(L"Processes"), Glyph::kProcesses},
+    {N_(L"System Info"), Glyph::kInformation},
+    {N_(L"App history"), Glyph::kHistory},
+    {N_(L"Startup apps"), Glyph::kStartup},
+    {N_(L"Users"), Glyph::kUsers},
+    {N_(L"Services"), Glyph::kServices},
+    {N_(L"Power & Freq"), Glyph::kPower},
+    {N_(L"Flight Recorder"), Glyph::kRecorder},
+    {N_(L"Connections"), Glyph::kConnections},
+    {N_(L"Installed Apps"), Glyph::kApps},
+    {N_(L"Drivers"), Glyph::kDrivers},
+    {N_(L"Disk Space"), Glyph::kDiskSpace},
+    {N_(L"Benchmarks"), Glyph::kBenchmarks},
+    {N_(L"Settings"), Glyph::kSettings},
 };
 
 constexpr int kStatusMargin = 24;
@@ -81,8 +89,10 @@ void PageHost::SelectPage(PageIndex index) {
 void PageHost::RefreshPage() {
   if (messages_.IsShuttingDown()) return;
   missed_snapshot_ = false;
-  if (entered_) entered_->Refresh();
-  else ShowPageControls({});
+  if (entered_)
+    entered_->Refresh();
+  else
+    ShowPageControls({});
   UpdateCommandStrip();
 }
 

@@ -75,7 +75,8 @@ void ShellCommands::AddDisplayModeCommands(MenuBar& menus) {
                settings_->Read(ui::kDisplayMode));
   });
   messages_.OnCommandRange(IDM_DISPLAY_MODE_FIRST, std::ssize(kDisplayModes), [this](int index) {
-    settings_.Change([index](AppSettings& settings) { settings.Write(ui::kDisplayMode, static_cast<DisplayMode>(index)); });
+    settings_.Change(
+        [index](AppSettings& settings) { settings.Write(ui::kDisplayMode, static_cast<DisplayMode>(index)); });
   });
 }
 

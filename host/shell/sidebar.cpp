@@ -37,8 +37,11 @@ void PaintLogoVideoFrame(const PaintContext& context, const RECT& rect) {
 
 Sidebar::Sidebar(MessageRouter& messages, PageHost& pages) : pages_(pages) {
   const HWND parent = messages.Window();
-  wordmark_ = CreateWindowTranslated(
-      {.className = L"STATIC", .title = L"ZORV", .style = WS_CHILD | SS_OWNERDRAW, .parent = parent, .id = IDC_WORDMARK});
+  wordmark_ = CreateWindowTranslated({.className = L"STATIC",
+                                      .title = L"ZORV",
+                                      .style = WS_CHILD | SS_OWNERDRAW,
+                                      .parent = parent,
+                                      .id = IDC_WORDMARK});
   list_ = CreateWindowTranslated(
       {.className = L"LISTBOX", .style = kListBoxStyle | LBS_OWNERDRAWFIXED, .parent = parent, .id = IDC_SIDEBAR},
       [this](const Message& message) { return HandleListMessage(message); });

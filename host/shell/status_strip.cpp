@@ -113,8 +113,10 @@ MessageResult StatusStrip::HandleMessage(const Message& message) {
 void StatusStrip::LayoutFigures() {
   const core::SharedSnapshot& snapshot = snapshots_.LatestSnapshot();
   std::vector<StatusFigure> figures;
-  if (notice_) figures = {{.text = TranslateText(notice_), .warning = true}};
-  else if (snapshot) figures = BuildStatusFigures(*snapshot);
+  if (notice_)
+    figures = {{.text = TranslateText(notice_), .warning = true}};
+  else if (snapshot)
+    figures = BuildStatusFigures(*snapshot);
   if (figures == figures_) return;
   figures_ = std::move(figures);
 

@@ -86,7 +86,8 @@ void Toolbar::Paint(const PaintContext& context) const {
 }
 
 void Toolbar::UpdateCommandStrip() {
-  const PageCommands before = std::exchange(commands_, pages_.Current() ? pages_.Current()->Commands() : PageCommands{});
+  const PageCommands before =
+      std::exchange(commands_, pages_.Current() ? pages_.Current()->Commands() : PageCommands{});
   if (WindowText(search_) != pages_.SearchText()) SetWindowTextW(search_, pages_.SearchText().c_str());
   EnableWindow(buttons_[kAction].window, commands_.actionEnabled);
   if (commands_ != before) Arrange();
