@@ -117,8 +117,10 @@ void FillProviderStatus(SystemSnapshot& s) {
       {"windows.startup.machineRun", "Run-key inventory refreshed"},
   };
   for (const auto& [id, diagnostic] : kRows) {
-    s.providerStatus.push_back(
-        {.providerId = id, .lastGoodGeneration = s.sequence, .lastGoodSteadyNs = s.steadyTimeNs, .diagnostic = diagnostic});
+    s.providerStatus.push_back({.providerId = id,
+                                .lastGoodGeneration = s.sequence,
+                                .lastGoodSteadyNs = s.steadyTimeNs,
+                                .diagnostic = diagnostic});
   }
   s.providerStatus.front().sampleDurationNs = 6 * kNsPerMillisecond;
   AppendSamplingEngineStatus(s, {}, {});
@@ -139,7 +141,8 @@ CapabilityCatalogue MakeCapabilities() {
       {"disk.performance", {kLimited, "IOCTL_DISK_PERFORMANCE logical-volume fallback"}},
       {"energy.meter", {kLimited, "Optional Windows Energy Metering Interface channels"}},
       {"gpu.telemetry", {kAvailable, "DXCore adapters with GPU Engine counters"}},
-      {"hardware.telemetry", {kAvailable, "Canonical hardware telemetry frame with stable device and metric identities"}},
+      {"hardware.telemetry",
+       {kAvailable, "Canonical hardware telemetry frame with stable device and metric identities"}},
       {"installedApps", {kAvailable, "Installed-app census complete"}},
       {"network.interface", {kAvailable, "GetIfTable2"}},
       {"network.process", {kUnavailable, "ETW attribution adapter not yet implemented"}},
@@ -154,7 +157,8 @@ CapabilityCatalogue MakeCapabilities() {
       {"storage.smart", {kLimited, "Safe OS-mediated temperature, wear, power-on time, and error counters"}},
       {"system.cpu", {kAvailable, "Group-aware NtQuerySystemInformation processor-time utilization"}},
       {"system.cpu.kernelTimes", {kAvailable, "Per-logical-processor privileged busy-time deltas"}},
-      {"system.cpu.logicalProcessors", {kAvailable, "Processor performance information keyed by processor group and number"}},
+      {"system.cpu.logicalProcessors",
+       {kAvailable, "Processor performance information keyed by processor group and number"}},
       {"system.memory", {kLimited, "GlobalMemoryStatusEx; compression unavailable"}},
       {"thermal.sensors", {kLimited, "ACPI thermal zones from the Thermal Zone Information counters"}},
   };

@@ -11,9 +11,12 @@ namespace {
 using namespace core;
 
 DeviceSnapshot MakeCpu(const SystemSnapshot& snapshot) {
-  DeviceSnapshot row{.series = {DeviceKind::kCpu, "system-cpu", 1}, .name = "CPU", .utilizationPct = snapshot.cpuBusyPct};
-  Moment(snapshot).From("windows.cpu").NotApplicable(row.readRate, row.writeRate, row.capacityBytes, row.usedBytes,
-                                                     row.dedicatedMemoryBytes, row.sharedMemoryBytes);
+  DeviceSnapshot row{
+      .series = {DeviceKind::kCpu, "system-cpu", 1}, .name = "CPU", .utilizationPct = snapshot.cpuBusyPct};
+  Moment(snapshot)
+      .From("windows.cpu")
+      .NotApplicable(row.readRate, row.writeRate, row.capacityBytes, row.usedBytes, row.dedicatedMemoryBytes,
+                     row.sharedMemoryBytes);
   return row;
 }
 
@@ -108,8 +111,9 @@ void AddEngine(const Moment& moment, DeviceSnapshot& row, const char* name, cons
 DeviceSnapshot MakeGpu(const Moment& moment, std::uint64_t ordinal, const char* name, double load, double dedicated_mib,
                        double shared_mib, double top_clock_hz) {
   const Readings adapter = moment.From("windows.gpu.dxcore"), state = moment.From("windows.accelerator.dxcore-state");
-  DeviceSnapshot row = MakeAccelerator(moment, {DeviceKind::kGpu, "luid:00000000-0001000" + std::to_string(ordinal), ordinal},
-                                       name, load, dedicated_mib, shared_mib);
+  DeviceSnapshot row =
+      MakeAccelerator(moment, {DeviceKind::kGpu, "luid:00000000-0001000" + std::to_string(ordinal), ordinal}, name,
+                      load, dedicated_mib, shared_mib);
   GpuDetails& gpu = row.gpu;
   gpu.clockHz = state.Count(top_clock_hz * (0.5 + load / 200));
   gpu.maximumClockHz = state.Count(top_clock_hz);

@@ -30,7 +30,8 @@ std::vector<ServiceSnapshot> MakeServices(const std::vector<ProcessSnapshot>& pr
       {"FabrikamUpdate", "Fabrikam Updater", "Keeps Fabrikam programs current.", "updater.exe", kStartPending},
       {"Fax", "Fax", "", "fxssvc.exe", kStopped},
       {"NorthwindIndex", "Northwind Indexer", "Indexes documents for search.", "indexer.exe", kRunning},
-      {"SamSs", "Security Accounts Manager", "Keeps local accounts.", "lsass.exe", kRunning, "MS_WindowsLocalValidation"},
+      {"SamSs", "Security Accounts Manager", "Keeps local accounts.", "lsass.exe", kRunning,
+       "MS_WindowsLocalValidation"},
       {"Schedule", "Task Scheduler", "Runs scheduled tasks.", "svchost.exe", kRunning, "SchedulerGroup"},
       {"Spooler", "Print Spooler", "Spools print jobs.", "spoolsv.exe", kRunning, "SpoolerGroup"},
       {"W32Time", "Windows Time", "Keeps the clock in step.", "svchost.exe", kPaused},
@@ -60,9 +61,11 @@ std::vector<StartupItemSnapshot> MakeStartupItems() {
       run_value(kUserRunKey, run, "CloudSync", kEnabled, R"("C:\Program Files\Northwind\cloudsync.exe" /background)"),
       run_value(kUserRunKey, run, "MusicPlayer", kDisabled, R"("C:\Program Files\Northwind\musicplayer.exe" --tray)"),
       run_value(kMachineRunKey, run, "NorthwindAgent", kEnabled, R"("C:\Program Files\Northwind\agent.exe")"),
-      run_value(kMachineRunKey, run + " [32-bit]", "FabrikamUpdater", kDisabled, R"("C:\Program Files (x86)\Fabrikam\updater.exe" /check)"),
+      run_value(kMachineRunKey, run + " [32-bit]", "FabrikamUpdater", kDisabled,
+                R"("C:\Program Files (x86)\Fabrikam\updater.exe" /check)"),
       {kUserFolder, folder, "mail.lnk", "Mail.lnk", "mail.lnk", "", kEnabled, folder + "\\Mail.lnk"},
-      {kPackagedTask, "AppModel/SystemAppData/" + package, "WidgetsStartup", "WidgetsStartup", "WidgetsStartup", package, StartupApproval::kUnknown, package},
+      {kPackagedTask, "AppModel/SystemAppData/" + package, "WidgetsStartup", "WidgetsStartup", "WidgetsStartup",
+       package, StartupApproval::kUnknown, package},
   };
 }
 
@@ -70,15 +73,16 @@ std::vector<AppHistorySnapshot> MakeAppHistory() {
   constexpr struct {
     const char* name;
     double teraCycles, receivedMiB;
-  } kApps[] = {{"browser.exe", 412, 38'400}, {"cloudsync.exe", 21, 9'100},    {"compiler.exe", 960, 0},
-               {"explorer.exe", 34, 12},     {"mail.exe", 11, 740},           {"musicplayer.exe", 26, 5'200},
+  } kApps[] = {{"browser.exe", 412, 38'400}, {"cloudsync.exe", 21, 9'100},   {"compiler.exe", 960, 0},
+               {"explorer.exe", 34, 12},     {"mail.exe", 11, 740},          {"musicplayer.exe", 26, 5'200},
                {"studio.exe", 188, 1'300},   {"videoeditor.exe", 1'340, 260}};
   const Readings usage = FirstPass("windows.appHistory.srum");
   std::vector<AppHistorySnapshot> rows;
   for (const auto& app : kApps) {
     rows.push_back({app.name, app.name, usage.Count(app.teraCycles * 0.8e12), usage.Count(app.teraCycles * 0.2e12),
                     usage.Count(app.receivedMiB * kMiB / 9), usage.Count(app.receivedMiB * kMiB),
-                    usage.Count(kBootNs - (28.0 - static_cast<double>(rows.size())) * kDayNs), usage.Count(kBootNs + 3 * kDayNs)});
+                    usage.Count(kBootNs - (28.0 - static_cast<double>(rows.size())) * kDayNs),
+                    usage.Count(kBootNs + 3 * kDayNs)});
   }
   return rows;
 }
@@ -93,12 +97,16 @@ std::vector<InstalledAppSnapshot> MakeInstalledApps() {
     const char *version, *publisher, *date;
     double sizeMiB;
   } kApps[] = {
-      {kRegistry, "machine64:NorthwindBrowser", "Northwind Browser", kMachine, "131.0.4", "Northwind", "2025-11-18", 486},
-      {kRegistry, "machine64:NorthwindStudio", "Northwind Studio", kMachine, "17.12.3", "Northwind", "2025-06-02", 7'340},
+      {kRegistry, "machine64:NorthwindBrowser", "Northwind Browser", kMachine, "131.0.4", "Northwind", "2025-11-18",
+       486},
+      {kRegistry, "machine64:NorthwindStudio", "Northwind Studio", kMachine, "17.12.3", "Northwind", "2025-06-02",
+       7'340},
       {kRegistry, "machine32:FabrikamMail", "Fabrikam Mail", kMachine, "9.4", "Fabrikam, Inc.", "2024-10-27", 212},
       {kRegistry, "user64:CloudSync", "Cloud Sync", kCurrentUser, "25.1.0", "Northwind", "", 0},
-      {kMsi, "{3F2A6C10-91B4-4D57-8E2B-5A7C0D9E4F61}", "Fabrikam Ledger", kMachine, "4.2.117", "Fabrikam, Inc.", "2023-03-14", 96},
-      {kMsi, "{B81D04E7-2C5F-4A39-9D60-E47F13A8C2B5}", "Northwind Video Editor", kMachine, "19.1.2", "Northwind", "2025-09-09", 3'120},
+      {kMsi, "{3F2A6C10-91B4-4D57-8E2B-5A7C0D9E4F61}", "Fabrikam Ledger", kMachine, "4.2.117", "Fabrikam, Inc.",
+       "2023-03-14", 96},
+      {kMsi, "{B81D04E7-2C5F-4A39-9D60-E47F13A8C2B5}", "Northwind Video Editor", kMachine, "19.1.2", "Northwind",
+       "2025-09-09", 3'120},
       {kMsix, "Northwind.Widgets_7h2k9w4m1r8qe", "Widgets", kCurrentUser, "1.8.22.0", "Northwind", "", 0},
   };
   std::vector<InstalledAppSnapshot> rows;

@@ -139,7 +139,8 @@ void Measure(ProcessSnapshot& row, const Role& role, const Moment& moment, int s
   moment.From("win.proc.net").Unsupported(row.network);
   moment.From("windows.npu").Unsupported(row.npuPercent);
   moment.From("windows.gpu").Unsupported(row.gpuPercent);
-  if (role.gpuPct > 0) row.gpuPercent = moment.From("windows.gpu.process").Number(role.gpuPct * moment.Wave(4, 0.3, 1.6));
+  if (role.gpuPct > 0)
+    row.gpuPercent = moment.From("windows.gpu.process").Number(role.gpuPct * moment.Wave(4, 0.3, 1.6));
 }
 
 void ShareOutProcessorTime(SystemSnapshot& snapshot) {
