@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/inventory_rows.h"
@@ -53,6 +54,9 @@ struct DisplayRow {
   int depth = 0;
   bool exited = false;
   std::uint64_t exitedAtTick = 0;
+
+  // Empty beyond the row's last cell.
+  std::wstring_view Cell(std::size_t column) const { return column < cells.size() ? cells[column] : std::wstring_view(); }
 };
 
 enum class ColumnFormat { kText = 0, kNumber = 1, kHeat = 2 };

@@ -4,13 +4,19 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/shell/animator.h"
 #include "host/shell/page_host.h"
+#include "host/shell/table_columns.h"
 #include "host/shell/table_page.h"
+#include "host/shell/table_selection.h"
 
 namespace zorv::host {
 
@@ -18,7 +24,8 @@ class TableView {
  public:
   TableView(MessageRouter& messages, PageHost& pages, Animator& animator);
 
-  HWND Window() const;
+  HWND Window() const { return list_; }
+  HWND DetailsWindow() const { return details_; }
 
   // Shows the table, and the page's other controls with it.
   void SetTableRows(TablePage& page, std::span<const TableColumn> columns, std::vector<DisplayRow> rows,
@@ -28,7 +35,7 @@ class TableView {
                        HWND button = nullptr);
 
   // Valid until the next refresh.
-  std::span<const DisplayRow> Rows() const;
+  std::span<const DisplayRow> Rows() const { return rows_; }
   std::vector<const DisplayRow*> SelectedRows() const;
   const DisplayRow* SelectedRow() const;  // the marked one, or else the first
   // Of the selected rows that have not exited, in order, each once.
@@ -40,7 +47,67 @@ class TableView {
   void InvalidateDetails();
 
   void OnColumnClick(int column);
+  // Takes the current page back to the order in which it gives its rows.
+  void ResetSort();
   bool ListColumnsMeasured() const;
+
+ private:
+  enum class RowPart { kChevron, kCheckBox, kOther };
+  struct Hit {
+    int row = kNoRow;
+    RowPart part = RowPart::kOther;
+  };
+  // The row is kept by its key, because a refresh can move it before the button comes up.
+  struct Press {
+    std::wstring key;
+    RowPart part;
+  };
+
+  void AdoptPage(TablePage& page, std::span<const TableColumn> columns);
+  void ReplaceRows(std::vector<DisplayRow> rows);
+  void DropRows();
+  void PlaceControls();
+  void Restyle();
+
+  const DisplayRow* RowAt(int index) const;
+  RECT RowRect(int index) const;
+  int FocusedIndex() const;
+  int PressedIndex() const;
+  void SelectIndex(int index);
+  void AnnounceSelection();
+
+  MessageResult HandleNotification(const Message& message);
+  LRESULT CustomDraw(const NMCUSTOMDRAW& draw);
+  void PaintDetails(const DRAWITEMSTRUCT& draw);
+  int FindTypedRow(const NMLVFINDITEMW& find) const;
+
+  MessageResult HandleListMessage(const Message& message);
+  Hit HitTest(POINT point) const;
+  bool OnLeftButtonDown(POINT point);
+  void OnClick();
+  void OnDoubleClick(POINT point);
+  void OnRightButtonDown(POINT point);
+  void ShowContextMenu(std::optional<POINT> screen_point);
+  bool OnKey(const Message& message);
+  bool OnTreeKey(int index, bool expand);
+  void MoveFocus(const Message& message);
+  void Toggle(int index);
+  void Open(int index);
+  void Activate(int index);
+
+  PageHost& pages_;
+  Animator& animator_;
+  TablePage* page_ = nullptr;  // null while no rows are showing
+  std::vector<DisplayRow> rows_;
+  bool has_pictures_ = false;
+  bool updating_ = false;  // the list's selection is being changed by us, not by the user
+  std::wstring shown_search_;
+  std::optional<Press> pressed_;
+  PageLayout layout_;
+  std::vector<int> painted_widths_;
+  HWND list_;
+  HWND details_;
+  TableColumns columns_;
 };
 
 }  // namespace zorv::host

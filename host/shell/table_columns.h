@@ -1,0 +1,43 @@
+// The columns of the table's list control. They fill its width until the user sizes one; from then on that page keeps
+// the user's widths. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <span>
+#include <vector>
+
+#include "host/shell/table_page.h"
+
+namespace zorv::host {
+
+class TableColumns {
+ public:
+  explicit TableColumns(HWND list) : list_(list) {}
+
+  std::span<const TableColumn> Get() const { return columns_; }
+  bool Matches(const TablePage& page, std::span<const TableColumn> columns) const;
+  void Rebuild(const TablePage& page, std::span<const TableColumn> columns);
+  void ShowSort(const TableSortState& sort);
+
+  // After a change of the list's size or DPI.
+  void Fit();
+  // The header reported a new width.
+  void NoteResized(int column);
+
+  std::vector<int> Widths() const;  // pixels
+
+ private:
+  std::vector<int> FittedWidths() const;
+  bool Stretches(std::size_t column) const;
+
+  HWND list_;
+  const TablePage* page_ = nullptr;
+  std::vector<TableColumn> columns_;
+  TableSortState shown_sort_;
+  std::map<const TablePage*, std::vector<int>> user_widths_;  // DIPs
+  bool fitting_ = false;
+};
+
+}  // namespace zorv::host

@@ -1,0 +1,67 @@
+#include "host/shell/table_selection.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace zorv::host {
+namespace {
+
+constexpr int kAllRows = -1;
+
+void SetRowState(HWND list, int row, UINT state, UINT mask) { ListView_SetItemState(list, row, state, mask); }
+
+bool HasRow(std::span<const DisplayRow> rows, int row) { return row >= 0 && row < std::ssize(rows); }
+
+}  // namespace
+
+TableSelection ReadListSelection(HWND list) {
+  TableSelection selection{.focused = ListView_GetNextItem(list, kNoRow, LVNI_FOCUSED),
+                           .mark = ListView_GetSelectionMark(list)};
+  // Counted, because finding out that there is no further one takes a walk over the rest of the list.
+  int row = kNoRow;
+  for (UINT left = ListView_GetSelectedCount(list); left > 0; --left) {
+    row = ListView_GetNextItem(list, row, LVNI_SELECTED);
+    if (row == kNoRow) break;
+    selection.selected.push_back(row);
+  }
+  return selection;
+}
+
+void WriteListSelection(HWND list, const TableSelection& selection) {
+  if (ReadListSelection(list) == selection) return;
+  SetRowState(list, kAllRows, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  for (const int row : selection.selected) SetRowState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+  if (selection.focused != kNoRow) SetRowState(list, selection.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+  ListView_SetSelectionMark(list, selection.mark);
+}
+
+int FindRowByKey(std::span<const DisplayRow> rows, std::wstring_view key) {
+  const auto found = std::ranges::find(rows, key, &DisplayRow::key);
+  return found != rows.end() ? static_cast<int>(found - rows.begin()) : kNoRow;
+}
+
+TableSelection CarrySelection(const TableSelection& selection, std::span<const DisplayRow> old_rows,
+                              std::span<const DisplayRow> new_rows, const std::optional<core::ProcessKey>& followed) {
+  const auto carry = [&](int row) { return HasRow(old_rows, row) ? FindRowByKey(new_rows, old_rows[row].key) : kNoRow; };
+  TableSelection carried{.focused = carry(selection.focused)};
+  carried.mark = selection.mark == selection.focused ? carried.focused : carry(selection.mark);
+
+  std::unordered_set<std::wstring_view> keys;
+  for (const int row : selection.selected) {
+    if (HasRow(old_rows, row)) keys.insert(old_rows[row].key);
+  }
+  if (keys.empty() && !followed) return carried;
+
+  for (int row = static_cast<int>(new_rows.size()); row-- > 0;) {
+    const bool is_followed = followed && new_rows[row].process == followed;
+    if (is_followed) carried.mark = row;
+    if (is_followed || keys.contains(new_rows[row].key)) carried.selected.push_back(row);
+  }
+  std::ranges::reverse(carried.selected);
+  if (carried.focused == kNoRow && !carried.selected.empty()) carried.focused = carried.selected.front();
+  return carried;
+}
+
+}  // namespace zorv::host

@@ -1,0 +1,36 @@
+// A list control knows its selection only by position, and rows move at every refresh. This carries it by row key.
+// User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "host/shell/display_row.h"
+
+namespace zorv::host {
+
+inline constexpr int kNoRow = -1;
+
+struct TableSelection {
+  std::vector<int> selected;  // ascending
+  int focused = kNoRow;
+  int mark = kNoRow;  // where a range starts
+
+  bool operator==(const TableSelection&) const = default;
+};
+
+TableSelection ReadListSelection(HWND list);
+// Leaves the list alone when it has that selection already.
+void WriteListSelection(HWND list, const TableSelection& selection);
+
+int FindRowByKey(std::span<const DisplayRow> rows, std::wstring_view key);
+
+// The same rows at their new positions. Rows of a followed process join them, and the first of those takes the mark.
+TableSelection CarrySelection(const TableSelection& selection, std::span<const DisplayRow> old_rows,
+                              std::span<const DisplayRow> new_rows, const std::optional<core::ProcessKey>& followed);
+
+}  // namespace zorv::host
