@@ -49,7 +49,8 @@ void PaintDetailsPane(const PaintContext& context, const RECT& bounds, std::span
   const int columns = static_cast<int>((lines.size() + per_column - 1) / per_column);
   const int column_width = (Width(rest) - context.Scale(kGap) * (columns - 1)) / columns;
   for (std::size_t first = 0; first < lines.size(); first += per_column) {
-    PaintColumn(context, TakeLeft(rest, column_width), lines.subspan(first, std::min(per_column, lines.size() - first)));
+    PaintColumn(context, TakeLeft(rest, column_width),
+                lines.subspan(first, std::min(per_column, lines.size() - first)));
     TakeLeft(rest, context.Scale(kGap));
   }
 }

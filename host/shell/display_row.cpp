@@ -7,7 +7,7 @@ namespace zorv::host {
 using platform::Utf8ToWide;
 
 std::wstring MakeProcessRowKey(const core::ProcessKey& key) {
-  return L"process:" + std::to_wstring(key.processId) + L':' + std::to_wstring(key.creationTime);
+  return L"process:" + std::to_wstring(key.pid) + L':' + std::to_wstring(key.startTime);
 }
 
 std::wstring MakeServiceRowKey(const std::string& name) { return L"service:" + Utf8ToWide(name); }

@@ -56,7 +56,9 @@ struct DisplayRow {
   std::uint64_t exitedAtTick = 0;
 
   // Empty beyond the row's last cell.
-  std::wstring_view Cell(std::size_t column) const { return column < cells.size() ? cells[column] : std::wstring_view(); }
+  std::wstring_view Cell(std::size_t column) const {
+    return column < cells.size() ? cells[column] : std::wstring_view();
+  }
 };
 
 enum class ColumnFormat { kText = 0, kNumber = 1, kHeat = 2 };

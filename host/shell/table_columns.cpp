@@ -83,7 +83,8 @@ void TableColumns::Fit() {
   if (std::exchange(fitting_, true)) return;
   const std::vector<int> widths = FittedWidths();
   for (std::size_t column = 0; column < widths.size(); ++column) {
-    if (ListView_GetColumnWidth(list_, column) != widths[column]) ListView_SetColumnWidth(list_, column, widths[column]);
+    if (ListView_GetColumnWidth(list_, column) != widths[column])
+      ListView_SetColumnWidth(list_, column, widths[column]);
   }
   fitting_ = false;
 }
@@ -103,7 +104,8 @@ void TableColumns::NoteResized(int column) {
 
 std::vector<int> TableColumns::Widths() const {
   std::vector<int> widths(columns_.size());
-  for (std::size_t column = 0; column < widths.size(); ++column) widths[column] = ListView_GetColumnWidth(list_, column);
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    widths[column] = ListView_GetColumnWidth(list_, column);
   return widths;
 }
 

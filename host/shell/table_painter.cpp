@@ -42,9 +42,11 @@ COLORREF RowBackground(const Theme& theme, const DisplayRow& row, const RowPlace
   return TableBackgroundColor(theme);
 }
 
-RowColors ColorsOfRow(const PaintContext& context, const TableLook& look, const DisplayRow& row, const RowPlace& place) {
+RowColors ColorsOfRow(const PaintContext& context, const TableLook& look, const DisplayRow& row,
+                      const RowPlace& place) {
   const Theme& theme = context.theme;
-  RowColors colors{RowBackground(theme, row, place), theme.ThemeColor(RGB(235, 235, 235), GetSysColor(COLOR_WINDOWTEXT))};
+  RowColors colors{RowBackground(theme, row, place),
+                   theme.ThemeColor(RGB(235, 235, 235), GetSysColor(COLOR_WINDOWTEXT))};
   if (!row.exited) return colors;
 
   const double fade = RecentChangeFade(row.exitedAtTick, std::max(look.nowTick, row.exitedAtTick)).value_or(0);
@@ -107,7 +109,8 @@ class RowPainter {
       FillSolid(context_.dc, cell, HeatColor(context_.theme, row_, column));
     }
 
-    const FirstColumn kind = column == 0 && !row_.isSectionHeader ? look_.page.Options().firstColumn : FirstColumn::kText;
+    const FirstColumn kind =
+        column == 0 && !row_.isSectionHeader ? look_.page.Options().firstColumn : FirstColumn::kText;
     if (kind == FirstColumn::kTree) {
       PaintTreeCell(cell);
     } else if (kind == FirstColumn::kCheckBox) {
@@ -189,11 +192,14 @@ class RowPainter {
 
 }  // namespace
 
-COLORREF TableBackgroundColor(const Theme& theme) { return theme.ThemeColor(RGB(32, 32, 32), GetSysColor(COLOR_WINDOW)); }
+COLORREF TableBackgroundColor(const Theme& theme) {
+  return theme.ThemeColor(RGB(32, 32, 32), GetSysColor(COLOR_WINDOW));
+}
 
 RECT ChevronRect(const RECT& row_rect, int depth, int dpi) {
   const int size = ScaleForDpi(kChevronSize, dpi);
-  return RectAt(row_rect.left + ScaleForDpi(kCellPadding + kIndent * depth, dpi), Center(row_rect).y - size / 2, size, size);
+  return RectAt(row_rect.left + ScaleForDpi(kCellPadding + kIndent * depth, dpi), Center(row_rect).y - size / 2, size,
+                size);
 }
 
 void PaintTableRow(const PaintContext& context, const TableLook& look, const DisplayRow& row, const RowPlace& place) {

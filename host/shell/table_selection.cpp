@@ -44,7 +44,9 @@ int FindRowByKey(std::span<const DisplayRow> rows, std::wstring_view key) {
 
 TableSelection CarrySelection(const TableSelection& selection, std::span<const DisplayRow> old_rows,
                               std::span<const DisplayRow> new_rows, const std::optional<core::ProcessKey>& followed) {
-  const auto carry = [&](int row) { return HasRow(old_rows, row) ? FindRowByKey(new_rows, old_rows[row].key) : kNoRow; };
+  const auto carry = [&](int row) {
+    return HasRow(old_rows, row) ? FindRowByKey(new_rows, old_rows[row].key) : kNoRow;
+  };
   TableSelection carried{.focused = carry(selection.focused)};
   carried.mark = selection.mark == selection.focused ? carried.focused : carry(selection.mark);
 

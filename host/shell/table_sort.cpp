@@ -119,7 +119,8 @@ class RowSorter {
   std::vector<const SortKey*> waiting_;
 };
 
-// In place, by following the permutation's cycles: rows are large, and a second vector of them costs more than the sort.
+// In place, by following the permutation's cycles: rows are large, and a second vector of them costs more than the
+// sort.
 void Rearrange(std::vector<DisplayRow>& rows, std::vector<std::size_t> order) {
   for (std::size_t start = 0; start < rows.size(); ++start) {
     if (order[start] == start) continue;

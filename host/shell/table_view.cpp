@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/model/clock.h"
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/shell/control_ids.h"
@@ -28,7 +29,8 @@ bool ShowsFocus(HWND window) {
 
 bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view start) {
   const int length = static_cast<int>(start.size());
-  return text.size() >= start.size() && CompareStringOrdinal(text.data(), length, start.data(), length, TRUE) == CSTR_EQUAL;
+  return text.size() >= start.size() &&
+         CompareStringOrdinal(text.data(), length, start.data(), length, TRUE) == CSTR_EQUAL;
 }
 
 MessageResult SkipErasing(const Message& message) {
@@ -101,7 +103,8 @@ void TableView::ReplaceRows(std::vector<DisplayRow> rows) {
 
   // A new sample must not take the list away from where the user scrolled it; a new search may.
   const bool search_changed = std::exchange(shown_search_, pages_.SearchText()) != pages_.SearchText();
-  if (const DisplayRow* marked = RowAt(after.mark); marked && (search_changed || (followed && marked->process == followed))) {
+  if (const DisplayRow* marked = RowAt(after.mark);
+      marked && (search_changed || (followed && marked->process == followed))) {
     ListView_EnsureVisible(list_, after.mark, FALSE);
   }
   RedrawListBelowHeader();
@@ -109,8 +112,8 @@ void TableView::ReplaceRows(std::vector<DisplayRow> rows) {
   if (before.selected.size() != after.selected.size()) AnnounceSelection();
 }
 
-void TableView::ShowTableStatus(std::wstring_view title, std::wstring_view message, std::span<const HWND> other_controls,
-                                HWND button) {
+void TableView::ShowTableStatus(std::wstring_view title, std::wstring_view message,
+                                std::span<const HWND> other_controls, HWND button) {
   DropRows();
   pages_.ShowTableStatus(title, message, other_controls, button);
 }
@@ -471,7 +474,8 @@ bool TableView::OnKey(const Message& message) {
       return true;
     case VK_LEFT:
     case VK_RIGHT:
-      return on_row && page_->Options().firstColumn == FirstColumn::kTree && OnTreeKey(index, message.wParam == VK_RIGHT);
+      return on_row && page_->Options().firstColumn == FirstColumn::kTree &&
+             OnTreeKey(index, message.wParam == VK_RIGHT);
     case VK_RETURN:
       if (on_row && !is_repeat) Open(index);
       return true;

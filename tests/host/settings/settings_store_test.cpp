@@ -1,0 +1,92 @@
+#include "host/settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "host/settings/settings_json.h"
+#include "tests/support/temporary_folder.h"
+
+namespace zorv::host {
+namespace {
+
+namespace fs = std::filesystem;
+using tests::ReadBytes;
+using tests::WriteBytes;
+
+class SettingsStoreTest : public testing::Test {
+ protected:
+  AppSettings Saved() const { return ReadSettings(ReadBytes(file_)).settings; }
+
+  std::set<std::string> ContentsOfOtherFiles() const {
+    std::set<std::string> contents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_.Path())) {
+      if (entry.path().filename() != file_.filename()) contents.insert(ReadBytes(entry.path()));
+    }
+    return contents;
+  }
+
+  tests::TemporaryFolder folder_;
+  fs::path file_ = folder_ / "settings.json";
+};
+
+TEST_F(SettingsStoreTest, AChangeIsSavedAtOnceAndAnOverrideNever) {
+  SettingsStore store(file_);
+  store.Change([](AppSettings& settings) { settings.theme = ThemeSetting::kLight; });
+  store.Override([](AppSettings& settings) { settings.theme = ThemeSetting::kDark; });
+  store.Override([](AppSettings& settings) { settings.theme = ThemeSetting::kSystem; });
+  store.SetFlag(ui::kSidebarVisible, false);
+
+  EXPECT_EQ(store->theme, ThemeSetting::kSystem);
+  EXPECT_EQ(Saved().theme, ThemeSetting::kLight);
+  EXPECT_FALSE(SettingsStore(file_)->ReadUiFlag(ui::kSidebarVisible));
+}
+
+TEST_F(SettingsStoreTest, ObserversHearOfNestedChangesInOrder) {
+  SettingsStore store(file_);
+  store.Watch(&AppSettings::alwaysOnTop,
+              [&] { store.Change([](AppSettings& settings) { settings.visualBloomLevel = 2; }); });
+  std::vector<std::pair<int, int>> heard;
+  store.OnChange([&](const AppSettings& before, const AppSettings& now) {
+    heard.emplace_back(before.visualBloomLevel, now.visualBloomLevel);
+  });
+  for (int twice = 0; twice < 2; ++twice) store.Change([](AppSettings& settings) { settings.alwaysOnTop = true; });
+
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{7, 7}, {7, 2}}));
+  EXPECT_EQ(Saved().visualBloomLevel, 2);
+}
+
+TEST_F(SettingsStoreTest, ACorruptFileJoinsTheFiveNewestBackups) {
+  for (int age = 1; age <= 7; ++age) {
+    const fs::path backup = folder_ / ("settings.json.corrupt." + std::to_string(age));
+    WriteBytes(backup, std::to_string(age));
+    fs::last_write_time(backup, fs::file_time_type::clock::now() - std::chrono::hours(24 * age));
+  }
+  WriteBytes(folder_ / "history.json.corrupt.1", "not ours");
+  WriteBytes(file_, "{broken");
+
+  EXPECT_EQ(SettingsStore(file_).Get(), AppSettings{});
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(ContentsOfOtherFiles(), (std::set<std::string>{"{broken", "1", "2", "3", "4", "not ours"}));
+}
+
+TEST_F(SettingsStoreTest, AnOversizedFileIsIgnoredWithoutABackup) {
+  WriteBytes(file_, R"({"schemaVersion":12,"theme":"dark"})" + std::string(1 << 20, ' '));
+  EXPECT_EQ(SettingsStore(file_).Get(), AppSettings{});
+  EXPECT_TRUE(fs::exists(file_));
+  EXPECT_TRUE(ContentsOfOtherFiles().empty());
+}
+
+TEST_F(SettingsStoreTest, OldFormsAreRewrittenOnLoading) {
+  WriteBytes(file_, R"({"schemaVersion":12,"smoothProcessCpu":"false"})");
+  EXPECT_FALSE(SettingsStore(file_)->ReadUiFlag(ui::kSmoothProcessCpu));
+  EXPECT_EQ(Saved().uiStrings, (AppSettings::TextMap{{"smoothProcessCPU", "false"}}));
+
+  WriteBytes(file_, R"({"schemaVersion":11,"theme":"dark"})");
+  const SettingsStore store(file_);
+  EXPECT_EQ(ReadBytes(file_), WriteSettings({}));
+}
+
+}  // namespace
+}  // namespace zorv::host
