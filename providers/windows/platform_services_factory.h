@@ -1,10 +1,10 @@
-// The way in to everything that is read from, or done to, the Windows machine. The Wi-Fi details are switched on and
-// off at any time, for the whole program, with SetWifiDetailsEnabled.
+// The way in to everything that is read from, or done to, the Windows machine.
 #pragma once
 
 #include <memory>
 
 #include "core/sampling/platform_services.h"
+#include "providers/windows/system/wifi_metadata.h"
 
 namespace zorv::providers {
 
@@ -12,10 +12,8 @@ struct PlatformServicesOptions {
   bool collectAppHistory = true;  // the screensaver has no use for it
 };
 
-// Make it before the sampling engine starts, and destroy it after the engine has stopped.
+// Make it before the sampling engine starts, and destroy it after the engine has stopped. The Wi-Fi details are no
+// option here: SetWifiDetailsEnabled switches them at any time.
 std::unique_ptr<PlatformServices> CreatePlatformServices(const PlatformServicesOptions& options = {});
-
-// Any thread. Off at first: reading the network's name makes Windows ask for the user's location.
-void SetWifiDetailsEnabled(bool enabled);
 
 }  // namespace zorv::providers
