@@ -13,6 +13,13 @@ Function* FindExport(HMODULE module, const char* name) {
   return module ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
+// The same for a table of entry points, whose members give the types.
+template <typename Function>
+bool BindExport(HMODULE module, const char* name, Function*& function) {
+  function = FindExport<Function>(module, name);
+  return function != nullptr;
+}
+
 // From the system folder only, so that a planted copy is never loaded.
 inline OwnedLibrary LoadSystemLibrary(const wchar_t* name) {
   return OwnedLibrary(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));

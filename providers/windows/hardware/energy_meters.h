@@ -2,34 +2,42 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/model/sample_request.h"
-#include "core/telemetry/hardware_telemetry_frame.h"
+#include "platform/abi/emi.h"
+#include "providers/windows/hardware/emi_metrics.h"
+#include "providers/windows/hardware/energy_meter_access.h"
 
 namespace zorv::providers {
 
-struct EnergyMeterReadResult {
-  core::HardwareTelemetryExtras extras;
-  std::optional<core::MetricReading> systemPowerW;  // when exactly one channel meters the whole system
+struct EmiChannelState {
+  std::optional<platform::emi::Measurement> last;
+  std::optional<core::MetricReading> lastGood;
 };
 
 class WindowsEnergyMeterTelemetryState {
  public:
-  WindowsEnergyMeterTelemetryState();
-  ~WindowsEnergyMeterTelemetryState();
+  WindowsEnergyMeterTelemetryState() : access_(SystemEnergyMeterAccess()) {}
+  explicit WindowsEnergyMeterTelemetryState(EnergyMeterAccess access) : access_(std::move(access)) {}
 
-  // `cpu_package_id` is empty unless the machine has exactly one package.
+  // `cpu_package_id` is empty unless the machine has exactly one package. A stop gives an empty result.
   EnergyMeterReadResult Collect(const core::SampleRequest& request, std::int64_t now_ns,
                                 std::string_view cpu_package_id);
   // Forgets the baselines. The last good readings stay, and show as stale meanwhile.
   void Reset();
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  void RefreshEmiDevices(const std::stop_token& stop, std::int64_t now_ns);
+
+  EnergyMeterAccess access_;
+  std::optional<std::int64_t> refreshed_at_ns_;
+  std::map<std::string, EmiDevice> meters_;          // by folded identity
+  std::map<std::string, EmiChannelState> channels_;  // by channel key
 };
 
 }  // namespace zorv::providers

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/diagnostic_log.h"
+
 namespace zorv::providers {
 
 inline constexpr wchar_t kStorageTelemetryLog[] = L"ZORV_STORAGE_TELEMETRY_LOG";
@@ -11,7 +13,8 @@ inline constexpr wchar_t kAmdTelemetryLog[] = L"ZORV_AMD_TELEMETRY_LOG";
 inline constexpr wchar_t kAmdAdlxLog[] = L"ZORV_AMD_ADLX_LOG";
 inline constexpr wchar_t kIntelIpfLog[] = L"ZORV_INTEL_IPF_LOG";
 
-// The file is closed after every line, so that the line survives a crash right after it. Failures are silent.
-void AppendTelemetryLogLine(const wchar_t* variable, std::string_view text);
+inline void AppendTelemetryLogLine(const wchar_t* variable, std::string_view text) {
+  platform::AppendDiagnosticLogLine(variable, text);
+}
 
 }  // namespace zorv::providers

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/provider_status.h"
 #include "core/model/sample_request.h"
+#include "providers/windows/hardware/thermal_zone_counter.h"
 
 namespace zorv::providers {
 
@@ -25,14 +26,19 @@ struct AcpiThermalReadResult {
 
 class WindowsAcpiThermalTelemetryState {
  public:
-  WindowsAcpiThermalTelemetryState();
-  ~WindowsAcpiThermalTelemetryState();
+  WindowsAcpiThermalTelemetryState() : counter_(OpenThermalZoneCounter()) {}
+  explicit WindowsAcpiThermalTelemetryState(ThermalZoneCounter counter) : counter_(std::move(counter)) {}
 
+  // A zone that has no usable value just now keeps its last one, marked stale.
   AcpiThermalReadResult Collect(const core::SampleRequest& request, std::int64_t pass_time_ns);
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  AcpiThermalReadResult ReadZones(const std::vector<platform::PdhInstance>& instances,
+                                  const core::Provenance& provenance);
+  AcpiThermalReadResult FallBackToLastKnownZones(core::ReadingStatus status, const std::string& message) const;
+
+  ThermalZoneCounter counter_;
+  std::vector<AcpiThermalZoneReading> last_known_;  // all marked stale
 };
 
 // The "thermal.sensors" entry.

@@ -1,31 +1,26 @@
-// The "gpu" phase of a pass: a device row for each adapter, and each process's share. Sampling thread only.
+// The "gpu" phase of a pass: gathers what the counters and the vendors' libraries know about the adapters.
+// Sampling thread only.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <span>
-#include <vector>
 
-#include "core/model/device_snapshot.h"
 #include "core/model/sample_request.h"
-#include "core/telemetry/hardware_telemetry_frame.h"
+#include "core/telemetry/appearance_generations.h"
+#include "providers/windows/hardware/gpu/adlx_client.h"
 #include "providers/windows/hardware/gpu/dxcore_adapters.h"
+#include "providers/windows/hardware/gpu/gpu_engine_counters.h"
+#include "providers/windows/hardware/gpu/gpu_rows.h"
+#include "providers/windows/hardware/gpu/nvml_binding.h"
 
 namespace zorv::providers {
 
+// Opens and loads nothing until the first pass. A discontinuity leaves it alone.
 struct WindowsGpuState {
-  WindowsGpuState();
-  ~WindowsGpuState();
-
-  struct Sources;
-  std::unique_ptr<Sources> sources;
-};
-
-struct WindowsGpuResult {
-  std::vector<core::DeviceSnapshot> devices;              // in adapter order
-  std::map<std::uint32_t, double> processUtilizationPct;  // by process id, on its busiest adapter
-  core::HardwareTelemetryExtras extras;                   // metrics only; the rows describe the devices
+  GpuEngineCounters counters;
+  NvmlEnrichmentState nvml{MakeNvmlReader()};
+  AdlxEnrichmentState adlx{MakeAmdAdlxClient()};
+  core::AppearanceGenerationTracker appearances;
 };
 
 WindowsGpuResult ReadGpuAndNpuDevices(WindowsGpuState& state, const core::SampleRequest& request,
