@@ -12,6 +12,7 @@ namespace zorv::host {
 struct AppSettings;
 
 COLORREF BlendColor(COLORREF from, COLORREF to, double amount);
+COLORREF SaturateColor(COLORREF color, double factor);  // 0 gives its grey, 1 the colour itself
 double SaturationCurve(double saturation);
 
 struct Theme {
@@ -31,14 +32,18 @@ struct Theme {
   // The window's own colours, already through the display mode.
   COLORREF WindowColor() const;
   COLORREF PanelBackgroundColor() const;  // sidebar, menu bar and status strip
-  COLORREF FieldColor() const;            // edit boxes and buttons
+  COLORREF FieldColor() const;            // edit boxes and lists
+  COLORREF RaisedColor() const;           // buttons, cards and menus
   COLORREF BorderColor() const;
   COLORREF TextColor() const;
   COLORREF SecondaryTextColor() const;
+  COLORREF DisabledTextColor() const;
   COLORREF HoverColor() const;
   COLORREF SelectionColor() const;
   COLORREF AccentColor() const;
+  COLORREF OnAccentColor() const;
   COLORREF WarningColor() const;
+  COLORREF ErrorColor() const;
   COLORREF LinkColor() const;
 
   std::optional<COLORREF> VfdTextColor() const;  // nothing for "automatic"
@@ -46,11 +51,16 @@ struct Theme {
   COLORREF VfdHighlightColorOr(COLORREF fallback) const;
 };
 
+constexpr COLORREF RecordingBadgeBackground() { return RGB(232, 235, 238); }  // in the light theme
+COLORREF RecordingBadgeTextColor(bool recording, bool light);
+
 // Follows Windows' own app theme when the setting says so.
 Theme ResolveTheme(const AppSettings& settings);
 
 // Like the language, the theme is one fact about the whole program: every dialog and menu needs it.
 const Theme& CurrentTheme();
 void SetCurrentTheme(const Theme& theme);
+// Sent to each top-level window of the thread when the theme has changed.
+UINT ThemeChangedMessage();
 
 }  // namespace zorv::host

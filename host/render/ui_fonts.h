@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/owned.h"
+
 namespace zorv::host {
 
 struct FontMetrics {
@@ -32,6 +34,12 @@ struct UiFonts {
 const UiFonts& CreateUiFonts(int dpi);
 // "Michroma", or anything else for the system's display font.
 void SetApplicationFont(std::string_view name);
+
+// Michroma at a height in pixels, for dials and scores. Never null; the cache owns it.
+HFONT GetDisplayFont(int height, int weight = FW_NORMAL, BYTE quality = CLEARTYPE_QUALITY);
+// The largest of the body font and its two smaller variants in which the text fits; else the smallest.
+HFONT SelectFittingFont(const UiFonts& fonts, std::wstring_view text, int width);
+platform::OwnedFont CreateUnderlinedFont(HFONT font);
 
 FontMetrics TextMetricsOf(HFONT font);
 void SetControlFont(HWND control, HFONT font);

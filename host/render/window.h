@@ -45,6 +45,13 @@ void SubclassWindow(HWND window, MessageHandler handler);
 // Inside a handler: lets the window do what it would have done, for a handler that has more to do afterwards.
 LRESULT CallDefault(const Message& message);
 
+// For the messages that set a window's text or add a string to a list: translates the text first.
+LRESULT SendTextMessage(HWND window, UINT message, WPARAM wparam, std::wstring_view english);
+void SetDlgItemTextTranslated(HWND dialog, int id, std::wstring_view english);
+void SetWindowTextRaw(HWND window, std::wstring_view text);  // does nothing when the text is the same
+bool HasWindowClass(HWND window, const wchar_t* name);
+inline DWORD WindowStyle(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }
+
 std::wstring WindowText(HWND window);
 void SetWindowTextTranslated(HWND window, std::wstring_view english);  // does nothing when the text is the same
 bool IsWindowShowing(HWND window);                                     // visible, not minimised, not cloaked

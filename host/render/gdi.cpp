@@ -1,0 +1,151 @@
+#include "host/render/gdi.h"
+
+#include <algorithm>
+#include <map>
+
+#include "host/render/alpha_mask.h"
+#include "host/render/rect.h"
+#include "host/render/translation.h"
+
+namespace zorv::host {
+namespace {
+
+// A ring whose quarters are the four corners. One as thick as its radius is a disc.
+const AlphaMask& CornerMask(int radius, int thickness) {
+  constexpr std::size_t kMostMasks = 128;
+  static std::map<std::pair<int, int>, AlphaMask> masks;
+  if (masks.size() > kMostMasks) masks.clear();
+  const auto [entry, is_new] = masks.try_emplace({radius, thickness}, 2 * radius, 2 * radius);
+  if (is_new) {
+    const float r = radius, width = thickness;
+    if (thickness >= radius) {
+      entry->second.FillCircle({r, r}, r);
+    } else {
+      entry->second.StrokeArc({r, r}, r - width / 2, 0, 360, width);
+    }
+  }
+  return entry->second;
+}
+
+void DrawCorners(HDC dc, const RECT& rect, int radius, int thickness, COLORREF color) {
+  const AlphaMask& mask = CornerMask(radius, thickness);
+  for (const bool bottom : {false, true}) {
+    for (const bool right : {false, true}) {
+      DrawMaskPart(dc, mask, RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius),
+                   {right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top}, color);
+    }
+  }
+}
+
+// The four sides, each stopping `gap` short of the corners.
+void DrawSides(HDC dc, const RECT& rect, int gap, int thickness, COLORREF color) {
+  RECT across = Inset(rect, gap, 0), down = Inset(rect, 0, gap);
+  FillSolid(dc, TakeTop(across, thickness), color);
+  FillSolid(dc, TakeBottom(across, thickness), color);
+  FillSolid(dc, TakeLeft(down, thickness), color);
+  FillSolid(dc, TakeRight(down, thickness), color);
+}
+
+int FittingRadius(const RECT& rect, int radius) { return std::min({radius, Width(rect) / 2, Height(rect) / 2}); }
+
+}  // namespace
+
+HDC DibSurface::Ensure(int width, int height) {
+  if (dc_ && size_.cx == width && size_.cy == height) return Dc();
+  Release();
+  if (width <= 0 || height <= 0) return nullptr;
+
+  const BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                                        .biWidth = width,
+                                        .biHeight = -height,
+                                        .biPlanes = 1,
+                                        .biBitCount = 32,
+                                        .biCompression = BI_RGB}};
+  void* pixels = nullptr;
+  bitmap_.Reset(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  if (bitmap_) dc_.Reset(CreateCompatibleDC(nullptr));
+  if (!dc_) {
+    Release();
+    return nullptr;
+  }
+  SelectObject(Dc(), bitmap_.Get());
+  pixels_ = static_cast<std::uint32_t*>(pixels);
+  size_ = {width, height};
+  return Dc();
+}
+
+void DibSurface::Release() {
+  dc_.Reset();
+  bitmap_.Reset();
+  pixels_ = nullptr;
+  size_ = {};
+}
+
+std::span<std::uint32_t> DibSurface::Pixels() {
+  GdiFlush();
+  return {pixels_, dc_ ? static_cast<std::size_t>(size_.cx) * size_.cy : 0};
+}
+
+BufferedDc::BufferedDc(HDC target, const RECT& area) : target_(target), area_(area) {
+  if (HDC dc = surface_.Ensure(Width(area), Height(area))) SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+}
+
+BufferedDc::~BufferedDc() {
+  if (!surface_.Dc()) return;
+  BitBlt(target_, area_.left, area_.top, Width(area_), Height(area_), surface_.Dc(), area_.left, area_.top, SRCCOPY);
+}
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  if (IsEmpty(rect)) return;
+  SetDCBrushColor(dc, color);
+  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness) { DrawSides(dc, rect, 0, thickness, color); }
+
+void FillRounded(HDC dc, const RECT& rect, int radius, COLORREF color) {
+  radius = FittingRadius(rect, radius);
+  if (radius <= 0) return FillSolid(dc, rect, color);
+  RECT sides = Inset(rect, 0, radius);
+  FillSolid(dc, Inset(rect, radius, 0), color);
+  FillSolid(dc, TakeLeft(sides, radius), color);
+  FillSolid(dc, TakeRight(sides, radius), color);
+  DrawCorners(dc, rect, radius, radius, color);
+}
+
+void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness) {
+  radius = FittingRadius(rect, radius);
+  if (radius < thickness) return FrameSolid(dc, rect, color, thickness);
+  DrawSides(dc, rect, radius, thickness, color);
+  DrawCorners(dc, rect, radius, thickness, color);
+}
+
+void DrawTextClipped(HDC dc, std::wstring_view english, const RECT& rect, const TextStyle& style) {
+  DrawTextClippedRaw(dc, TranslateText(english), rect, style);
+}
+
+void DrawTextClippedRaw(HDC dc, std::wstring_view text, const RECT& rect, const TextStyle& style) {
+  if (text.empty()) return;
+  if (!(style.format & DT_NOCLIP) && (IsEmpty(rect) || !RectVisible(dc, &rect))) return;
+  const ScopedSelect font(dc, style.font);
+  SetTextColor(dc, style.color);
+  SetBkMode(dc, TRANSPARENT);
+  RECT bounds = rect;
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &bounds, style.format);
+}
+
+SIZE MeasureText(HFONT font, std::wstring_view text, int width, UINT format) {
+  static const platform::OwnedDc dc(CreateCompatibleDC(nullptr));
+  if (text.empty()) return {};
+  const ScopedSelect selected(dc.Get(), font);
+  RECT bounds{0, 0, width, 0};
+  constexpr UINT kPlacement = DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS | DT_VCENTER | DT_BOTTOM;
+  DrawTextW(dc.Get(), text.data(), static_cast<int>(text.size()), &bounds, (format & ~kPlacement) | DT_CALCRECT);
+  return {Width(bounds), Height(bounds)};
+}
+
+SIZE MeasureTranslatedText(HFONT font, std::wstring_view english, int width, UINT format) {
+  return MeasureText(font, TranslateText(english), width, format);
+}
+
+}  // namespace zorv::host

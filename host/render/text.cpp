@@ -1,0 +1,68 @@
+#include "host/render/text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cwchar>
+
+#include "core/model/lowercase.h"
+
+namespace zorv::host {
+namespace {
+
+bool IsAscii(std::wstring_view text) {
+  return std::ranges::all_of(text, [](wchar_t c) { return c < 0x80; });
+}
+
+}  // namespace
+
+std::string WideToUtf8(std::wstring_view text) {
+  const int length = static_cast<int>(text.size());
+  std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring WidePrintf(const wchar_t* format, ...) {
+  // vswprintf does not tell how much room it needs.
+  constexpr std::size_t kFirstSize = 128, kLargestSize = 1 << 22;
+  std::wstring text;
+  for (std::size_t size = kFirstSize; size <= kLargestSize; size *= 8) {
+    text.resize(size);
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vswprintf(text.data(), size, format, arguments);
+    va_end(arguments);
+    if (length >= 0 && static_cast<std::size_t>(length) < size) return text.substr(0, length);
+  }
+  return {};
+}
+
+std::wstring_view TrimText(std::wstring_view text) {
+  constexpr std::wstring_view kBlanks = L" \t\r\n";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == text.npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::wstring ToLowerText(std::wstring_view text) {
+  std::wstring lowered = core::LowercaseWideString(std::wstring(text));
+  if (IsAscii(text)) return lowered;
+  const int length = static_cast<int>(text.size());
+  LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), length, lowered.data(), length, nullptr, nullptr,
+                0);
+  return lowered;
+}
+
+bool ContainsIgnoreCase(std::wstring_view haystack, std::wstring_view needle) {
+  return SearchText(needle).Matches(haystack);
+}
+
+bool SearchText::Matches(std::wstring_view text) const {
+  if (IsEmpty()) return true;
+  if (IsAscii(text)) return !std::ranges::search(text, needle_, {}, core::LowercaseAscii<wchar_t>).empty();
+  return ToLowerText(text).find(needle_) != std::wstring::npos;
+}
+
+}  // namespace zorv::host
