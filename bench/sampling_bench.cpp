@@ -36,8 +36,9 @@ int ListsCopiedByAnIdleRepair() {
   const auto snapshot = MakeLargeMachine(500);
   const core::SystemSnapshot other_holder = *snapshot;
   const auto addresses = [&] {
-    return std::vector<const void*>{snapshot->processes.data(), snapshot->sessions.data(), snapshot->devices.data(),
-                                    snapshot->services.get(),   snapshot->startupItems.get(), snapshot->appHistory.get(),
+    return std::vector<const void*>{snapshot->processes.data(),   snapshot->sessions.data(),
+                                    snapshot->devices.data(),     snapshot->services.get(),
+                                    snapshot->startupItems.get(), snapshot->appHistory.get(),
                                     snapshot->installedApps.get()};
   };
   const auto before = addresses();

@@ -17,6 +17,9 @@ if(WIN32)
   # MinGW's libstdc++ was built with emulated thread-local storage; the extensions give us __try.
   list(APPEND ZORV_FLAGS -O2 -femulated-tls -fms-extensions -ffunction-sections -fdata-sections
        -DNDEBUG -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0A00)
+  # Without futexes, libstdc++ 12's own semaphore loses wake-ups, and a thread that waits with a stop token then
+  # hangs as it is stopped.
+  list(APPEND ZORV_FLAGS -D_GLIBCXX_USE_POSIX_SEMAPHORE=1)
   add_link_options(LINKER:--gc-sections,--dynamicbase,--high-entropy-va,--nxcompat)
 else()
   list(APPEND ZORV_FLAGS -O1 -gline-tables-only -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS

@@ -60,21 +60,27 @@ std::size_t UnlistedBytes() {
 TEST(ForEachReading, LeavesNoReadingOut) {
   EXPECT_EQ(UnlistedBytes<CpuDetails>(), 0u);
   EXPECT_EQ(UnlistedBytes<MemoryDetails>(), 0u);
-  EXPECT_EQ(UnlistedBytes<DeviceSnapshot>(), offsetof(DeviceSnapshot, utilizationPct) + sizeof(DeviceSnapshot::engines));
+  EXPECT_EQ(UnlistedBytes<DeviceSnapshot>(),
+            offsetof(DeviceSnapshot, utilizationPct) + sizeof(DeviceSnapshot::engines));
   EXPECT_EQ(UnlistedBytes<ProcessSnapshot>(), offsetof(ProcessSnapshot, cpuPercent));
   EXPECT_EQ(UnlistedBytes<SessionSnapshot>(), offsetof(SessionSnapshot, cpuPercent));
   EXPECT_EQ(UnlistedBytes<AppHistorySnapshot>(), offsetof(AppHistorySnapshot, foregroundCycles));
   EXPECT_EQ(UnlistedBytes<InstalledAppSnapshot>(), offsetof(InstalledAppSnapshot, displayVersion));
 
   const SystemSnapshot s;
-  const auto distance = [](const void* from, const void* to) { return static_cast<const char*>(to) - static_cast<const char*>(from); };
-  EXPECT_EQ(UnlistedBytes<SystemSnapshot>(), sizeof(s) - distance(&s.lastShutdownReason, &s.processes) + sizeof(s.logicalProcessors));
+  const auto distance = [](const void* from, const void* to) {
+    return static_cast<const char*>(to) - static_cast<const char*>(from);
+  };
+  EXPECT_EQ(UnlistedBytes<SystemSnapshot>(),
+            sizeof(s) - distance(&s.lastShutdownReason, &s.processes) + sizeof(s.logicalProcessors));
 }
 
 TEST(ForEachReading, OnlyValuesGoStale) {
-  ProcessSnapshot row{.cpuPercent = {0, {}, kZero}, .handleCount = {.status = kAccessDenied}, .priority = {5, {}, kValue}};
+  ProcessSnapshot row{
+      .cpuPercent = {0, {}, kZero}, .handleCount = {.status = kAccessDenied}, .priority = {5, {}, kValue}};
   MarkReadingsStale(row);
-  EXPECT_EQ(std::tuple(row.cpuPercent.status, row.priority.status, row.handleCount.status), std::tuple(kStale, kStale, kAccessDenied));
+  EXPECT_EQ(std::tuple(row.cpuPercent.status, row.priority.status, row.handleCount.status),
+            std::tuple(kStale, kStale, kAccessDenied));
 }
 
 TEST(ProcessKey, IsItsIdAndStartTimeAlone) {

@@ -15,7 +15,9 @@ class ActionDispatcherTest : public testing::Test, IProcessResolver, IActionBack
     return ActionDispatcher(*this, *this).Execute(request);
   }
 
-  static ResolveResult Found(ProcessKey key) { return {ResolveStatus::kResolved, std::make_shared<ResolvedProcess>(key)}; }
+  static ResolveResult Found(ProcessKey key) {
+    return {ResolveStatus::kResolved, std::make_shared<ResolvedProcess>(key)};
+  }
 
   bool resolved_ = false, executed_ = false;
 

@@ -16,7 +16,8 @@ class ExitedProcessTrackerTest : public testing::Test {
     const auto snapshot = MakeSystemSnapshot();
     snapshot->sequence = ++sequence_;
     snapshot->steadyTimeNs = time_ns;
-    for (std::uint32_t pid = first; pid < end; ++pid) snapshot->processes.push_back({.key = {pid, 1}, .groupKind = group});
+    for (std::uint32_t pid = first; pid < end; ++pid)
+      snapshot->processes.push_back({.key = {pid, 1}, .groupKind = group});
     tracker_.TrackExitedProcesses(snapshot);
     EXPECT_TRUE(IsSnapshotCoherent(*snapshot));
     return snapshot->exitedProcesses;

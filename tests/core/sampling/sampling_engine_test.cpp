@@ -93,7 +93,8 @@ TEST_F(SamplingEngineTest, SamplesAtOnceAndThenAtTheCadence) {
   const std::int64_t interval = CadenceInterval(UpdateSpeed::kHigh);
   Start(UpdateSpeed::kHigh);
   const SampleRequest first = Answer(Reply::kSound), second = Answer(Reply::kSound);
-  EXPECT_EQ(std::tuple(first.sequence, first.intervalNs, first.elapsedNs, first.discontinuity), std::tuple(1u, interval, interval, true));
+  EXPECT_EQ(std::tuple(first.sequence, first.intervalNs, first.elapsedNs, first.discontinuity),
+            std::tuple(1u, interval, interval, true));
   EXPECT_EQ(std::tuple(second.sequence, second.discontinuity), std::tuple(2u, false));
   EXPECT_GE(second.elapsedNs, interval);
   EXPECT_EQ(resets_, 1);

@@ -89,8 +89,10 @@ TEST(SnapshotRepair, DropsLinksToProcessesWithoutTouchingAListThatOthersHold) {
       .services = held,
       .exitedProcesses = {{Process(1), 90, 2}, {Process(4), 90, 2}, {Process(5), 90, 3}, {Process(6), 101, 2}}};
 
-  EXPECT_EQ(RepairSnapshot(snapshot),
-            (SnapshotRepairCounts{.duplicateRowsDropped = 1, .sessionMembersDropped = 3, .serviceLinksDetached = 1, .exitedEntriesDropped = 3}));
+  EXPECT_EQ(RepairSnapshot(snapshot), (SnapshotRepairCounts{.duplicateRowsDropped = 1,
+                                                            .sessionMembersDropped = 3,
+                                                            .serviceLinksDetached = 1,
+                                                            .exitedEntriesDropped = 3}));
   EXPECT_EQ(snapshot.sessions[0].members, std::vector({p, q}));
   EXPECT_EQ(snapshot.sessions[1].members, std::vector({r}));
   EXPECT_EQ(snapshot.services->at(1).hostProcess, p);

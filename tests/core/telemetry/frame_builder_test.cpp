@@ -11,7 +11,9 @@ using enum ReadingStatus;
 
 constexpr char kGpu[] = "gpu:g", kLoad[] = "gpu.utilization_pct";
 
-MetricReading From(SourceId source, double value, std::uint64_t sequence = 0) { return MakeReading(value, {source, sequence}); }
+MetricReading From(SourceId source, double value, std::uint64_t sequence = 0) {
+  return MakeReading(value, {source, sequence});
+}
 UnsignedReading Bytes(std::uint64_t value) { return MakeReading(value, {"row"}); }
 
 HardwareTelemetryExtras Offering(std::initializer_list<MetricReading> readings) {
@@ -66,7 +68,8 @@ TEST_F(FrameBuilderTest, StatisticsCountEachFreshValueOnce) {
   Measure(From("row", 99, snapshot_.sequence));
   Measure(MakeMetricReadingWithProvenance(99, {"row"}));
   const HardwareMetricSample sample = Measure(MakeMetricReadingWithStatus(kFailed, {"row"}));
-  EXPECT_EQ(std::tuple(sample.minimum, sample.maximum, sample.mean, sample.observationCount), std::tuple(10, 30, 20, 3u));
+  EXPECT_EQ(std::tuple(sample.minimum, sample.maximum, sample.mean, sample.observationCount),
+            std::tuple(10, 30, 20, 3u));
 }
 
 TEST_F(FrameBuilderTest, StatisticsRestartWhenTheyWouldMixTwoThings) {
@@ -109,11 +112,13 @@ TEST_F(FrameBuilderTest, ASampleOfAnotherSourceLeavesTheMetricCataloguedWithoutA
 }
 
 TEST_F(FrameBuilderTest, AProvidersGapsAreFilledAndItsStatisticsIgnored) {
-  const HardwareTelemetryFrame& frame = Build({.devices = {MakeHardwareDeviceDescriptor("system", HardwareDeviceClass::kSystem, "PC", "")},
-                                               .metricDescriptors = {{{kGpu, kLoad}, "Load"}},
-                                               .samples = {{{kGpu, kLoad}, From("p", 5), 1, 9, 4, 77}}});
+  const HardwareTelemetryFrame& frame =
+      Build({.devices = {MakeHardwareDeviceDescriptor("system", HardwareDeviceClass::kSystem, "PC", "")},
+             .metricDescriptors = {{{kGpu, kLoad}, "Load"}},
+             .samples = {{{kGpu, kLoad}, From("p", 5), 1, 9, 4, 77}}});
   const HardwareMetricDescriptor& metric = frame.metricDescriptors.at(0);
-  EXPECT_EQ(std::tuple(metric.sourceId.View(), metric.sourceName, metric.updateIntervalNs), std::tuple("p", kLoad, 500u));
+  EXPECT_EQ(std::tuple(metric.sourceId.View(), metric.sourceName, metric.updateIntervalNs),
+            std::tuple("p", kLoad, 500u));
   EXPECT_EQ(frame.samples.at(0).observationCount, 0u);
   EXPECT_EQ(frame.FindDevice("system")->name, "PC");
 }
@@ -126,10 +131,16 @@ TEST_F(FrameBuilderTest, DerivesProcessorsAndOnlyTheReadingsThatWereTouched) {
   const HardwareTelemetryFrame& frame = Build();
 
   EXPECT_EQ(*frame.FindDevice("cpu:logical:1:5"),
-            (HardwareDeviceDescriptor{"cpu:logical:1:5", "cpu:package:0", HardwareDeviceClass::kLogicalProcessor, "CPU 1:5", "", {{"numaNode", "0"}, {"processorClass", "efficiency"}}}));
+            (HardwareDeviceDescriptor{"cpu:logical:1:5",
+                                      "cpu:package:0",
+                                      HardwareDeviceClass::kLogicalProcessor,
+                                      "CPU 1:5",
+                                      "",
+                                      {{"numaNode", "0"}, {"processorClass", "efficiency"}}}));
   EXPECT_EQ(Value("cpu:logical:1:5", "cpu.logical.1.5.utilization.busy_pct"), 40);
   EXPECT_EQ(frame.FindDevice(kCpuPackageDeviceId)->attributes,
-            (DeviceAttributes{{"appearanceGeneration", "1"}, {"legacyPersistentId", "system-cpu"}, {"logicalProcessorCount", "1"}}));
+            (DeviceAttributes{
+                {"appearanceGeneration", "1"}, {"legacyPersistentId", "system-cpu"}, {"logicalProcessorCount", "1"}}));
   EXPECT_NE(frame.FindMetric(kBatteryDeviceId, "battery.cycle_count"), nullptr);
   EXPECT_EQ(frame.FindDevice(kMemoryDeviceId), nullptr);
   EXPECT_EQ(frame.samples.size(), 2u);
@@ -141,7 +152,8 @@ TEST_F(FrameBuilderTest, VolumesGetDistinctIdsAndAUsedShare) {
   snapshot_.devices[1].usedBytes.MarkStale();
   const HardwareTelemetryFrame& frame = Build();
   EXPECT_EQ(frame.FindMetric("storage:unknown", "volume.used_pct"), nullptr);
-  EXPECT_EQ(frame.FindMetric("storage:unknown:appearance:2", "volume.used_pct")->reading, (MetricReading{100, {"row"}, kStale}));
+  EXPECT_EQ(frame.FindMetric("storage:unknown:appearance:2", "volume.used_pct")->reading,
+            (MetricReading{100, {"row"}, kStale}));
 }
 
 TEST_F(FrameBuilderTest, SharedMemoryInUseIsNeverShownAsACapacity) {
@@ -161,7 +173,8 @@ TEST_F(FrameBuilderTest, SharedMemoryInUseIsNeverShownAsACapacity) {
 
 TEST_F(FrameBuilderTest, AnEngineIsNamedByItsLabelOrElseItsName) {
   Row().engines = {{Row().series, "3d@physical-1", 2, "", From("row", 7)}};
-  EXPECT_EQ(Build().FindMetricDescriptor(kGpu, "accelerator.engine.3d%40physical-1.2.utilization_pct")->caption, "3d@physical-1");
+  EXPECT_EQ(Build().FindMetricDescriptor(kGpu, "accelerator.engine.3d%40physical-1.2.utilization_pct")->caption,
+            "3d@physical-1");
 }
 
 }  // namespace

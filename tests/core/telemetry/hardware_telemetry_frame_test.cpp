@@ -50,7 +50,8 @@ std::optional<double> HotspotOf(std::initializer_list<std::pair<HardwareDeviceCl
   for (const auto& [device_class, celsius] : sensors) {
     const std::string id = std::to_string(extras.devices.size());
     extras.devices.push_back(MakeHardwareDeviceDescriptor(id, device_class, "Sensor", ""));
-    extras.AddMetric({{id, "t_c"}, "T", HardwareMetricGroup::kTemperatures, HardwareMetricUnit::kCelsius}, MakeReading(celsius, {}));
+    extras.AddMetric({{id, "t_c"}, "T", HardwareMetricGroup::kTemperatures, HardwareMetricUnit::kCelsius},
+                     MakeReading(celsius, {}));
   }
   SystemSnapshot snapshot;
   FrameBuilderState state;
