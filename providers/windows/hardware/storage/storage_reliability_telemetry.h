@@ -6,38 +6,14 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
-#include <string>
-#include <vector>
 
 #include "core/model/sample_request.h"
 #include "core/model/system_snapshot.h"
 #include "core/telemetry/hardware_telemetry_frame.h"
+#include "providers/windows/hardware/storage/reliability_counters.h"
 #include "providers/windows/hardware/telemetry_worker.h"
 
 namespace zorv::providers {
-
-struct SnapshotStorageDevice {
-  core::SeriesKey series;
-  std::string root;  // "C:\"
-};
-
-// All that one read may touch. It can outlive its provider.
-struct ReliabilityJob {
-  std::vector<SnapshotStorageDevice> volumes;
-  core::SampleRequest request;
-  std::int64_t passTimeNs = 0;
-  std::stop_token cancel;
-
-  bool Stopped() const { return request.stopToken.stop_requested() || cancel.stop_requested(); }
-};
-
-struct ReliabilityRead {
-  core::HardwareTelemetryExtras extras;
-  bool incomplete = false;  // cut short, so what it lacks may well exist
-};
-
-// Asks WMI, which can take seconds.
-ReliabilityRead ReadStorageReliabilityCounters(const ReliabilityJob& job);
 
 class WindowsStorageReliabilityTelemetryState {
  public:
