@@ -134,6 +134,7 @@ void WindowsPlatformServices::ResetSamplingState() {
   cpu_utilization_.Reset();
   network_.ForgetBaselines();
   volumes_.Reset();
+  storage_.Reset();
   energy_meters_.Reset();
   amd_.Reset();
   intel_.Reset();
@@ -153,7 +154,7 @@ core::CapabilityCatalogue WindowsPlatformServices::DescribeCapabilities(
   core::CapabilityCatalogue catalogue = DescribeMechanisms({
       .npuPresent = std::ranges::count(adapters, core::DeviceKind::kNpu, &DxCoreAdapterInfo::kind) > 0,
       .nativeQueryPresent = platform::ResolveNtQuerySystemInformation() != nullptr,
-      .physicalDiskProbes = false,
+      .physicalDiskProbes = PhysicalDiskProbesEnabled(),
   });
   catalogue["appHistory"] = app_history_.Capability();
   catalogue["gpu.telemetry"] = DescribeGpuTelemetryCapability(adapters);
@@ -274,6 +275,7 @@ void WindowsPlatformServices::ReportHealth(Pass& pass) {
 }
 
 void WindowsPlatformServices::CollectStorage(Pass& pass) {
+  pass.extras = storage_.Collect(pass.snapshot, pass.request);
   pass.extras.Append(std::move(pass.gpus.extras));
   AddComputerDevice(pass.extras);
 }

@@ -95,6 +95,7 @@ class WindowsPlatformServices final : public PlatformServices, public core::ISna
   IntelIpfTelemetryState intel_;
   WindowsAcpiThermalTelemetryState thermal_zones_;
   core::CapabilityEntry thermal_capability_;
+  StorageTelemetry storage_;
   core::FrameBuilderState frame_builder_;
 
   SlowTier slow_tier_;
