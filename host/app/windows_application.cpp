@@ -4,6 +4,7 @@
 
 #include "host/app/single_instance.h"
 #include "host/render/translation.h"
+#include "host/shell/screensaver_command.h"
 #include "providers/windows/platform_services_factory.h"
 
 namespace zorv::host {
@@ -20,6 +21,7 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
       platform_(std::move(platform)),
       messages_(CreateMainWindow(), [&watchdog] { watchdog.Arm(std::chrono::steady_clock::now() + kShutdownLimit); }) {
   AnswerLaterInstances(messages_);
+  AddScreensaverCommand(messages_, menus_);
 
   providers::SetWifiDetailsEnabled(settings_->WifiDetails());
   settings_.Watch(&AppSettings::WifiDetails, [this] {
