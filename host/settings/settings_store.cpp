@@ -87,8 +87,10 @@ void SettingsStore::SaveSettings() const {
 }
 
 void SettingsStore::Change(const Edit& edit) {
-  edit(stored_);
-  SaveSettings();
+  if (stores_changes_) {
+    edit(stored_);
+    SaveSettings();
+  }
   Override(edit);
 }
 

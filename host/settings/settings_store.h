@@ -30,6 +30,7 @@ class SettingsStore {
   void SetFlag(const UiFlag& flag, bool value);
   // Takes effect for this run only: the file keeps the user's own value.
   void Override(const Edit& edit);
+  void TreatChangesAsOverrides() { stores_changes_ = false; }
 
   // An observer may change settings itself; everyone hears of that once all have heard of the first change.
   void OnChange(Observer observer);
@@ -52,6 +53,7 @@ class SettingsStore {
   AppSettings in_force_;
   AppSettings announced_;  // as the observers last saw them
   bool announcing_ = false;
+  bool stores_changes_ = true;
   std::deque<Observer> observers_;  // adding one must not move one that is running
 };
 
