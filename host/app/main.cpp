@@ -11,6 +11,7 @@
 #include "host/app/launch_options.h"
 #include "host/app/run_application.h"
 #include "host/app/single_instance.h"
+#include "host/harness/harness_options.h"
 #include "platform/environment.h"
 #include "platform/late_bound.h"
 #include "providers/windows/hardware/processor/amd_ryzen_master_telemetry.h"
@@ -37,6 +38,7 @@ void PrepareProcess() {
 }
 
 SingleInstance::Arrival ArrivalOf(std::span<const std::wstring> arguments) {
+  if (ParseHarnessArguments(arguments).active) return SingleInstance::Arrival::kIndependent;
   return ParseLaunchOptions(arguments).relaunchElevated ? SingleInstance::Arrival::kReplace
                                                         : SingleInstance::Arrival::kHandOver;
 }

@@ -34,12 +34,20 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
 }
 
 int WindowsApplication::Run(int show_command) {
+  harness_.Start(MakeHarnessHooks());
   snapshots_.Start();
-  window_.Show(launch_.startPage.value_or(settings_->StartPage()), show_command, std::nullopt);
+  window_.Show(launch_.startPage.value_or(settings_->StartPage()), show_command, self_test_.windowSize);
   if (previous_run_ && !previous_run_->exitedCleanly) {
     strip_.ShowNotice(N_(L"The previous run did not exit cleanly. Export System Information has the details."));
   }
-  return messages_.RunMessageLoop();
+  const int exit_code = messages_.RunMessageLoop();
+  settings_.SaveSettings();  // in case the last save failed
+  return exit_code;
+}
+
+HarnessHooks WindowsApplication::MakeHarnessHooks() {
+  HarnessHooks hooks;
+  return hooks;
 }
 
 }  // namespace zorv::host

@@ -14,12 +14,14 @@
 #include "core/sampling/shutdown_watchdog.h"
 #include "host/app/launch_options.h"
 #include "host/app/run_journal.h"
+#include "host/harness/harness_runner.h"
 #include "host/render/gdi.h"
 #include "host/shell/background_poll.h"
 #include "host/shell/main_window.h"
 #include "host/shell/page_canvas.h"
 #include "host/shell/shell_commands.h"
 #include "host/shell/side_list.h"
+#include "host/shell/table_view.h"
 
 namespace zorv::host {
 
@@ -33,9 +35,12 @@ class WindowsApplication {
   int Run(int show_command);
 
  private:
+  HarnessHooks MakeHarnessHooks();
+
   // The run.
   const std::vector<std::wstring> arguments_;
   const LaunchOptions launch_ = ParseLaunchOptions(arguments_);
+  const HarnessOptions self_test_ = ParseHarnessArguments(arguments_);  // while it is active, nothing may prompt
   const GdiplusRuntime gdiplus_;
   SettingsStore settings_{SettingsFilePath()};
   const std::optional<providers::StartupJournalSummary> previous_run_ =
@@ -55,6 +60,7 @@ class WindowsApplication {
   ShellCommands commands_{messages_, settings_, snapshots_, pages_, menus_, window_};
   SideList side_list_{messages_, pages_};
   PageCanvas canvas_{messages_, settings_, pages_, animator_};
+  TableView table_{messages_, pages_, animator_};
 
   // Actions on the machine.
 
@@ -65,6 +71,7 @@ class WindowsApplication {
   // What lives outside the page area.
 
   // The self-test.
+  HarnessRunner harness_{self_test_, messages_, settings_, snapshots_, pages_, table_, strip_};
 };
 
 }  // namespace zorv::host

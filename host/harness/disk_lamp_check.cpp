@@ -38,7 +38,8 @@ bool WriteLoad(const std::wstring& folder) {
 Verdict DiskLampCheck::operator()() {
   const std::wstring folder = platform::TemporaryFolder();
   const std::optional<std::wstring> volume = folder.empty() ? std::nullopt : VolumeGuidPathOf(folder);
-  const std::optional<DiskLampReading> lamp = volume && hooks_.readDiskLamp ? hooks_.readDiskLamp(*volume) : std::nullopt;
+  const std::optional<DiskLampReading> lamp =
+      volume && hooks_.readDiskLamp ? hooks_.readDiskLamp(*volume) : std::nullopt;
   if (!lamp) return Verdict::kFailed;
 
   if (steps_ > 0 && lamp->bytesWritten > last_bytes_written_) ++active_steps_;

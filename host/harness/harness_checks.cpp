@@ -66,8 +66,8 @@ void FillAppHistory(core::SystemSnapshot& snapshot) {
                     .bytesReceived = reading(app.networkBytes),
                     .trackedSince = reading(app.sinceSeconds * core::kNsPerSecond)});
   }
-  snapshot.appHistory = std::make_shared<const std::vector<core::AppHistorySnapshot>>(std::move(rows));
-  snapshot.BASEFREQ = reading(kCyclesPerSecond);
+  snapshot.appHistory = core::MakeSharedList(std::move(rows));
+  snapshot.cpu.baseFrequencyHz = reading(kCyclesPerSecond);
 }
 
 Verdict CheckAppHistorySort(HarnessSubject& subject) {
@@ -113,7 +113,8 @@ Verdict CheckProcessFilter(HarnessSubject& subject) {
   int matches = 0;
   for (const DisplayRow& row : subject.table.Rows()) {
     if (row.isSectionHeader) continue;
-    const bool is_flat = row.process && row.depth == 0 && !row.hasChildren && !row.key.starts_with(L"process-app-group:");
+    const bool is_flat =
+        row.process && row.depth == 0 && !row.hasChildren && !row.key.starts_with(L"process-app-group:");
     if (!is_flat || (row.Cell(0) != L"Gleam.exe" && row.Cell(0) != L"GleamWorker.exe")) return Verdict::kFailed;
     ++matches;
   }

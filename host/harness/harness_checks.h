@@ -10,9 +10,9 @@
 namespace zorv::host {
 
 enum class Verdict {
-  kGoOn,   // to whatever comes next, in this same step
-  kWait,   // for the next step
-  kPassed, // these two end the run
+  kGoOn,    // to whatever comes next, in this same step
+  kWait,    // for the next step
+  kPassed,  // these two end the run
   kFailed,
 };
 
@@ -30,7 +30,8 @@ struct HarnessSubject {
   HarnessHooks hooks;
 };
 
-// To be called at each step for as long as it says to wait. There is a snapshot by then, and the check's page is current.
+// To be called at each step for as long as it says to wait. There is a snapshot by then, and the check's page is
+// current.
 std::function<Verdict()> MakeHarnessCheck(HarnessCheck check, HarnessSubject& subject);
 
 }  // namespace zorv::host

@@ -27,18 +27,24 @@ constexpr Word<CpuGraphOption> kCpuGraphs[] = {{"overall", CpuGraphOption::kOver
 constexpr Word<GpuGraphOption> kGpuGraphs[] = {{"overall", GpuGraphOption::kOverall},
                                                {"engines", GpuGraphOption::kEngines}};
 constexpr Word<ThemeSetting> kThemes[] = {{"dark", ThemeSetting::kDark}, {"light", ThemeSetting::kLight}};
-constexpr Word<RecordOption> kRecordTargets[] = {
-    {"summary", RecordOption::kSummary}, {"power-and-freq", RecordOption::kPowerAndFreq},
-    {"power-freq", RecordOption::kPowerAndFreq}, {"cpu", RecordOption::kCpu},
-    {"gpu", RecordOption::kGpu}, {"npu", RecordOption::kNpu},
-    {"benchmarks", RecordOption::kBenchmarks}, {"benchmark", RecordOption::kBenchmarks}};
+constexpr Word<RecordOption> kRecordTargets[] = {{"summary", RecordOption::kSummary},
+                                                 {"power-and-freq", RecordOption::kPowerAndFreq},
+                                                 {"power-freq", RecordOption::kPowerAndFreq},
+                                                 {"cpu", RecordOption::kCpu},
+                                                 {"gpu", RecordOption::kGpu},
+                                                 {"npu", RecordOption::kNpu},
+                                                 {"benchmarks", RecordOption::kBenchmarks},
+                                                 {"benchmark", RecordOption::kBenchmarks}};
 constexpr Word<HealthOption> kHealthStates[] = {{"healthy", HealthOption::kHealthy},
                                                 {"degraded", HealthOption::kDegraded},
                                                 {"unavailable", HealthOption::kUnavailable},
                                                 {"mixed", HealthOption::kMixed}};
 constexpr Word<StatusItem> kStatusItems[] = {{"health", StatusItem::kProviderHealth}, {"ip", StatusItem::kIpAddress}};
-constexpr Word<SIZE> kWindowSizes[] = {{"normal", {1356, 822}}, {"narrow", {720, 822}}, {"wide", {1920, 822}},
-                                       {"short", {1356, 520}}, {"tiny", {720, 520}}};
+constexpr Word<SIZE> kWindowSizes[] = {{"normal", {1356, 822}},
+                                       {"narrow", {720, 822}},
+                                       {"wide", {1920, 822}},
+                                       {"short", {1356, 520}},
+                                       {"tiny", {720, 520}}};
 
 // Each of these applies an option's value, and says whether it was valid.
 
@@ -134,20 +140,28 @@ constexpr Option kOptions[] = {
      ListDeviceTokens},
     {L"--show-kernel-times", Set<&Options::showKernelTimes, true>, PageIndex::kPerformance},
     {L"--theme=", Choose<&Options::theme, kThemes>, {}, N_(L"%1 (valid themes: dark, light)")},
-    {L"--display=", Choose<&Options::displayMode, ui::kDisplayModeWords>, {},
+    {L"--display=",
+     Choose<&Options::displayMode, ui::kDisplayModeWords>,
+     {},
      N_(L"%1 (valid displays: color, mono, green, amber, blue)")},
-    {L"--record=", Choose<&Options::recordTarget, kRecordTargets>, {},
+    {L"--record=",
+     Choose<&Options::recordTarget, kRecordTargets>,
+     {},
      N_(L"%1 (valid targets: summary, power-and-freq, benchmarks, cpu, gpu, npu)")},
     {L"--record-timestamp", Set<&Options::recordTimestamp, true>},
     {L"--record-seconds=", SetCount<&Options::recordSeconds, INT_MAX>},
     {L"--click-status=", Choose<&Options::clickStatus, kStatusItems>, {}, N_(L"%1 (valid targets: health, ip)")},
-    {L"--window-size=", Choose<&Options::windowSize, kWindowSizes>, {},
+    {L"--window-size=",
+     Choose<&Options::windowSize, kWindowSizes>,
+     {},
      N_(L"%1 (valid sizes: normal, narrow, wide, short, tiny)")},
     {L"--popout-skin=", SetPopoutSkin},
     {L"--popout-size=", SetPopoutSize, {}, N_(L"%1 (expected WIDTHxHEIGHT, minimum 174x142)")},
 
     {.name = L"--hide-kernel-times", .apply = Set<&Options::showKernelTimes, false>, .activates = false},
-    {.name = L"--simulate-gpus=", .apply = SetCount<&Options::simulatedGpuCount, kMaxSimulatedGpus>, .activates = false},
+    {.name = L"--simulate-gpus=",
+     .apply = SetCount<&Options::simulatedGpuCount, kMaxSimulatedGpus>,
+     .activates = false},
     {.name = L"--simulate-provider-health=",
      .apply = Choose<&Options::simulatedProviderHealth, kHealthStates>,
      .error = N_(L"%1 (valid states: healthy, degraded, unavailable, mixed)"),

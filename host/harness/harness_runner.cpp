@@ -75,7 +75,8 @@ bool HarnessRunner::ApplyOptions() {
 
   const auto& skin = options_.popoutSkin;
   if (skin && !(hooks.popoutSkinExists && hooks.popoutSkinExists(*skin))) {
-    options_.error = {N_(L"%1 (skin was not found in the shared Skins folders)"), L"--popout-skin=" + Utf8ToWide(*skin)};
+    options_.error = {N_(L"%1 (skin was not found in the shared Skins folders)"),
+                      L"--popout-skin=" + Utf8ToWide(*skin)};
   }
   if (options_.simulatedGpuCount > 1 || options_.simulatedProviderHealth != HealthOption::kOff) {
     if (!hooks.simulateDevices) return false;
@@ -92,9 +93,9 @@ bool HarnessRunner::ApplyOptions() {
 void HarnessRunner::RunHarnessStep() {
   static constexpr Verdict (HarnessRunner::* kPhases[])() = {
       &HarnessRunner::CheckArguments, &HarnessRunner::AwaitFirstSnapshot, &HarnessRunner::ShowPopout,
-      &HarnessRunner::HoldRefresh, &HarnessRunner::VisitPages, &HarnessRunner::AwaitNewerSnapshots,
-      &HarnessRunner::AwaitPageData, &HarnessRunner::RunCheck, &HarnessRunner::Settle,
-      &HarnessRunner::Record, &HarnessRunner::AwaitStatusItem, &HarnessRunner::FinalCheck};
+      &HarnessRunner::HoldRefresh,    &HarnessRunner::VisitPages,         &HarnessRunner::AwaitNewerSnapshots,
+      &HarnessRunner::AwaitPageData,  &HarnessRunner::RunCheck,           &HarnessRunner::Settle,
+      &HarnessRunner::Record,         &HarnessRunner::AwaitStatusItem,    &HarnessRunner::FinalCheck};
   try {
     for (const auto phase : kPhases) {
       const Verdict verdict = (this->*phase)();

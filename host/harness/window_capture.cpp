@@ -54,7 +54,8 @@ bool CopyClientArea(HWND window, DibSurface& surface) {
   const HDC dc = surface.Ensure(width, height);
   const WindowDc source(window);
   if (!dc || !source.Get()) return false;
-  if (!BitBlt(dc, 0, 0, width, height, source.Get(), 0, 0, SRCCOPY) && !PrintWindow(window, dc, PW_CLIENTONLY)) return false;
+  if (!BitBlt(dc, 0, 0, width, height, source.Get(), 0, 0, SRCCOPY) && !PrintWindow(window, dc, PW_CLIENTONLY))
+    return false;
   if (HasWindowClass(window, kMainWindowClass)) RedrawComposedParts(dc, window);
   return true;
 }
@@ -82,7 +83,8 @@ std::optional<CLSID> FindPngEncoder() {
   UINT count = 0;
   UINT bytes = 0;
   if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok) return std::nullopt;
-  std::vector<Gdiplus::ImageCodecInfo> encoders(bytes / sizeof(Gdiplus::ImageCodecInfo) + 1);  // their texts follow them
+  std::vector<Gdiplus::ImageCodecInfo> encoders(bytes / sizeof(Gdiplus::ImageCodecInfo) +
+                                                1);  // their texts follow them
   if (Gdiplus::GetImageEncoders(count, bytes, encoders.data()) != Gdiplus::Ok) return std::nullopt;
   for (const Gdiplus::ImageCodecInfo& encoder : std::span(encoders).first(count)) {
     if (std::wstring_view(encoder.MimeType) == L"image/png") return encoder.Clsid;
@@ -121,8 +123,8 @@ bool Publish(const std::filesystem::path& path, std::string_view bytes) {
   if (!file) return false;
 
   DWORD written = 0;
-  const bool whole =
-      WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  const bool whole = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                     written == bytes.size();
   file.Reset();
   if (whole && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   DeleteFileW(temporary.c_str());

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/model/lowercase.h"
+#include "host/render/text.h"
 
 namespace zorv::host {
 namespace {
@@ -66,7 +67,7 @@ class RowSorter {
       texts_ += row.Cell(column);
       numeric = numeric || column < row.sortValues.size();
     }
-    CharLowerBuffW(texts_.data(), static_cast<DWORD>(texts_.size()));
+    texts_ = ToLowerText(texts_);
 
     keys_.reserve(rows_.size());
     std::wstring_view rest = texts_;
