@@ -26,7 +26,8 @@ OpenedDevice OpenDevice(const std::wstring& path, DeviceAccess access) {
   DWORD rights = 0;
   if (access != DeviceAccess::kQuery) rights |= GENERIC_READ;
   if (access == DeviceAccess::kReadWrite) rights |= GENERIC_WRITE;
-  const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | (rights == 0 ? FILE_SHARE_DELETE : 0);
+  const DWORD sharing =
+      FILE_SHARE_READ | FILE_SHARE_WRITE | (access == DeviceAccess::kReadWrite ? 0 : FILE_SHARE_DELETE);
 
   OwnedHandle handle(
       CreateFileW(path.c_str(), rights, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
