@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/device_interfaces.h"
+#include "platform/logical_drives.h"
 #include "providers/windows/hardware/telemetry_log.h"
 
 namespace zorv::providers {
@@ -18,15 +19,6 @@ std::optional<std::vector<DiskInterface>> ListDiskInterfaces() {
   return disks;
 }
 
-std::vector<std::wstring> ListDriveRoots() {
-  std::vector<std::wstring> roots;
-  const DWORD drives = GetLogicalDrives();
-  for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
-    if (drives & (1u << (letter - L'A'))) roots.push_back({letter, L':', L'\\'});
-  }
-  return roots;
-}
-
 std::wstring VolumePathOf(const std::wstring& root) {
   wchar_t path[MAX_PATH + 1];
   return GetVolumeNameForVolumeMountPointW(root.c_str(), path, std::size(path)) ? path : L"";
@@ -37,7 +29,7 @@ std::wstring VolumePathOf(const std::wstring& root) {
 StorageSystem WindowsStorageSystem() {
   return {.listDisks = ListDiskInterfaces,
           .open = [](const std::wstring& path) { return platform::OpenDevice(path).control; },
-          .listDriveRoots = ListDriveRoots,
+          .listDriveRoots = [] { return platform::ReadLogicalDriveRoots().strings; },
           .volumePath = VolumePathOf,
           .log = [](std::string_view line) { AppendTelemetryLogLine(kStorageTelemetryLog, line); }};
 }
