@@ -11,14 +11,43 @@ namespace zorv::host {
 
 // Frame colours, control themes and our own painting of push buttons, check boxes, radio buttons, drop-down lists,
 // track bars, edit borders and scroll bars, for the window and all its children. Call it again after a theme change.
+// Owner-drawn controls are left alone; to paint any other yourself, subclass it after this call.
 void ApplyDarkModeToWindow(HWND window);
 void ApplyMainFrameColors(HWND window, bool active);
+void ApplyDialogFrameColors(HWND window);
+// For TASKDIALOGCONFIG::pfCallback.
+HRESULT CALLBACK DarkTitleBarTaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR);
 
 // Answers the WM_CTLCOLOR messages of a window's controls; nothing for any other message.
 MessageResult DarkControlColors(const Message& message);
 
+enum class ControlKind {
+  kLabel,
+  kButton,
+  kDefaultButton,
+  kCheckBox,
+  kRadio,
+  kToggle,
+  kEdit,
+  kMultilineEdit,
+  kDropDown,  // as high as a button, whatever its bounds say
+  kTrackBar,
+  kProgressBar,
+  kListBox,
+  kListView,
+};
+
+// The class and styles of a child control of that kind, to which the caller adds the parent and the rest. With
+// these, edit boxes get our frame and drop-down lists our items.
+WindowOptions ControlOptions(ControlKind kind, int id, std::wstring_view english = {}, DWORD more_style = 0);
+// Visible, in the body font, and themed.
+HWND CreateControl(HWND parent, ControlKind kind, int id, std::wstring_view english = {}, DWORD more_style = 0);
+
 // An auto check box that is painted as a switch.
 HWND CreateToggleSwitch(HWND parent, std::wstring_view english_caption, int id, DWORD style = WS_TABSTOP);
+
+// The width that shows the whole caption of a label, button, check box, radio button or toggle switch.
+int IdealControlWidth(HWND control);
 
 void DrawFocusRing(HDC dc, const RECT& rect, int dpi);
 

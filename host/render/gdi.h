@@ -43,6 +43,8 @@ class ScopedDcState {
 class WindowDc {
  public:
   explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  enum Extent { kWithFrame };
+  WindowDc(HWND window, Extent) : window_(window), dc_(GetWindowDC(window)) {}
   WindowDc(const WindowDc&) = delete;
   WindowDc& operator=(const WindowDc&) = delete;
   ~WindowDc() { ReleaseDC(window_, dc_); }

@@ -68,6 +68,11 @@ enum class Glyph {
   kGlobe,
   kShield,
   kRefresh,
+  kChevronUp,
+  kChevronLeft,
+  kError,
+  kQuestion,
+  kFolder,
 };
 
 // Centred in the largest square that fits.

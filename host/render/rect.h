@@ -63,6 +63,20 @@ inline RECT ClientRect(HWND window) {
   return rect;
 }
 
+// These two count from the corner of the window's frame, as painting the frame does.
+inline RECT WholeRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return RectAt(0, 0, Width(rect), Height(rect));
+}
+inline RECT ClientRectInFrame(HWND window) {
+  RECT frame{};
+  POINT origin{};
+  GetWindowRect(window, &frame);
+  ClientToScreen(window, &origin);
+  return Offset(ClientRect(window), origin.x - frame.left, origin.y - frame.top);
+}
+
 inline void PlaceWindow(HWND window, const RECT& rect) {
   SetWindowPos(window, nullptr, rect.left, rect.top, Width(rect), Height(rect), SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// windowsx.h has a macro of this name. It is included here so that it cannot define it later.
+#undef SubclassWindow
 
 namespace zorv::host {
 
