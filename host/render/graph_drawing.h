@@ -1,0 +1,53 @@
+// Draws the lines and grids of history graphs. Most callers want PaintSeries, in host/shell/series_painter.h. Lengths
+// are pixels. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "host/render/graph_scale.h"
+#include "host/render/graph_series.h"
+#include "host/render/paint_context.h"
+
+namespace zorv::host {
+
+enum class LineDash { kSolid = 0, kDash = 1, kDot = 2 };
+
+struct GraphPen {
+  float width = 1;
+  COLORREF color = 0;
+  LineDash dash = LineDash::kSolid;
+};
+
+// All that decides how a series looks.
+struct GraphStroke {
+  RECT clip{};
+  GraphPen pen;
+  // When present, the pen's colour gives way to LevelColor at this saturation, from the clip's bottom to its top.
+  std::optional<double> keyedSaturation = std::nullopt;
+  float markerSize = 0;
+  float glow = 0;  // see GlowWeight
+};
+
+// Every series is drawn here. The four below are its common forms.
+void DrawGraphStroke(const PaintContext& context, const GraphSeries& series, const GraphStroke& stroke);
+
+void DrawGraphSeries(const PaintContext& context, const GraphSeries& series, const RECT& clip, const GraphPen& pen,
+                     float marker_size = 0);
+void DrawGraphSeriesGlow(const PaintContext& context, const GraphSeries& series, const RECT& clip, const GraphPen& pen,
+                         float marker_size, float glow);
+// Keyed by height, without and with a glow. Neither fills anything.
+void FillGraphAreaGradient(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
+                           float marker_size, double saturation);
+void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
+                   float marker_size, float glow, double saturation);
+
+// Vertical lines that travel with the samples, `spacing` apart at the right edge, and fade into the past.
+void DrawGraphTimeGrid(const PaintContext& context, const RECT& plot, int spacing, const GraphTimeAxis& axis,
+                       COLORREF backdrop, COLORREF color);
+// Those, and horizontal lines from the top down, 18 DIPs apart. It does not fill the plot.
+void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTimeAxis& axis, COLORREF backdrop,
+                   COLORREF color);
+
+}  // namespace zorv::host
