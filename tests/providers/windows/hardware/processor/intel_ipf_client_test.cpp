@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "providers/windows/hardware/processor/intel_ipf_telemetry.h"
 #include "tests/providers/windows/hardware/extras_checks.h"
 #include "tests/providers/windows/hardware/processor/vendor_machine.h"
@@ -12,12 +9,6 @@ namespace {
 
 using namespace tests;
 using enum IpfClientState;
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int attempt = 0; attempt < 2000 && !condition(); ++attempt) Sleep(10);
-  return condition();
-}
 
 struct IntelMachine : VendorMachine {
   explicit IntelMachine(const std::string& script, const char* stand_in = "fake_ipfcore.dll")
@@ -37,21 +28,6 @@ struct IntelMachine : VendorMachine {
 
   std::unique_ptr<IntelIpfClient> client = MakeRealIntelIpfClient();
 };
-
-[[noreturn]] void ExitWithVerdict() {
-  const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-  for (int i = 0; i < result.total_part_count(); ++i) {
-    std::fprintf(stderr, "line %d: %s\n", result.GetTestPartResult(i).line_number(),
-                 result.GetTestPartResult(i).message());
-  }
-  std::exit(result.Failed());
-}
-
-// A process has one session and one fault latch, so each scenario gets a process of its own.
-template <typename Scenario>
-void InOwnProcess(Scenario scenario) {
-  EXPECT_EXIT((scenario(), ExitWithVerdict()), testing::ExitedWithCode(0), "");
-}
 
 TEST(IntelIpfClient, NegotiatesConnectsReadsAndCloses) {
   InOwnProcess([] {

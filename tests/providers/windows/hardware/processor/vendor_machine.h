@@ -1,8 +1,11 @@
 // A machine of the test's own making: a private HKEY_LOCAL_MACHINE, a folder to install into, and a log.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -42,5 +45,26 @@ class VendorMachine {
   std::wstring root_name_ = LR"(Software\ZorvTestMachine)" + std::to_wstring(GetCurrentProcessId());
   platform::RegistryKey root_ = platform::RegistryKey::Create(HKEY_CURRENT_USER, root_name_.c_str(), KEY_ALL_ACCESS);
 };
+
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int attempt = 0; attempt < 2000 && !condition(); ++attempt) Sleep(10);
+  return condition();
+}
+
+[[noreturn]] inline void ExitWithVerdict() {
+  const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+  for (int i = 0; i < result.total_part_count(); ++i) {
+    std::fprintf(stderr, "line %d: %s\n", result.GetTestPartResult(i).line_number(),
+                 result.GetTestPartResult(i).message());
+  }
+  std::exit(result.Failed());
+}
+
+// A process has one session and one fault latch, so each scenario gets a process of its own.
+template <typename Scenario>
+void InOwnProcess(Scenario scenario) {
+  EXPECT_EXIT((scenario(), ExitWithVerdict()), testing::ExitedWithCode(0), "");
+}
 
 }  // namespace zorv::tests
