@@ -1,0 +1,108 @@
+// The real program, from its start to its exit code.
+#include <gtest/gtest.h>
+
+#include "host/render/rect.h"
+#include "host/shell/command_ids.h"
+#include "host/shell/control_ids.h"
+#include "tests/support/program/program_profile.h"
+#include "tests/support/program/running_program.h"
+#include "tests/support/temporary_folder.h"
+
+namespace zorv::tests {
+namespace {
+
+using namespace host;
+
+RECT BoundsOf(HWND window) {
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  return bounds;
+}
+
+class Program : public testing::Test {
+ protected:
+  ProgramProfile profile_;
+};
+
+TEST_F(Program, PassesItsSelfTestOnEveryPageOfTheTinyWindow) {
+  EXPECT_EQ(RunSelfTest(L"--cycle-pages --window-size=tiny"), 0U);
+}
+
+TEST_F(Program, PassesItsSelfTestWhilePausedAndSavesNothingThatItOverrides) {
+  AppSettings users = ProgramProfile::Defaults();
+  users.updateSpeed = core::UpdateSpeed::kPaused;
+  profile_.Save(users);
+  const TemporaryFolder folder;
+  const std::filesystem::path picture = folder / "new/window.PNG";
+
+  EXPECT_EQ(RunSelfTest(L"--theme=dark --theme=light --display=amber --window-size=narrow \"--capture=" +
+                        picture.native() + L"\" --smoke"),
+            0U);
+  EXPECT_TRUE(ReadBytes(picture).starts_with("\x89PNG"));
+  EXPECT_EQ(profile_.Saved(), users);
+}
+
+TEST_F(Program, ABadOptionFailsTheSelfTest) {
+  for (const wchar_t* arguments : {L"--smoke --page=nowhere", L"--capture=stray.png", L"--popout-skin=no.such.skin"}) {
+    EXPECT_EQ(RunSelfTest(arguments), 1U) << arguments;
+  }
+}
+
+TEST_F(Program, MovesCorruptSettingsAside) {
+  WriteBytes(profile_.SettingsFile(), "{broken");
+  EXPECT_EQ(RunSelfTest(L"--smoke"), 0U);
+
+  std::vector<std::string> backups;
+  for (const auto& entry : std::filesystem::directory_iterator(profile_.SettingsFile().parent_path())) {
+    if (entry.path().filename().string().starts_with("settings.json.corrupt.")) backups.push_back(ReadBytes(entry.path()));
+  }
+  EXPECT_EQ(backups, std::vector<std::string>{"{broken"});
+  EXPECT_TRUE(ReadBytes(profile_.SettingsFile()).starts_with(R"({"schemaVersion":12,)"));
+}
+
+TEST_F(Program, SavesAChangeAtOnceAndKeepsUnknownKeys) {
+  WriteBytes(profile_.SettingsFile(),
+             R"({"schemaVersion":12,"checkForUpdatesOnStart":false,"later":{"list":[1,2.50]},"laterText":"x"})");
+  const RunningProgram program;
+  const HWND sidebar = program.Control(IDC_SIDEBAR);
+  ASSERT_TRUE(sidebar);
+  program.PostCommand(IDM_SIDEBAR);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(sidebar); }));
+
+  const AppSettings saved = profile_.Saved();
+  EXPECT_FALSE(saved.ReadUiFlag(ui::kSidebarVisible));
+  EXPECT_EQ(saved.preservedJson.at("later"), R"({"list":[1,2.50]})");
+  EXPECT_EQ(saved.GetUiString("laterText"), "x");
+  EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(Program, ComesBackWhereItWasClosed) {
+  RECT closed_at{};
+  {
+    const RunningProgram first;
+    PlaceWindow(first.Window(), RectAt(130, 90, 900, 650));
+    closed_at = BoundsOf(first.Window());
+    ASSERT_EQ(first.Close(), 0U);
+  }
+  const RunningProgram second;
+  EXPECT_TRUE(BoundsOf(second.Window()) == closed_at);
+  EXPECT_EQ(Width(closed_at), 900);
+}
+
+TEST_F(Program, ASecondStartRaisesTheFirstWindowButASelfTestRunsBesideIt) {
+  const RunningProgram first;
+  const HWND window = first.Window();
+  ASSERT_TRUE(window);
+  PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(window); }));
+
+  EXPECT_EQ(RunSelfTest(L"--page=nowhere"), 1U);
+  EXPECT_TRUE(IsIconic(window));
+
+  EXPECT_EQ(RunningProgram().WaitForExit(), 0U);
+  EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }));
+  EXPECT_EQ(first.Close(), 0U);
+}
+
+}  // namespace
+}  // namespace zorv::tests
