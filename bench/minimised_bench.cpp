@@ -66,5 +66,6 @@ double MinimisedProgram() {
 
 int main() {
   const double engine = EngineAlone();
-  bench::ReportAtMost("Minimised: processor time against the sampling engine alone", MinimisedProgram() / engine, 1.2, "x");
+  bench::ReportAtMost("Minimised: processor time against the sampling engine alone", MinimisedProgram() / engine, 1.2,
+                      "x");
 }

@@ -32,7 +32,8 @@ double StartMilliseconds(const std::filesystem::path& program, const std::wstrin
   return bench::BestMilliseconds(1, [&] {
     running.emplace(arguments, program);
     HWND window = nullptr;
-    if (!tests::WaitUntil([&] { return window = running->FindVisibleWindow([](HWND) { return true; }); }, 2)) std::abort();
+    if (!tests::WaitUntil([&] { return window = running->FindVisibleWindow([](HWND) { return true; }); }, 2))
+      std::abort();
     SendMessageW(window, WM_NULL, 0, 0);
   });
 }

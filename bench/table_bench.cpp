@@ -14,7 +14,8 @@ constexpr int kCpuColumn = 4;
 constexpr int kRuns = 30;
 
 struct EmptyPage final : TablePage {
-  EmptyPage() : TablePage({.firstColumn = FirstColumn::kTree, .sortUnit = SortUnit::kTree, .multipleSelection = true}) {}
+  EmptyPage()
+      : TablePage({.firstColumn = FirstColumn::kTree, .sortUnit = SortUnit::kTree, .multipleSelection = true}) {}
   void Refresh() override {}
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "host/render/rect.h"
+
 namespace zorv::host {
 namespace {
 
@@ -12,9 +14,26 @@ constexpr int kAllRows = -1;
 
 void SetRowState(HWND list, int row, UINT state, UINT mask) { ListView_SetItemState(list, row, state, mask); }
 
+// A list may bring a row into view when it gets the focus.
+void FocusWithoutScrolling(HWND list, int row) {
+  const int top = ListView_GetTopIndex(list);
+  if (row >= top && row < top + ListView_GetCountPerPage(list))
+    return SetRowState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SetRowState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
+  ListView_Scroll(list, 0, (top - ListView_GetTopIndex(list)) * Height(ListRowRect(list, row)));
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
 bool HasRow(std::span<const DisplayRow> rows, int row) { return row >= 0 && row < std::ssize(rows); }
 
 }  // namespace
+
+RECT ListRowRect(HWND list, int row) {
+  RECT rect{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+  return rect;
+}
 
 TableSelection ReadListSelection(HWND list) {
   TableSelection selection{.focused = ListView_GetNextItem(list, kNoRow, LVNI_FOCUSED),
@@ -33,7 +52,7 @@ void WriteListSelection(HWND list, const TableSelection& selection) {
   if (ReadListSelection(list) == selection) return;
   SetRowState(list, kAllRows, 0, LVIS_SELECTED | LVIS_FOCUSED);
   for (const int row : selection.selected) SetRowState(list, row, LVIS_SELECTED, LVIS_SELECTED);
-  if (selection.focused != kNoRow) SetRowState(list, selection.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+  if (selection.focused != kNoRow) FocusWithoutScrolling(list, selection.focused);
   ListView_SetSelectionMark(list, selection.mark);
 }
 

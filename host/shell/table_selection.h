@@ -23,6 +23,8 @@ struct TableSelection {
   bool operator==(const TableSelection&) const = default;
 };
 
+RECT ListRowRect(HWND list, int row);
+
 TableSelection ReadListSelection(HWND list);
 // Leaves the list alone when it has that selection already.
 void WriteListSelection(HWND list, const TableSelection& selection);

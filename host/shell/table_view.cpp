@@ -180,12 +180,6 @@ const DisplayRow* TableView::RowAt(int index) const {
   return index >= 0 && index < std::ssize(rows_) ? &rows_[index] : nullptr;
 }
 
-RECT TableView::RowRect(int index) const {
-  RECT rect{LVIR_BOUNDS, 0, 0, 0};
-  SendMessageW(list_, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect));
-  return rect;
-}
-
 int TableView::FocusedIndex() const { return ListView_GetNextItem(list_, kNoRow, LVNI_FOCUSED); }
 
 int TableView::PressedIndex() const { return pressed_ ? FindRowByKey(rows_, pressed_->key) : kNoRow; }
@@ -284,7 +278,7 @@ LRESULT TableView::CustomDraw(const NMCUSTOMDRAW& draw) {
   std::vector<RECT> fading;
   PaintTableRow({.dc = draw.hdc, .dpi = WindowDpi(list_), .moving = &fading},
                 {*page_, columns_.Get(), painted_widths_, has_pictures_, GetTickCount64()}, rows_[index],
-                {.rect = RowRect(index),
+                {.rect = ListRowRect(list_, index),
                  .odd = index % 2 != 0,
                  .selected = ListView_GetItemState(list_, index, LVIS_SELECTED) != 0,
                  .focused = index == std::max(FocusedIndex(), 0) && ShowsFocus(list_)});
@@ -391,7 +385,7 @@ TableView::Hit TableView::HitTest(POINT point) const {
   const FirstColumn kind = info.iSubItem == 0 ? page_->Options().firstColumn : FirstColumn::kText;
   if (kind == FirstColumn::kCheckBox) return {info.iItem, RowPart::kCheckBox};
   const bool on_chevron = kind == FirstColumn::kTree && row->hasChildren &&
-                          Contains(ChevronRect(RowRect(info.iItem), row->depth, WindowDpi(list_)), point);
+                          Contains(ChevronRect(ListRowRect(list_, info.iItem), row->depth, WindowDpi(list_)), point);
   return {info.iItem, on_chevron ? RowPart::kChevron : RowPart::kOther};
 }
 
@@ -446,7 +440,7 @@ void TableView::ShowContextMenu(std::optional<POINT> screen_point) {
   if (!screen_point) {
     const int index = static_cast<int>(selected - rows_.data());
     ListView_EnsureVisible(list_, index, FALSE);
-    const RECT rect = RowRect(index);
+    const RECT rect = ListRowRect(list_, index);
     screen_point = {std::max<LONG>(rect.left, 0) + ScaleForDpi(kKeyboardMenuOffset, WindowDpi(list_)), Center(rect).y};
     ClientToScreen(list_, &*screen_point);
   }

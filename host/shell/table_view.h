@@ -70,7 +70,6 @@ class TableView {
   void Restyle();
 
   const DisplayRow* RowAt(int index) const;
-  RECT RowRect(int index) const;
   int FocusedIndex() const;
   int PressedIndex() const;
   void SelectIndex(int index);

@@ -54,7 +54,8 @@ TEST_F(Program, MovesCorruptSettingsAside) {
 
   std::vector<std::string> backups;
   for (const auto& entry : std::filesystem::directory_iterator(profile_.SettingsFile().parent_path())) {
-    if (entry.path().filename().string().starts_with("settings.json.corrupt.")) backups.push_back(ReadBytes(entry.path()));
+    if (entry.path().filename().string().starts_with("settings.json.corrupt."))
+      backups.push_back(ReadBytes(entry.path()));
   }
   EXPECT_EQ(backups, std::vector<std::string>{"{broken"});
   EXPECT_TRUE(ReadBytes(profile_.SettingsFile()).starts_with(R"({"schemaVersion":12,)"));

@@ -24,14 +24,19 @@ std::wstring Sorted(std::vector<DisplayRow> rows, bool ascending, ColumnFormat f
 }
 
 TEST(TableSort, ReadsNumbersWithTheirSizeUnits) {
-  const std::pair<const wchar_t*, std::optional<double>> cases[] = {
-      {L"1,234", 1234}, {L"2.5 GB", 2684354560}, {L"1,5 MB/sec", 15 << 20}, {L"3 kB", 3072},
-      {L"12 %", 12},    {L"<1 KB", {}},          {L"—", {}},                {L"", {}}};
+  const std::pair<const wchar_t*, std::optional<double>> cases[] = {{L"1,234", 1234},
+                                                                    {L"2.5 GB", 2684354560},
+                                                                    {L"1,5 MB/sec", 15 << 20},
+                                                                    {L"3 kB", 3072},
+                                                                    {L"12 %", 12},
+                                                                    {L"<1 KB", {}},
+                                                                    {L"—", {}},
+                                                                    {L"", {}}};
   for (const auto& [text, number] : cases) EXPECT_EQ(ParseSortNumber(text), number) << text;
 }
 
 TEST(TableSort, RowsWithoutAValueComeLastAndTiesGoByKeyInBothDirections) {
-  const std::vector rows = {Valued(L"y", {}, L"99"), Valued(L"c", 5), Valued(L"z", NAN, L"99"),
+  const std::vector rows = {Valued(L"y", {}, L"99"), Valued(L"c", 5),     Valued(L"z", NAN, L"99"),
                             Valued(L"b", 5),         Text(L"d", L"1 KB"), Valued(L"a", -1)};
   EXPECT_EQ(Sorted(rows, true, ColumnFormat::kNumber), L"abcdyz");
   EXPECT_EQ(Sorted(rows, false, ColumnFormat::kNumber), L"dbcayz");

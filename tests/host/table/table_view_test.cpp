@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "host/render/rect.h"
 #include "host/shell/table_painter.h"
 #include "tests/support/shell/test_shell.h"
@@ -52,15 +51,9 @@ class TableViewTest : public testing::Test {
   void Refresh() { shell_.pages.RefreshPage(); }
   void Key(UINT key) { SendMessageW(list_, WM_KEYDOWN, key, 1); }
 
-  RECT RectOf(int row) const {
-    RECT rect{LVIR_BOUNDS};
-    SendMessageW(list_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
-    return rect;
-  }
-
   // The release is in the queue first, since the list may wait for it inside the press.
   void Click(int row, int x, WPARAM keys = 0, UINT press = WM_LBUTTONDOWN) {
-    const LPARAM point = MAKELPARAM(x, Center(RectOf(row)).y);
+    const LPARAM point = MAKELPARAM(x, Center(ListRowRect(list_, row)).y);
     PostMessageW(list_, press == WM_RBUTTONDOWN ? WM_RBUTTONUP : WM_LBUTTONUP, keys, point);
     SendMessageW(list_, press, keys, point);
     tests::TestShell::PumpUntil([] { return true; });
@@ -168,7 +161,7 @@ TEST_F(TableViewTest, TheMouseTogglesOpensAndAsksForTheMenu) {
   tree_.rows[1].hasChildren = true;
   Refresh();
   Click(0, 100);
-  Click(1, Center(ChevronRect(RectOf(1), 0, WindowDpi(list_))).x);
+  Click(1, Center(ChevronRect(ListRowRect(list_, 1), 0, WindowDpi(list_))).x);
   EXPECT_EQ(SelectedKeys(), Log{});
 
   for (const int row : {1, 2}) {
@@ -199,9 +192,9 @@ TEST_F(TableViewTest, TheKeyboardWalksTheTree) {
   tree_.rows[1].hasChildren = true;
   tree_.rows[2].depth = 1;
   Refresh();
-  const std::pair<UINT, const wchar_t*> steps[] = {{VK_HOME, L"1"}, {VK_UP, L"1"}, {VK_DOWN, L"2"}, {VK_DOWN, L"4"},
-                                                   {VK_RETURN, L"4"}, {VK_UP, L"2"}, {VK_LEFT, L"1"}, {VK_RIGHT, L"1"},
-                                                   {VK_LEFT, L"1"}};
+  const std::pair<UINT, const wchar_t*> steps[] = {{VK_HOME, L"1"}, {VK_UP, L"1"},     {VK_DOWN, L"2"},
+                                                   {VK_DOWN, L"4"}, {VK_RETURN, L"4"}, {VK_UP, L"2"},
+                                                   {VK_LEFT, L"1"}, {VK_RIGHT, L"1"},  {VK_LEFT, L"1"}};
   for (const auto& [key, selected] : steps) {
     Key(key);
     EXPECT_EQ(SelectedKeys(), Log{selected}) << key;

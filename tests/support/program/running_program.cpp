@@ -18,7 +18,8 @@ constexpr int kMaxTextLength = 1024;
 class RemoteItem {
  public:
   explicit RemoteItem(HANDLE process)
-      : process_(process), remote_(static_cast<Block*>(VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE))) {}
+      : process_(process),
+        remote_(static_cast<Block*>(VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE))) {}
   RemoteItem(const RemoteItem&) = delete;
   RemoteItem& operator=(const RemoteItem&) = delete;
   ~RemoteItem() { VirtualFreeEx(process_, remote_, 0, MEM_RELEASE); }
@@ -87,7 +88,8 @@ RunningProgram::RunningProgram(const std::wstring& arguments, const std::filesys
   std::wstring command_line = L'"' + program.native() + L"\" " + arguments;
   STARTUPINFOW startup{.cb = sizeof(startup)};
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started)) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), program.string());
   }
   const platform::OwnedHandle thread(started.hThread);
@@ -147,20 +149,21 @@ bool RunningProgram::SelectTableRow(int column, std::wstring_view text) const {
   const RemoteItem item(Handle());
   const auto has_text = [&](int row) { return item.Send(list, LVM_GETITEMTEXTW, row, {.iSubItem = column}) == text; };
   return list && WaitUntil([&] {
-    for (int row = 0, count = ListView_GetItemCount(list); row < count; ++row) {
-      if (!has_text(row)) continue;
-      item.Send(list, LVM_SETITEMSTATE, -1, {.stateMask = kChosen});
-      item.Send(list, LVM_SETITEMSTATE, row, {.state = kChosen, .stateMask = kChosen});
-      // A refresh may have moved the rows in between.
-      return has_text(ListView_GetNextItem(list, -1, LVNI_SELECTED));
-    }
-    return false;
-  });
+           for (int row = 0, count = ListView_GetItemCount(list); row < count; ++row) {
+             if (!has_text(row)) continue;
+             item.Send(list, LVM_SETITEMSTATE, -1, {.stateMask = kChosen});
+             item.Send(list, LVM_SETITEMSTATE, row, {.state = kChosen, .stateMask = kChosen});
+             // A refresh may have moved the rows in between.
+             return has_text(ListView_GetNextItem(list, -1, LVNI_SELECTED));
+           }
+           return false;
+         });
 }
 
 std::optional<DWORD> RunningProgram::WaitForExit(DWORD milliseconds) const {
   DWORD code = 0;
-  if (WaitForSingleObject(Handle(), milliseconds) != WAIT_OBJECT_0 || !GetExitCodeProcess(Handle(), &code)) return std::nullopt;
+  if (WaitForSingleObject(Handle(), milliseconds) != WAIT_OBJECT_0 || !GetExitCodeProcess(Handle(), &code))
+    return std::nullopt;
   return code;
 }
 
