@@ -110,8 +110,10 @@ std::unique_ptr<PlatformServices> CreatePlatformServices(const PlatformServicesO
 }
 
 WindowsPlatformServices::WindowsPlatformServices(const PlatformServicesOptions& options,
-                                                 const InventoryReaders& inventories)
-    : thermal_capability_(
+                                                 const InventoryReaders& inventories,
+                                                 platform::NtQuerySystemInformationCall* process_query)
+    : process_reader_(process_query),
+      thermal_capability_(
           DescribeThermalSensorsCapability(core::ReadingStatus::kPending, "Thermal zones have not been read")),
       slow_tier_(inventories),
       installed_apps_(inventories.collectInstalledApps),

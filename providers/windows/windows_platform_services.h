@@ -30,7 +30,9 @@ namespace zorv::providers {
 
 class WindowsPlatformServices final : public PlatformServices, public core::ISnapshotSource {
  public:
-  WindowsPlatformServices(const PlatformServicesOptions& options, const InventoryReaders& inventories);
+  WindowsPlatformServices(
+      const PlatformServicesOptions& options, const InventoryReaders& inventories,
+      platform::NtQuerySystemInformationCall* process_query = platform::ResolveNtQuerySystemInformation());
 
   core::ISnapshotSource& SnapshotSource() override { return *this; }
   core::IProcessResolver& ProcessResolver() override { return actions_; }

@@ -1,0 +1,157 @@
+// What a sampling pass costs: against the bare Windows calls, as the process list grows, and over a long run.
+#include <windows.h>
+
+#include <winternl.h>
+
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "bench/goal.h"
+#include "core/model/clock.h"
+#include "platform/nt.h"
+#include "providers/windows/windows_platform_services.h"
+#include "tests/support/aligned_process_query.h"
+#include "tests/support/stand_in/stand_in_process.h"
+
+namespace zorv::bench {
+namespace {
+
+using namespace providers;
+using tests::AlignedProcessQuery;
+using tests::StandInProcess;
+
+core::SampleRequest NextRequest() {
+  static std::uint64_t sequence = 0;
+  return {++sequence, core::kNsPerSecond, core::kNsPerSecond};
+}
+
+std::shared_ptr<core::SystemSnapshot> EmptySnapshot() {
+  auto snapshot = core::MakeSystemSnapshot();
+  snapshot->logicalProcessorCount = 8;
+  return snapshot;
+}
+
+// The calls that a steady pass cannot do without.
+void BareProcessCalls(std::vector<std::byte>& buffer) {
+  ULONG size = 0;
+  if (!platform::NtSuccess(AlignedProcessQuery(SystemProcessInformation, buffer.data(), buffer.size(), &size))) return;
+  for (std::size_t offset = 0;;) {
+    const auto& record = *reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + offset);
+    const platform::OwnedHandle process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, HandleToULong(record.UniqueProcessId)));
+    FILETIME created, exited, kernel, user;
+    if (process && GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) GetPriorityClass(process.Get());
+    if (record.NextEntryOffset == 0) break;
+    offset += record.NextEntryOffset;
+  }
+  for (int scan = 0; scan < 2; ++scan) {
+    EnumWindows([](HWND window, LPARAM) -> BOOL { return IsWindowVisible(window) | TRUE; }, 0);
+  }
+}
+
+void ProcessPhases(ProcessInventoryReader& reader, ProcessTracker& tracker) {
+  const core::SampleRequest request = NextRequest();
+  ProcessInventoryResult inventory = reader.ReadProcessInventory(request, core::SteadyNowNs());
+  const ProcessIdMap pids = IndexByProcessId(inventory.entries);
+  tracker.PublishRows(EmptySnapshot(), std::move(inventory), pids, EnumerateVisibleWindows(pids, request), request);
+  Keep(FindNotRespondingProcesses(pids, request));
+}
+
+// The three take turns, so that a busy spell of the machine hits them alike.
+void MeasureAgainstBareCalls() {
+  const std::deque<StandInProcess> children(150);
+  std::vector<std::byte> buffer(8 << 20);
+  ProcessInventoryReader reader(AlignedProcessQuery);
+  ProcessTracker tracker;
+  WindowsPlatformServices services({}, WindowsInventoryReaders(), AlignedProcessQuery);
+  double bare_ms = 1e9, phases_ms = 1e9, pass_ms = 1e9;
+  for (int round = 0; round < 40; ++round) {
+    bare_ms = std::min(bare_ms, BestMilliseconds(1, [&] { BareProcessCalls(buffer); }));
+    phases_ms = std::min(phases_ms, BestMilliseconds(1, [&] { ProcessPhases(reader, tracker); }));
+    pass_ms = std::min(pass_ms, BestMilliseconds(1, [&] { Keep(services.Collect(NextRequest())); }));
+  }
+  ReportAtMost("Process phases against the bare calls, 150 test processes", phases_ms / bare_ms, 1.3, "x");
+  std::printf("  bare calls %.2f ms, process phases %.2f ms, whole pass %.2f ms\n", bare_ms, phases_ms, pass_ms);
+}
+
+// One chain of parents through all the processes, with a window at its root, listed children first.
+double MillisecondsForRecords(std::uint32_t count) {
+  ProcessInventoryResult records{.usable = true, .complete = true};
+  for (std::uint32_t i = count; i > 0; --i) {
+    records.entries.push_back({.snapshot = {.key = {4 * i + 8, i},
+                                            .parentProcessId = 4 * i + 4,
+                                            .name = "worker.exe",
+                                            .imagePath = "C:\\Programs\\Worker\\worker.exe",
+                                            .sessionId = 1},
+                               .ioCountersRead = true});
+  }
+  const VisibleWindowScan windows{.processes = {records.entries.back().snapshot.key}, .succeeded = true};
+  ProcessTracker tracker;
+  double best_ms = 1e9;
+  for (int run = 0; run < 30; ++run) {
+    ProcessInventoryResult inventory = records;
+    best_ms = std::min(best_ms, BestMilliseconds(1, [&] {
+                         const ProcessIdMap pids = IndexByProcessId(inventory.entries);
+                         tracker.PublishRows(EmptySnapshot(), std::move(inventory), pids, windows, NextRequest());
+                       }));
+  }
+  return best_ms;
+}
+
+void MeasureGrowth() {
+  const double small_ms = MillisecondsForRecords(500), large_ms = MillisecondsForRecords(5000);
+  ReportAtMost("Process rows, 5,000 in one chain against 500", large_ms / small_ms, 12, "x");
+  std::printf("  500 in %.2f ms, 5,000 in %.2f ms\n", small_ms, large_ms);
+}
+
+struct Footprint {
+  double handles = 0;
+  double heapKib = 0;
+};
+
+// The process list counts handles, and the heap knows what is in use more exactly than any page count.
+Footprint MeasureFootprint(core::ISnapshotSource& source) {
+  Footprint footprint;
+  for (const auto snapshot = source.Collect(NextRequest()); const auto& process : snapshot->processes) {
+    if (process.key.pid == GetCurrentProcessId()) footprint.handles = core::ReadingNumber(process.handleCount).value();
+  }
+  std::vector<HANDLE> heaps(64);
+  heaps.resize(std::min<std::size_t>(GetProcessHeaps(heaps.size(), heaps.data()), heaps.size()));
+  for (HANDLE heap : heaps) {
+    HeapLock(heap);
+    for (PROCESS_HEAP_ENTRY block{}; HeapWalk(heap, &block);) {
+      if (block.wFlags & PROCESS_HEAP_ENTRY_BUSY) footprint.heapKib += block.cbData / 1024.0;
+    }
+    HeapUnlock(heap);
+  }
+  return footprint;
+}
+
+void MeasureLongRun() {
+  WindowsPlatformServices source({}, WindowsInventoryReaders(), AlignedProcessQuery);
+  std::deque<StandInProcess> children(5);
+  const auto run = [&](int passes) {
+    for (int pass = 0; pass < passes; ++pass) {
+      if (pass % 10 == 0) {
+        children.pop_front();
+        children.emplace_back();
+      }
+      source.Collect(NextRequest());
+    }
+    return MeasureFootprint(source);
+  };
+  const Footprint early = run(100), late = run(1900);
+  ReportAtMost("Handles gained between passes 100 and 2,000", late.handles - early.handles, 0, "");
+  ReportAtMost("Heap gained between passes 100 and 2,000", late.heapKib - early.heapKib, 16, "KiB");
+  std::printf("  after 100 passes: %.0f handles, %.0f KiB\n", early.handles, early.heapKib);
+}
+
+}  // namespace
+}  // namespace zorv::bench
+
+int main() {
+  zorv::bench::MeasureGrowth();
+  zorv::bench::MeasureLongRun();
+  zorv::bench::MeasureAgainstBareCalls();
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sstream>
+#include <thread>
+
+#include "platform/diagnostic_log.h"
+#include "providers/windows/sampling_log.h"
+#include "providers/windows/startup_journal.h"
+#include "tests/support/temporary_folder.h"
+
+namespace zorv::providers {
+namespace {
+
+TEST(StartupJournal, TheLastOptionWins) {
+  const auto parse = [](std::vector<std::wstring> arguments) { return ParseStartupJournalOption(arguments, L"usual"); };
+  EXPECT_EQ(parse({L"--startup-journal", L"--startup-journal=a b"}), L"a b");
+  EXPECT_EQ(parse({L"--startup-journal=a", L"--startup-journal"}), L"usual");
+  EXPECT_FALSE(parse({L"--startup-journal=", L"--Startup-Journal", L"--startup-journals"}));
+}
+
+TEST(StartupJournal, OnlyTheLastRunCounts) {
+  EXPECT_EQ(ParseStartupJournal("phase early\nexit clean\n"), StartupJournalSummary{});
+  EXPECT_EQ(ParseStartupJournal("start 1\nfirst-collection complete\nexit clean\nstart 2\nphase a\n\nphase b"),
+            (StartupJournalSummary{true, "2", "b", false, false}));
+  EXPECT_EQ(ParseStartupJournal("start 1\r\nfirst-collection complete\r\nexit clean  \r\n"),
+            (StartupJournalSummary{true, "1", "", true, true}));
+}
+
+TEST(StartupJournal, ReplacesTheOldFileAndTakesOnlyTheFirstPass) {
+  const tests::TemporaryFolder folder;
+  tests::WriteBytes(folder / "journal.txt", std::string(500, 'x'));
+  StartupJournal::Open(folder / "journal.txt", "build 7");
+  SamplingLogPass(1, 0).Mark("dxcore");
+  SamplingLogPass(2, 0).Mark("later");
+  StartupJournal::WriteExitClean();
+  StartupJournal::WritePhase("closed");
+  EXPECT_EQ(tests::ReadBytes(folder / "journal.txt"),
+            "start build 7\nphase dxcore\nfirst-collection complete\nexit clean\n");
+}
+
+TEST(SamplingLog, TakesTheFirstPassOverrunsAndEveryHundredAndTwentieth) {
+  constexpr std::int64_t kInterval = 250'000'000;
+  const PhaseMark marks[] = {{"dxcore", 1'999'999}, {"disk", 7'000'000}};
+  EXPECT_EQ(FormatSamplingLogLine(1, kInterval, 9'000'000, marks),
+            "collect #1 first: 9 ms of 250 ms budget; dxcore=1 disk=7");
+  EXPECT_EQ(FormatSamplingLogLine(1, kInterval, kInterval + 1, {}), "collect #1 overran: 250 ms of 250 ms budget;");
+  EXPECT_EQ(FormatSamplingLogLine(240, kInterval, 0, {}), "collect #240 ok: 0 ms of 250 ms budget;");
+  EXPECT_FALSE(FormatSamplingLogLine(7, kInterval, kInterval, marks));
+}
+
+TEST(DiagnosticLog, LinesOfSeveralThreadsStayWhole) {
+  const tests::TemporaryFolder folder;
+  SetEnvironmentVariableW(L"ZORV_TEST_LOG", (folder / "log.txt").c_str());
+  {
+    std::vector<std::jthread> writers;
+    for (const char letter : {'a', 'b', 'c'}) {
+      writers.emplace_back([letter] {
+        for (int i = 0; i < 50; ++i) platform::AppendDiagnosticLogLine(L"ZORV_TEST_LOG", std::string(40, letter));
+      });
+    }
+  }
+  std::istringstream log(tests::ReadBytes(folder / "log.txt"));
+  int lines = 0;
+  for (std::string line; std::getline(log, line); ++lines) ASSERT_EQ(line, std::string(40, line[0]) + "\r");
+  EXPECT_GE(lines, 50);  // Wine appends by seeking and then writing, so there one line can overwrite another.
+
+  SetEnvironmentVariableW(L"ZORV_TEST_LOG", std::wstring(1024, 'x').c_str());
+  EXPECT_EQ(platform::DiagnosticLogPath(L"ZORV_TEST_LOG"), L"");
+}
+
+}  // namespace
+}  // namespace zorv::providers

@@ -1,0 +1,56 @@
+// Inventory readers that answer from plain fields.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "providers/windows/inventory_readers.h"
+
+namespace zorv::providers {
+
+struct FakeInventories {
+  InventoryReadResult<core::SessionSnapshot> sessions{.refreshed = true};
+  InventoryReadResult<core::ServiceSnapshot> services{.refreshed = true};
+  std::map<std::pair<core::StartupItemKind, RunKeyView>, StartupReadResult> startup;  // any other source is empty
+  int sessionReads = 0, serviceReads = 0, descriptionClears = 0;
+  std::function<void()> duringSessionRead = [] {};
+
+  StartupReadResult Startup(core::StartupItemKind kind, RunKeyView view = RunKeyView::k64Bit) const {
+    const auto found = startup.find({kind, view});
+    return found == startup.end() ? StartupReadResult{.refreshed = true} : found->second;
+  }
+
+  InventoryReaders Readers() {
+    return {
+        .readSessions =
+            [this](auto&&...) {
+              ++sessionReads;
+              duringSessionRead();
+              return sessions;
+            },
+        .readServices =
+            [this](auto&&...) {
+              ++serviceReads;
+              return services;
+            },
+        .clearServiceDescriptions = [this] { ++descriptionClears; },
+        .readRunKey = [this](auto kind, auto view, auto&&...) { return Startup(kind, view); },
+        .readPackagedStartupTasks = [this](auto&&...) { return Startup(core::StartupItemKind::kPackagedTask); },
+        .readStartupFolder = [this](auto kind, auto&&...) { return Startup(kind); },
+        .readAppHistory =
+            [](auto&&...) {
+              return AppHistoryResult{.rows = {{.appIdentity = "editor"}}, .availability = AppHistoryAvailability::kOk};
+            },
+        .collectInstalledApps =
+            [](auto&&...) {
+              return InstalledAppsCollection{.apps = {{.source = core::InstalledAppSource::kRegistry,
+                                                       .identityText = "editor",
+                                                       .displayName = "Editor"}},
+                                             .status = CensusStatus::kComplete};
+            },
+    };
+  }
+};
+
+}  // namespace zorv::providers

@@ -1,0 +1,133 @@
+#include "providers/windows/process_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include "core/model/clock.h"
+
+namespace zorv::providers {
+namespace {
+
+using core::kNsPerSecond;
+using core::ProcessKey;
+using core::ProviderState;
+using core::ReadingStatus;
+
+ProcessInventoryEntry Entry(ProcessKey key, std::uint32_t parent_id = 0) {
+  return {.snapshot = {.key = key, .parentProcessId = parent_id, .name = "a.exe"}, .ioCountersRead = true};
+}
+
+class ProcessTrackerTest : public testing::Test {
+ protected:
+  core::SharedSnapshot Good(std::vector<ProcessInventoryEntry> entries,
+                            const VisibleWindowScan& windows = {.succeeded = true}) {
+    const auto snapshot = Next(kNsPerSecond);
+    const ProcessIdMap pids = IndexByProcessId(entries);
+    EXPECT_TRUE(tracker_.PublishRows(snapshot, {std::move(entries), true, true, true, false, 0, "read"}, pids, windows,
+                                     {.sequence = sequence_, .elapsedNs = kNsPerSecond}));
+    return snapshot;
+  }
+
+  core::SharedSnapshot Failed(std::int64_t after_ns = kNsPerSecond) {
+    const auto snapshot = Next(after_ns);
+    tracker_.PublishStandIn(*snapshot, {.error = 8, .note = "failed"}, now_ns_);
+    return snapshot;
+  }
+
+  core::ProviderStatusRow Status() const { return tracker_.StatusRow(now_ns_, now_ns_); }
+
+  ProcessTracker tracker_;
+
+ private:
+  std::shared_ptr<core::SystemSnapshot> Next(std::int64_t after_ns) {
+    now_ns_ += after_ns;
+    return std::make_shared<core::SystemSnapshot>(
+        core::SystemSnapshot{.sequence = ++sequence_, .steadyTimeNs = now_ns_, .logicalProcessorCount = 4});
+  }
+
+  std::int64_t now_ns_ = 0;
+  std::uint64_t sequence_ = 0;
+};
+
+TEST_F(ProcessTrackerTest, SortsRowsAndLinksOnlyToParentsThatStartedFirst) {
+  const auto rows =
+      Good({Entry({16, 5}, 8), Entry({12, 20}, 8), Entry({8, 10}, 8), Entry({20, 30}, 99), Entry({24, 10}, 8)})
+          ->processes;
+  std::vector<std::optional<ProcessKey>> parents;
+  for (const auto& row : rows) parents.push_back(row.parentKey);
+  const ProcessKey parent{8, 10};
+  EXPECT_EQ(parents, (std::vector<std::optional<ProcessKey>>{{}, parent, {}, {}, parent}));
+}
+
+TEST_F(ProcessTrackerTest, RatesNeedTwoReadableSamplesOfTheSameProcess) {
+  ProcessInventoryEntry entry = Entry({8, 10});
+  entry.ioCountersRead = false;
+  const auto step = [&] {
+    const core::ProcessSnapshot row = Good({entry})->processes[0];
+    entry.ioCountersRead = true;
+    entry.userTimeNs += kNsPerSecond;
+    entry.readTransferBytes += 500;
+    return row;
+  };
+  EXPECT_EQ(step().diskReadRate.status, ReadingStatus::kAccessDenied);
+  const core::ProcessSnapshot second = step();
+  EXPECT_EQ(second.cpuPercent.value, 25);
+  EXPECT_EQ(second.diskReadRate.status, ReadingStatus::kPending);
+  EXPECT_EQ(step().diskReadRate.value, 500);
+
+  Failed();
+  EXPECT_EQ(step().cpuPercent.status, ReadingStatus::kPending);
+  Good({});
+  EXPECT_EQ(step().cpuPercent.status, ReadingStatus::kPending);
+  entry.snapshot.key.startTime = 11;
+  EXPECT_EQ(step().cpuPercent.status, ReadingStatus::kPending);
+}
+
+TEST_F(ProcessTrackerTest, TheLastGoodRowsStandInAsStaleForUnderTenSeconds) {
+  ProcessInventoryEntry entry = Entry({8, 10});
+  entry.snapshot.workingSet = core::MakeMetricReadingFromUnsigned(4096, {});
+  entry.snapshot.userName = "ann";
+  entry.snapshot.userNameStatus = entry.snapshot.imagePathStatus = ReadingStatus::kValue;
+  const auto good = Good({entry});
+
+  const core::ProcessSnapshot stale = Failed(9'900'000'000)->processes.at(0);
+  EXPECT_EQ(stale.workingSet.status, ReadingStatus::kStale);
+  EXPECT_EQ(stale.userNameStatus, ReadingStatus::kStale);
+  EXPECT_EQ(stale.imagePathStatus, ReadingStatus::kValue);
+  EXPECT_EQ(stale.cpuPercent.status, ReadingStatus::kPending);
+  EXPECT_EQ(good->processes[0].workingSet.status, ReadingStatus::kValue);
+  EXPECT_EQ(Status().state, ProviderState::kDegraded);
+  EXPECT_EQ(Status().dataAgeNs, 9'900'000'000u);
+
+  EXPECT_TRUE(Failed(100'000'000)->processes.empty());
+  Failed();
+  EXPECT_EQ(Status().state, ProviderState::kUnavailable);
+  EXPECT_EQ(Status().consecutiveFailures, 3u);
+  EXPECT_EQ(Status().lastGoodGeneration, 1u);
+  EXPECT_EQ(Status().diagnostic, "failed; last-good process page exceeded the 10-second age limit and was discarded");
+
+  tracker_.Reset();
+  Failed();
+  EXPECT_EQ(Status().diagnostic, "failed; no bounded last-good process page is available");
+  Good({entry});
+  EXPECT_EQ(Status().state, ProviderState::kHealthy);
+  EXPECT_EQ(Status().consecutiveFailures, 0u);
+}
+
+TEST_F(ProcessTrackerTest, AnOversizedPageLeavesTheOlderOneInPlace) {
+  Good({Entry({8, 10})});
+  ProcessInventoryEntry huge = Entry({12, 10});
+  huge.snapshot.userName.resize(64 << 20, 'x');
+  Good({huge});
+  EXPECT_EQ(Status().diagnostic, "read; current page exceeded the bounded process-cache budget and was not retained");
+  EXPECT_EQ(Failed()->processes.at(0).key.pid, 8u);
+}
+
+TEST_F(ProcessTrackerTest, AFailedWindowScanDegradesOnlyTheGrouping) {
+  EXPECT_EQ(Good({Entry({8, 10})}, {.error = 31, .note = "EnumWindows failed"})->processes.size(), 1u);
+  EXPECT_EQ(Status().state, ProviderState::kDegraded);
+  EXPECT_EQ(Status().nativeError, 31);
+  EXPECT_EQ(Status().diagnostic, "read; process grouping degraded: EnumWindows failed");
+}
+
+}  // namespace
+}  // namespace zorv::providers
