@@ -7,6 +7,7 @@
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "platform/late_bound.h"
+#include "resources/resource_ids.h"
 
 namespace zorv::host {
 namespace {
@@ -134,6 +135,10 @@ void Dialog::Initialize(HWND window) {
   window_ = window;
   TakeOverDpiChanges(window);
   SetWindowTextTranslated(window, title_);
+  if (options_.resizable) {
+    const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APPLICATION_ICON));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  }
   // Twice: only on its monitor does the window know its DPI.
   PlaceOverOwner();
   PlaceOverOwner();

@@ -86,7 +86,10 @@ COLORREF Theme::SecondaryTextColor() const { return ChromeColor(*this, RGB(168, 
 COLORREF Theme::DisabledTextColor() const { return ChromeColor(*this, RGB(112, 112, 112), RGB(156, 156, 156)); }
 COLORREF Theme::HoverColor() const { return ChromeColor(*this, RGB(52, 52, 52), RGB(232, 232, 232)); }
 COLORREF Theme::SelectionColor() const { return ChromeColor(*this, RGB(45, 74, 139), RGB(220, 232, 255)); }
-COLORREF Theme::AccentColor() const { return ChromeColor(*this, RGB(76, 194, 255), RGB(0, 112, 192)); }
+COLORREF Theme::AccentColor() const {
+  // With one hue, only brightness can stand out.
+  return ChromeColor(*this, IsMonochromeMode() ? RGB(225, 225, 225) : RGB(76, 194, 255), RGB(0, 112, 192));
+}
 COLORREF Theme::OnAccentColor() const { return ChromeColor(*this, RGB(8, 16, 24), RGB(255, 255, 255)); }
 COLORREF Theme::WarningColor() const { return ChromeColor(*this, RGB(255, 190, 70), RGB(157, 93, 0)); }
 COLORREF Theme::ErrorColor() const { return ChromeColor(*this, RGB(255, 107, 112), RGB(196, 43, 28)); }

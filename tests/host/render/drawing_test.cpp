@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/render/gdi.h"
+#include "host/render/glyphs.h"
+#include "host/render/theme.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+TEST(Drawing, RoundedCornersAreSmoothAndLandWhereAskedThroughABuffer) {
+  DibSurface surface;
+  const RECT area{10, 10, 40, 30};
+  FillRounded(BufferedDc(surface.Ensure(50, 40), area).Get(), area, 8, kWhite);
+  const auto level = [&](int x, int y) { return surface.Pixels()[y * 50 + x] & 0xFF; };
+  EXPECT_EQ(level(10, 10), 0u);
+  EXPECT_EQ(level(9, 20), 0u);
+  EXPECT_EQ(level(10, 20), 255u);
+  EXPECT_GT(level(12, 12), 0u);
+  EXPECT_LT(level(12, 12), 255u);
+  EXPECT_EQ(level(37, 27), level(12, 12));
+}
+
+TEST(Drawing, EveryGlyphHasAPicture) {
+  DibSurface surface;
+  const HDC dc = surface.Ensure(16, 16);
+  for (int glyph = 1; glyph <= static_cast<int>(Glyph::kFolder); ++glyph) {
+    std::ranges::fill(surface.Pixels(), 0);
+    DrawGlyph(dc, static_cast<Glyph>(glyph), {0, 0, 16, 16}, kWhite);
+    EXPECT_GT(std::ranges::count_if(surface.Pixels(), [](std::uint32_t pixel) { return pixel != 0; }), 10) << glyph;
+  }
+}
+
+TEST(Theme, DisplayModesKeepBrightnessAndForceDarkChrome) {
+  constexpr COLORREF kColor = RGB(200, 100, 50);
+  EXPECT_EQ(Theme{}.ApplyDisplayMode(kColor), kColor);
+  EXPECT_EQ(Theme{.displayMode = DisplayMode::kMono}.ApplyDisplayMode(kColor), RGB(124, 124, 124));
+  EXPECT_EQ(Theme{.saturation = 0}.ApplyDisplayMode(kColor), RGB(124, 124, 124));
+  const Theme amber{.dark = false, .displayMode = DisplayMode::kAmber};
+  EXPECT_EQ(amber.ThemeColor(kColor, kWhite), amber.ApplyDisplayMode(kColor));
+  EXPECT_EQ(Theme{.vfdText = VfdTextSetting::kAmber}.VfdHighlightColorOr(0), RGB(255, 219, 153));
+}
+
+}  // namespace
+}  // namespace zorv::host

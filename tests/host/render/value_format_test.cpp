@@ -1,0 +1,100 @@
+#include "host/render/value_format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "host/render/device_text.h"
+#include "host/render/telemetry_hint.h"
+
+namespace zorv::host {
+namespace {
+
+using core::ReadingStatus;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::uint64_t kSecond = 1'000'000'000;
+
+core::UnsignedReading Count(std::uint64_t value) { return core::MakeReading(value, {}); }
+core::UnsignedReading Absent(ReadingStatus status) { return core::MakeMetricReadingWithStatus(status, {}); }
+
+TEST(ValueFormat, ChangesUnitAndPrecisionAtTheBoundaries) {
+  const std::pair<std::wstring, const wchar_t*> cases[] = {
+      {FormatBytes(-5), L"0 B"},
+      {FormatBytes(kInfinity), L"0 B"},
+      {FormatBytes(1023), L"1023 B"},
+      {FormatBytes(1024), L"1.0 KB"},
+      {FormatBytes(0x1p51), L"2048.0 TB"},
+      {FormatByteRate(5), L"5 B/sec"},
+      {FormatByteRate(1536), L"1.50 KB/sec"},
+      {FormatByteRate(10 * 1024), L"10.0 KB/sec"},
+      {FormatByteRate(100 * 1024), L"100 KB/sec"},
+      {FormatBitRate(124), L"992.00 bps"},
+      {FormatBitRate(125), L"1.00 Kbps"},
+      {FormatBitRate(1.5e6), L"12.00 Mbps"},
+      {FormatFrequency(kInfinity), L"0 Hz"},
+      {FormatFrequency(999e6), L"999 MHz"},
+      {FormatFrequency(1e9), L"1.00 GHz"},
+      {FormatTransferRate(3199.5e6), L"3200 MT/s"},
+      {FormatOptionalPercent(-3), L"0.0%"},
+      {FormatElapsed(3600 * kSecond - 1), L"59:59.99"},
+      {FormatElapsed(100 * 3600 * kSecond), L"100:00:00"},
+      {FormatUptime(90'061 * kSecond), L"1:01:01:01"},
+      {FormatDuration(-1), L"0:00:00:00"},
+      {FormatDate(1'709'251'199 * kSecond), L"2024-02-29"},
+  };
+  for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+}
+
+TEST(ValueFormat, NeverShowsANumberThatAReadingLacks) {
+  EXPECT_EQ(FormatReadingBytes(Absent(ReadingStatus::kPending)), kDash);
+  EXPECT_EQ(FormatReadingBytes(Absent(ReadingStatus::kValue)), kDash);
+  EXPECT_EQ(FormatReadingBytes(Absent(ReadingStatus::kAccessDenied)), L"Access denied");
+  EXPECT_EQ(FormatReadingBytes(Absent(ReadingStatus::kStale)), L"Stale");
+
+  core::UnsignedReading reading = Count(UINT64_MAX);
+  reading.MarkStale();
+  EXPECT_EQ(FormatReadingCount(reading), L"18446744073709551615 (stale)");
+  reading.status = ReadingStatus::kFailed;
+  EXPECT_EQ(FormatReadingCount(reading), L"Unavailable");
+
+  EXPECT_EQ(FormatReadingBytesOrShare(Count(1), Count(8), true), L"12.5%");
+  EXPECT_EQ(FormatReadingBytesOrShare(Count(1), Count(0), true), L"");
+  EXPECT_EQ(FormatReadingBytesOrShare(Count(1), Absent(ReadingStatus::kAccessDenied), true), L"Access denied");
+}
+
+TEST(ValueFormat, FollowsTheTemperatureUnit) {
+  SetTemperatureUnit(TemperatureUnit::kFahrenheit);
+  EXPECT_EQ(FormatTemperature(37.5), L"99.5 °F");
+  EXPECT_EQ(FormatTemperatureWhole(100), L"212°");
+  SetTemperatureUnit(TemperatureUnit::kCelsius);
+  EXPECT_EQ(FormatTemperature(37.5), L"37.5 °C");
+}
+
+TEST(DeviceText, LinkSpeedShowsTheBusierDirection) {
+  const auto rate = [](double value) { return core::MakeReading(value, {}); };
+  const core::TextReading type = core::MakeMetricReadingFromText("Ethernet", {});
+  EXPECT_EQ(FormatLinkSpeed(Count(2'500'000'000), type, rate(1e6), rate(31.25e6)), L"Ethernet · 2.5 Gbps · 10.0%");
+  EXPECT_EQ(FormatLinkSpeed(Count(100'000'000), {}, {}, {}), L"100 Mbps");
+  EXPECT_EQ(FormatLinkSpeed(Count(0), type, rate(1), rate(1)), std::nullopt);
+}
+
+TEST(TelemetryHints, OfferTheLinkOrElevation) {
+  core::SystemSnapshot snapshot;
+  EXPECT_EQ(CpuTelemetryHint(snapshot), TelemetryHint{});
+
+  core::CapabilityEntry& processor = snapshot.capabilities["cpu.package.telemetry"];
+  processor = {core::Availability::kUnavailable, "Get it (https://example.org/a.html). Then restart."};
+  EXPECT_EQ(CpuTelemetryHint(snapshot).link, L"https://example.org/a.html");
+  EXPECT_TRUE(CpuTelemetryHint(snapshot).text.ends_with(L"see example.org/a.html"));
+
+  processor.availability = core::Availability::kAccessDenied;
+  EXPECT_TRUE(CpuTelemetryHint(snapshot).elevate);
+  snapshot.capabilities["thermal.sensors"] = {core::Availability::kLimited, "One zone"};
+  EXPECT_EQ(ThermalTelemetryHint(snapshot), L"One zone");
+  snapshot.capabilities["thermal.sensors"].availability = core::Availability::kUnavailable;
+  EXPECT_EQ(ThermalTelemetryHint(snapshot), CpuTelemetryHint(snapshot).text);
+}
+
+}  // namespace
+}  // namespace zorv::host
