@@ -74,11 +74,10 @@ std::vector<core::LogicalProcessorFrequency> FrequencyRows(std::span<const Proce
   };
   std::vector<core::LogicalProcessorFrequency> rows;
   rows.reserve(records.size());
-  for (std::uint16_t group = 0; group < groups.size(); ++group) {
-    for (std::uint16_t number = 0; number < groups[group] && rows.size() < records.size(); ++number) {
-      const ProcessorPowerRecord& record = records[rows.size()];
-      rows.push_back({group, number, hertz(record.currentMhz), hertz(record.maxMhz)});
-    }
+  for (const auto [group, number] : ListProcessors(groups)) {
+    if (rows.size() == records.size()) break;
+    const ProcessorPowerRecord& record = records[rows.size()];
+    rows.push_back({group, number, hertz(record.currentMhz), hertz(record.maxMhz)});
   }
   return rows;
 }

@@ -34,8 +34,9 @@ bool QueryEachGroup(const ProcessorGroupCounts& groups, Records records) {
       platform::FindNtExport<platform::NtStatus NTAPI(ULONG, void*, ULONG, void*, ULONG, ULONG*)>(
           "NtQuerySystemInformationEx");
   if (!kQuery) return false;
-  for (USHORT group = 0; group < groups.size(); ++group) {
-    const Records slice = records.first(groups[group]);
+  for (std::size_t index = 0; index < groups.size(); ++index) {
+    auto group = static_cast<USHORT>(index);
+    const Records slice = records.first(groups[index]);
     ULONG returned = 0;
     const platform::NtStatus status = kQuery(kSystemProcessorPerformanceInformation, &group, sizeof(group),
                                              slice.data(), static_cast<ULONG>(slice.size_bytes()), &returned);
@@ -101,13 +102,10 @@ std::vector<LogicalProcessorTimes> ProcessorTimesReader::BuildLogicalProcessorRo
   const std::optional<ProcessorClassMap> classes = ReadEfficiencyClasses();
   bool all_known = classes.has_value();
   std::vector<LogicalProcessorTimes> rows;
-  for (std::uint16_t group = 0; group < groups.size(); ++group) {
-    for (std::uint16_t number = 0; number < groups[group]; ++number) {
-      const ProcessorNumber processor{group, number};
-      rows.push_back({group, number, ReadNumaNode(processor)});
-      if (classes && classes->contains(processor)) rows.back().processorClass = classes->at(processor);
-      all_known = all_known && rows.back().numaNode;
-    }
+  for (const ProcessorNumber processor : ListProcessors(groups)) {
+    rows.push_back({processor.group, processor.number, ReadNumaNode(processor)});
+    if (classes && classes->contains(processor)) rows.back().processorClass = classes->at(processor);
+    all_known = all_known && rows.back().numaNode;
   }
   if (all_known) {
     cached_groups_ = groups;

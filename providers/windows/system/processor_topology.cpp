@@ -75,6 +75,16 @@ bool HoldsExactly(const core::ProcessorPackageMap& map, const ProcessorGroupCoun
 
 }  // namespace
 
+std::vector<ProcessorNumber> ListProcessors(const ProcessorGroupCounts& groups) {
+  std::vector<ProcessorNumber> processors;
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    for (std::uint32_t number = 0; number < groups[group]; ++number) {
+      processors.push_back({static_cast<std::uint16_t>(group), static_cast<std::uint16_t>(number)});
+    }
+  }
+  return processors;
+}
+
 ProcessorTopologyReading ParseProcessorTopology(ByteSpan records, const ProcessorGroupCounts& groups) {
   ProcessorTopologyReading topology{.ok = true};
   std::vector<std::vector<ProcessorNumber>> packages;

@@ -32,6 +32,8 @@ struct ProcessorTopologyReading {
 
 using ProcessorClassMap = std::map<ProcessorNumber, core::ProcessorClass>;
 
+std::vector<ProcessorNumber> ListProcessors(const ProcessorGroupCounts& groups);
+
 // `records` are those of GetLogicalProcessorInformationEx.
 ProcessorTopologyReading ParseProcessorTopology(core::ByteSpan records, const ProcessorGroupCounts& groups);
 // Empty when all cores are alike; nothing for a malformed record.
