@@ -17,6 +17,8 @@
 #include "host/harness/harness_runner.h"
 #include "host/render/gdi.h"
 #include "host/shell/background_poll.h"
+#include "host/shell/graph_clock.h"
+#include "host/shell/live_history.h"
 #include "host/shell/main_window.h"
 #include "host/shell/page_canvas.h"
 #include "host/shell/shell_commands.h"
@@ -53,6 +55,8 @@ class WindowsApplication {
   BackgroundPoll poll_{messages_};
   SnapshotFeed snapshots_{messages_, settings_, platform_->SnapshotSource()};
   Animator animator_{messages_, settings_};
+  LiveHistory history_{messages_, settings_, snapshots_};
+  GraphClock graph_clock_{messages_, settings_, snapshots_, history_, animator_};
   PageHost pages_{messages_, snapshots_};
   MenuBar menus_{messages_};
   StatusStrip strip_{messages_, snapshots_};

@@ -77,6 +77,7 @@ class ProcessAttributionHistory {
   };
 
   std::uint32_t RetainIdentity(const core::ProcessSnapshot& process);
+  std::uint32_t TakeFreeIdentity();
   void ReleaseEntry(const ProcessAttributionEntry& entry);
   void ApplyLimits();
   std::pair<Entries::const_iterator, Entries::const_iterator> EntriesBetween(std::int64_t a, std::int64_t b) const;

@@ -15,7 +15,6 @@ class GraphGlide {
   // Arrives after `duration_ns`. What lies more than `longest_way` behind the target is skipped, so that graphs do not
   // race through the gap after a stall.
   void GlideTo(std::int64_t target, std::int64_t now_ns, std::int64_t duration_ns, std::int64_t longest_way) {
-    if (target_ == 0) return JumpTo(target);
     *this = GraphGlide(std::max(PositionAt(now_ns), target - longest_way), target, now_ns, duration_ns);
   }
 

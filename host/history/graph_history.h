@@ -91,7 +91,7 @@ class GraphHistory {
 
   class Ingest;
 
-  std::optional<std::int64_t> NoteGraphSampleTime(std::int64_t steady_time_ns, const IngestOptions& options);
+  bool NoteGraphSampleTime(std::int64_t steady_time_ns, const IngestOptions& options);
   bool StartsBreak(const core::SystemSnapshot& snapshot, std::int64_t interval_ns, const IngestOptions& options) const;
   Retention RetentionFor(const GraphExtent& extent, std::uint64_t bytes_per_update) const;
   void TrimHistorySeries(Track& track, const Retention& retention);

@@ -17,7 +17,7 @@ std::vector<core::DeviceSnapshot> BuildPerformanceDevices(const core::SystemSnap
                                                           const HotspotSummary& hotspot, CombinedKinds combined = {},
                                                           int simulated_gpu_count = 1);
 
-// In the user's language for the rows that are made here; as the machine gave them for all others.
+// In the user's language where the text is the program's own; otherwise as the machine gave it.
 std::wstring DeviceDisplayName(const core::DeviceSnapshot& device);
 std::wstring DeviceDisplayDescription(const core::DeviceSnapshot& device);
 

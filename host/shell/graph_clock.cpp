@@ -1,0 +1,75 @@
+#include "host/shell/graph_clock.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/model/clock.h"
+#include "host/shell/animator.h"
+#include "host/shell/live_history.h"
+#include "host/shell/message_router.h"
+#include "host/shell/snapshot_feed.h"
+
+namespace zorv::host {
+namespace {
+
+// Lines are anti-aliased, so a third of a pixel shows. Less is not worth a frame.
+constexpr std::int64_t kVisibleStepsPerPixel = 3;
+constexpr std::int64_t kLongestGlideInIntervals = 4;
+
+}  // namespace
+
+GraphClock::GraphClock(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots,
+                       const LiveHistory& history, const Animator& animator)
+    : messages_(messages), settings_(settings), snapshots_(snapshots), history_(history), animator_(animator) {
+  snapshots.OnSnapshot(SnapshotFeed::Stage::kDerive, [this] { FollowNewestSample(); });
+  messages.OnTimer(IDT_SMOOTH_GRAPHS, [this] { Tick(); });
+  // The next sample starts the timer again, at the new rate.
+  settings.Watch(&AppSettings::visualFrameRate, [this] { Settle(); });
+}
+
+void GraphClock::AddView(std::function<bool()> is_showing, std::function<void()> invalidate_plots) {
+  views_.push_back({std::move(is_showing), std::move(invalidate_plots)});
+}
+
+void GraphClock::FollowNewestSample() {
+  const std::int64_t target = history_.Graphs().LastGraphTime();
+  if (target == glide_.Target()) return;
+  const std::int64_t arrival = core::SteadyNowNs();
+  const std::int64_t since_last = arrival - std::exchange(last_arrival_ns_, arrival);
+  if (now_ == 0 || !ShouldGlide()) return Settle();
+
+  // The glide ends as the next sample is due.
+  const std::int64_t interval = snapshots_.SamplingIntervalNs();
+  const std::int64_t duration = snapshots_.RefreshHeld() ? std::min(since_last, interval) : interval;
+  glide_.GlideTo(target, arrival, duration, kLongestGlideInIntervals * interval);
+  if (messages_.IsTimerRunning(IDT_SMOOTH_GRAPHS)) return;
+  if (!messages_.StartTimer(IDT_SMOOTH_GRAPHS, animator_.FramePeriod())) Settle();
+}
+
+void GraphClock::Tick() {
+  if (!ShouldGlide()) return Settle();
+  if (!animator_.IsReadyForFrame()) return;
+  const std::int64_t position = glide_.PositionAt(core::SteadyNowNs());
+  if (position == glide_.Target()) return Settle();
+  if ((position - now_) * kVisibleStepsPerPixel >= history_.GraphPixelInterval()) MoveTo(position);
+}
+
+void GraphClock::Settle() {
+  if (messages_.IsTimerRunning(IDT_SMOOTH_GRAPHS)) messages_.StopTimer(IDT_SMOOTH_GRAPHS);
+  glide_.JumpTo(history_.Graphs().LastGraphTime());
+  MoveTo(glide_.Target());
+}
+
+void GraphClock::MoveTo(std::int64_t time) {
+  if (std::exchange(now_, time) == time) return;
+  for (const View& view : views_) {
+    if (view.isShowing()) view.invalidatePlots();
+  }
+}
+
+bool GraphClock::ShouldGlide() const {
+  return animator_.FramePeriod() != 0 && settings_->updateSpeed != core::UpdateSpeed::kPaused &&
+         std::ranges::any_of(views_, [](const View& view) { return view.isShowing(); });
+}
+
+}  // namespace zorv::host
