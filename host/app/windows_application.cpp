@@ -22,6 +22,7 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
       messages_(CreateMainWindow(), [&watchdog] { watchdog.Arm(std::chrono::steady_clock::now() + kShutdownLimit); }) {
   AnswerLaterInstances(messages_);
   AddScreensaverCommand(messages_, menus_);
+  history_.SetStartDeviceKind(launch_.startDevice);
 
   providers::SetWifiDetailsEnabled(settings_->WifiDetails());
   settings_.Watch(&AppSettings::WifiDetails, [this] {
@@ -47,6 +48,12 @@ int WindowsApplication::Run(int show_command) {
 
 HarnessHooks WindowsApplication::MakeHarnessHooks() {
   HarnessHooks hooks;
+  hooks.simulateDevices = [this](int gpu_count, HealthOption health) {
+    history_.SetSimulatedGpuCount(gpu_count);
+    history_.SetProviderHealthSimulation(static_cast<ProviderHealthSimulation>(health));
+  };
+  hooks.graphHistorySampleCount = [this] { return history_.Graphs().GraphHistorySampleCount(); };
+  hooks.attributableProcesses = [this] { return history_.AttributableProcesses(); };
   return hooks;
 }
 

@@ -88,8 +88,8 @@ void ProcessAttributionHistory::Record(const core::SystemSnapshot& snapshot, std
     entry.allSamples.push_back({RecordedBytes(process.workingSet), RecordedPercent(process.cpuPercent),
                                 RecordedPercent(process.gpuPercent), RetainIdentity(process)});
   }
-  entry.topSamples =
-      TopSamples(entry.allSamples, [this](const AttributionSample& sample) { return identities_[sample.identity].key; });
+  entry.topSamples = TopSamples(entry.allSamples,
+                                [this](const AttributionSample& sample) { return identities_[sample.identity].key; });
   entry.cost = (entry.allSamples.size() + entry.topSamples.size()) * kBytesPerSample + kBytesPerEntry;
 
   if (!entries_.empty() && entries_.back().time == time) {

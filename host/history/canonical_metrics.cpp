@@ -216,7 +216,8 @@ std::vector<DeviceSnapshot> CanonicalDeviceRows(const SystemSnapshot& snapshot) 
 MetricReading MemoryUsedPercentReading(const SystemSnapshot& snapshot, std::string_view device_id,
                                        const MetricReading& fallback, const UnsignedReading& in_use,
                                        const UnsignedReading& capacity) {
-  if (const MetricReading* found = FindTelemetryValue(snapshot, device_id, "memory.utilization.used_pct")) return *found;
+  if (const MetricReading* found = FindTelemetryValue(snapshot, device_id, "memory.utilization.used_pct"))
+    return *found;
   const std::optional<double> used = core::ReadingNumber(in_use);
   const double total = core::ReadingNumber(capacity).value_or(0);
   if (!used || total == 0) return fallback;

@@ -75,25 +75,24 @@ DeviceDetailPanel ProcessorPanel(const DeviceSnapshot& device, const SystemSnaps
 
   const CanonicalSystemReadings system = CanonicalSystemReadingsOf(snapshot);
   const core::CpuDetails& cpu = snapshot.cpu;
-  DeviceDetailPanel panel{
-      .statistics = {{N_(L"Utilization"), FormatReadingPercent(device.utilizationPct)},
-                     {N_(L"Speed"), FormatReadingFrequency(system.currentFrequencyHz)},
-                     {N_(L"Processes"), FormatCount(snapshot.processes.size())},
-                     {N_(L"Threads"), FormatCount(threads)},
-                     {N_(L"Up time"), FormatUptime(snapshot.uptimeNs) + BootReason(snapshot)}},
-      .properties = {{N_(L"Base speed"), FormatReadingFrequency(system.baseFrequencyHz)},
-                     {N_(L"Sockets"), FormatReadingCount(system.sockets)},
-                     {N_(L"Physical cores"), FormatReadingCount(system.physicalCores)},
-                     {N_(L"Logical processors"), FormatInt(snapshot.logicalProcessorCount)},
-                     {N_(L"Virtualization"), FormatReadingWord(cpu.virtualization)},
-                     {N_(L"Virtual machine"), FormatFlag(cpu.virtualMachine)},
-                     {N_(L"L1 cache"), FormatReadingBytes(cpu.l1CacheBytes)},
-                     {N_(L"L2 cache"), FormatReadingBytes(cpu.l2CacheBytes)},
-                     {N_(L"L3 cache"), FormatReadingBytes(cpu.l3CacheBytes)},
-                     {N_(L"Frequency driver"), FormatReadingWord(cpu.frequencyDriver)},
-                     {N_(L"Frequency governor"), FormatReadingWord(cpu.frequencyGovernor)},
-                     {N_(L"Power preference"), FormatReadingWord(cpu.powerPreference)},
-                     {N_(L"Handles"), handles ? FormatCount(*handles) : Unavailable()}}};
+  DeviceDetailPanel panel{.statistics = {{N_(L"Utilization"), FormatReadingPercent(device.utilizationPct)},
+                                         {N_(L"Speed"), FormatReadingFrequency(system.currentFrequencyHz)},
+                                         {N_(L"Processes"), FormatCount(snapshot.processes.size())},
+                                         {N_(L"Threads"), FormatCount(threads)},
+                                         {N_(L"Up time"), FormatUptime(snapshot.uptimeNs) + BootReason(snapshot)}},
+                          .properties = {{N_(L"Base speed"), FormatReadingFrequency(system.baseFrequencyHz)},
+                                         {N_(L"Sockets"), FormatReadingCount(system.sockets)},
+                                         {N_(L"Physical cores"), FormatReadingCount(system.physicalCores)},
+                                         {N_(L"Logical processors"), FormatInt(snapshot.logicalProcessorCount)},
+                                         {N_(L"Virtualization"), FormatReadingWord(cpu.virtualization)},
+                                         {N_(L"Virtual machine"), FormatFlag(cpu.virtualMachine)},
+                                         {N_(L"L1 cache"), FormatReadingBytes(cpu.l1CacheBytes)},
+                                         {N_(L"L2 cache"), FormatReadingBytes(cpu.l2CacheBytes)},
+                                         {N_(L"L3 cache"), FormatReadingBytes(cpu.l3CacheBytes)},
+                                         {N_(L"Frequency driver"), FormatReadingWord(cpu.frequencyDriver)},
+                                         {N_(L"Frequency governor"), FormatReadingWord(cpu.frequencyGovernor)},
+                                         {N_(L"Power preference"), FormatReadingWord(cpu.powerPreference)},
+                                         {N_(L"Handles"), handles ? FormatCount(*handles) : Unavailable()}}};
   if (core::ReadingHasValue(snapshot.fastStartupEnabled)) {
     panel.properties.insert(panel.properties.begin(), {N_(L"Fast Startup"), FormatFlag(snapshot.fastStartupEnabled)});
   }
@@ -138,19 +137,18 @@ DeviceDetailPanel NetworkPanel(const DeviceSnapshot& device) {
             opens_settings ? DetailRowAction::kNetworkAddress : DetailRowAction::kNone};
   };
   const std::wstring all_interfaces = TranslateText(L"All interfaces");
-  return {
-      .statistics = {{N_(L"Receive"), FormatReadingByteRate(device.readRate)},
-                     {N_(L"Send"), FormatReadingByteRate(device.writeRate)},
-                     {N_(L"Total received"), FormatReadingBytes(network.rxBytesTotal)},
-                     {N_(L"Total sent"), FormatReadingBytes(network.txBytesTotal)}},
-      .properties = {{N_(L"Receive (bit rate)"), FormatReadingBitRate(device.readRate)},
-                     {N_(L"Send (bit rate)"), FormatReadingBitRate(device.writeRate)},
-                     {N_(L"Interface name"), combined ? all_interfaces : FormatReadingText(network.interfaceName)},
-                     {N_(L"Connection type"),
-                      combined ? TranslateText(L"Combined") : FormatReadingWord(network.connectionType)},
-                     {N_(L"Hardware address"), FormatTextReadingOr(network.hardwareAddress, TranslateText(L"N/A"))},
-                     address_row(N_(L"IPv4 address"), network.ipv4Address),
-                     address_row(N_(L"IPv6 address"), network.ipv6Address)}};
+  return {.statistics = {{N_(L"Receive"), FormatReadingByteRate(device.readRate)},
+                         {N_(L"Send"), FormatReadingByteRate(device.writeRate)},
+                         {N_(L"Total received"), FormatReadingBytes(network.rxBytesTotal)},
+                         {N_(L"Total sent"), FormatReadingBytes(network.txBytesTotal)}},
+          .properties = {{N_(L"Receive (bit rate)"), FormatReadingBitRate(device.readRate)},
+                         {N_(L"Send (bit rate)"), FormatReadingBitRate(device.writeRate)},
+                         {N_(L"Interface name"), combined ? all_interfaces : FormatReadingText(network.interfaceName)},
+                         {N_(L"Connection type"),
+                          combined ? TranslateText(L"Combined") : FormatReadingWord(network.connectionType)},
+                         {N_(L"Hardware address"), FormatTextReadingOr(network.hardwareAddress, TranslateText(L"N/A"))},
+                         address_row(N_(L"IPv4 address"), network.ipv4Address),
+                         address_row(N_(L"IPv6 address"), network.ipv6Address)}};
 }
 
 DeviceDetailPanel GpuPanel(const DeviceSnapshot& device) {
@@ -300,7 +298,9 @@ void WriteNetwork(DetailText& text, const DeviceSnapshot& device) {
 }
 
 void WriteGpu(DetailText& text, const core::GpuDetails& gpu) {
-  const auto of_most = [](auto format, const auto& now, const auto& most) { return format(now) + L" / " + format(most); };
+  const auto of_most = [](auto format, const auto& now, const auto& most) {
+    return format(now) + L" / " + format(most);
+  };
   text.Line({L"Utilization"});
   text.Line({{L"Clock speed", of_most(FormatReadingFrequency, gpu.clockHz, gpu.maximumClockHz)}});
   text.Line({{L"Power draw", of_most(FormatReadingWatts, gpu.powerDrawW, gpu.powerLimitW)}});

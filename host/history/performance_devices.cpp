@@ -91,7 +91,8 @@ void NameUnnamedAdapters(Rows& rows) {
 }
 
 bool IsMadeHere(const DeviceSnapshot& device) {
-  return IsCombinedDevice(device.series) || device.series == CpuPowerSeriesKey() || device.series == ThermalsSeriesKey();
+  return IsCombinedDevice(device.series) || device.series == CpuPowerSeriesKey() ||
+         device.series == ThermalsSeriesKey();
 }
 
 }  // namespace

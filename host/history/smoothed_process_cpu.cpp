@@ -20,7 +20,8 @@ void SmoothedProcessCpu::UpdateSmoothedProcessCpu(const core::SystemSnapshot& sn
 
   // Nearly all processes were last read at the same time, so one power serves them all.
   auto share_left = [known_age = std::int64_t{0}, share = 1.0](std::int64_t age_ns) mutable {
-    if (age_ns != known_age) share = std::pow(kShareLeftAfterOneSecond, static_cast<double>(age_ns) / core::kNsPerSecond);
+    if (age_ns != known_age)
+      share = std::pow(kShareLeftAfterOneSecond, static_cast<double>(age_ns) / core::kNsPerSecond);
     known_age = age_ns;
     return share;
   };

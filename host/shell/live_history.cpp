@@ -118,8 +118,9 @@ bool LiveHistory::SelectDeviceKind(core::DeviceKind kind) { return CurrentDevice
 
 void LiveHistory::MoveDevice(std::size_t from, std::size_t to) {
   if (!CurrentDevices().MoveRow(from, to)) return;
-  settings_.Change(
-      [order = devices_.OrderText()](AppSettings& settings) { settings.SetUiString(ui::kPerformanceDeviceOrder, order); });
+  settings_.Change([order = devices_.OrderText()](AppSettings& settings) {
+    settings.SetUiString(ui::kPerformanceDeviceOrder, order);
+  });
 }
 
 bool LiveHistory::IsCombinedDeviceShown(core::DeviceKind kind) const { return Combined().Has(kind); }
@@ -144,7 +145,8 @@ void LiveHistory::SetSimulatedGpuCount(int count) {
 }
 
 void LiveHistory::SetProviderHealthSimulation(ProviderHealthSimulation mode) {
-  snapshots_.SetFilter([mode](core::SharedSnapshot snapshot) { return SimulateProviderHealth(std::move(snapshot), mode); });
+  snapshots_.SetFilter(
+      [mode](core::SharedSnapshot snapshot) { return SimulateProviderHealth(std::move(snapshot), mode); });
 }
 
 void LiveHistory::RecordSnapshot() {
