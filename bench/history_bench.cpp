@@ -20,7 +20,8 @@ constexpr double kMiB = 1 << 20;
 void Advance(core::SystemSnapshot& snapshot) {
   snapshot.sequence = 0;
   snapshot.steadyTimeNs += kIntervalNs;
-  for (core::ProcessSnapshot& process : snapshot.processes) process.cpuPercent.provenance.timeNs = snapshot.steadyTimeNs;
+  for (core::ProcessSnapshot& process : snapshot.processes)
+    process.cpuPercent.provenance.timeNs = snapshot.steadyTimeNs;
 }
 
 void MeasureIntakeAndAveraging() {
@@ -41,7 +42,9 @@ void MeasureIntakeAndAveraging() {
 
   bench::ReportAtMost("history: taking in 5,000 processes and 128 processors", bench::BestMilliseconds(50, take_in), 5,
                       "ms");
-  const auto average = [&] { bench::Keep(attribution.RangeRows(0, snapshot->steadyTimeNs, host::AttributionSort::kCpu)); };
+  const auto average = [&] {
+    bench::Keep(attribution.RangeRows(0, snapshot->steadyTimeNs, host::AttributionSort::kCpu));
+  };
   bench::ReportAtMost("history: averaging the whole attribution range", bench::BestMilliseconds(5, average), 50, "ms");
   bench::ReportAtMost("history: attribution at its fullest", static_cast<double>(attribution.TotalCost()) / kMiB,
                       host::kAttributionByteBudget / kMiB, "MiB");

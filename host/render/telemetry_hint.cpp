@@ -10,22 +10,26 @@ using core::Availability;
 
 constexpr std::wstring_view kWebScheme = L"https://";
 
-// Without the punctuation of the sentence around it.
-std::wstring_view FindWebLink(std::wstring_view text) {
-  const std::size_t start = text.find(kWebScheme);
-  if (start == text.npos) return {};
-  std::wstring_view link = text.substr(start, text.find_first_of(L" \t\r\n", start) - start);
-  link = link.substr(0, link.find_last_not_of(L".,;)") + 1);
-  return link.size() > kWebScheme.size() ? link : std::wstring_view();
+// Without its scheme, and without the punctuation of the sentence around it. The provider gives its help page as
+// "; see " and an address that has no scheme.
+std::wstring_view FindWebAddress(std::wstring_view text) {
+  for (const std::wstring_view lead_in : {kWebScheme, std::wstring_view(L"; see ")}) {
+    const std::size_t start = text.find(lead_in);
+    if (start == text.npos) continue;
+    std::wstring_view address = text.substr(start + lead_in.size());
+    address = address.substr(0, address.find_first_of(L" \t\r\n"));
+    address = address.substr(0, address.find_last_not_of(L".,;)") + 1);
+    if (address.find(L'.') != address.npos) return address;
+  }
+  return {};
 }
 
 TelemetryHint AddOnHint(const std::wstring& detail) {
-  const std::wstring_view link = FindWebLink(detail);
-  if (link.empty()) return {.text = detail};
-  const std::wstring shown(link.substr(kWebScheme.size()));
-  return {.text = FormatPlaceholders(L"Ryzen temperature and power need a free add-on from AMD; see %1", {shown}),
-          .link = std::wstring(link),
-          .linkText = shown};
+  const std::wstring address(FindWebAddress(detail));
+  if (address.empty()) return {.text = detail};
+  return {.text = FormatPlaceholders(L"Ryzen temperature and power need a free add-on from AMD; see %1", {address}),
+          .link = std::wstring(kWebScheme) + address,
+          .linkText = address};
 }
 
 TelemetryHint ElevationHint() {

@@ -67,7 +67,8 @@ TEST(GraphHistory, AStallBreaksTheLineAndIsLogged) {
 }
 
 TEST(GraphHistory, OldReadingsEnterNeitherADevicesSeriesNorTheCombinedOne) {
-  core::SystemSnapshot snapshot = SnapshotAt(kSecond, {Device(kStorage, "a", 90, 5, 7), Device(kStorage, "b", 30, 10, 1)});
+  core::SystemSnapshot snapshot =
+      SnapshotAt(kSecond, {Device(kStorage, "a", 90, 5, 7), Device(kStorage, "b", 30, 10, 1)});
   snapshot.sequence = 9;
   snapshot.devices[0].utilizationPct.MarkStale();
   snapshot.devices[0].readRate.provenance.sequence = 8;
@@ -173,7 +174,8 @@ TEST(CoreSampleRing, SpansComeBackInAnyOrder) {
 TEST(CpuGraphSplit, PanesComeFromTheNewestSampleWithProcessors) {
   using enum core::ProcessorClass;
   core::SystemSnapshot snapshot = SnapshotAt(kSecond, {Device(kCpu, "cpu")});
-  snapshot.logicalProcessors = {{1, 0, 0, kEfficiency}, {0, 1, 0, kPerformance, Number(10)}, {0, 0, 0, kPerformance, Number(30)}};
+  snapshot.logicalProcessors = {
+      {1, 0, 0, kEfficiency}, {0, 1, 0, kPerformance, Number(10)}, {0, 0, 0, kPerformance, Number(30)}};
   GraphHistory history;
   history.IngestSnapshotHistory(snapshot);
   history.IngestSnapshotHistory(SnapshotAt(2 * kSecond, snapshot.devices));

@@ -37,8 +37,8 @@ TEST(SmoothedProcessCpu, OutlastsAMissingReadingButNotItsProcess) {
 }
 
 TEST(AttributableProcesses, BusiestFirstWithoutIdleAndSelf) {
-  const auto snapshot = ProcessesAt(
-      1, {Process(0, 90), Process(7, 50), Process(2, {}), Process(9, 0), Process(5, 20), Process(3, 20)});
+  const auto snapshot =
+      ProcessesAt(1, {Process(0, 90), Process(7, 50), Process(2, {}), Process(9, 0), Process(5, 20), Process(3, 20)});
   EXPECT_EQ(AttributableProcesses(snapshot, MakeSelfExclusion(7, false)), (std::vector<std::size_t>{5, 4, 3, 2}));
   EXPECT_EQ(AttributableProcesses(snapshot, MakeSelfExclusion(7, true)), (std::vector<std::size_t>{1, 5, 4, 3, 2}));
 }

@@ -79,9 +79,12 @@ TEST_F(LiveHistoryTest, TheDeviceListFollowsSnapshotsAndSettings) {
   EXPECT_TRUE(history_.Devices().Rows().empty());
   Install(SnapshotAt(kSecond, {Device(kGpu, "a", 1), Device(kGpu, "b", 2)}));
   history_.MoveDevice(1, 0);
-  EXPECT_EQ(settings_->GetUiString(ui::kPerformanceDeviceOrder), "gpu:b\ngpu:a\nenergy:system.energy\nthermals:system.thermals");
+  EXPECT_EQ(settings_->GetUiString(ui::kPerformanceDeviceOrder),
+            "gpu:b\ngpu:a\nenergy:system.energy\nthermals:system.thermals");
   const std::uint64_t generation = history_.Devices().Generation();
-  const auto load = [this] { return history_.DeviceDetailPanelFor(*history_.Devices().Selected()).statistics[0].value; };
+  const auto load = [this] {
+    return history_.DeviceDetailPanelFor(*history_.Devices().Selected()).statistics[0].value;
+  };
   EXPECT_EQ(load(), L"2.0%");
 
   Install(SnapshotAt(2 * kSecond, {Device(kGpu, "a", 9), Device(kGpu, "b", 4)}));

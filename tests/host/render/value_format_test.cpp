@@ -87,6 +87,8 @@ TEST(TelemetryHints, OfferTheLinkOrElevation) {
   processor = {core::Availability::kUnavailable, "Get it (https://example.org/a.html). Then restart."};
   EXPECT_EQ(CpuTelemetryHint(snapshot).link, L"https://example.org/a.html");
   EXPECT_TRUE(CpuTelemetryHint(snapshot).text.ends_with(L"see example.org/a.html"));
+  processor.mechanism = "It needs an add-on; see www.example.org/sdk.html";
+  EXPECT_EQ(CpuTelemetryHint(snapshot).link, L"https://www.example.org/sdk.html");
 
   processor.availability = core::Availability::kAccessDenied;
   EXPECT_TRUE(CpuTelemetryHint(snapshot).elevate);
