@@ -15,6 +15,8 @@
 #include "host/app/launch_options.h"
 #include "host/app/run_journal.h"
 #include "host/harness/harness_runner.h"
+#include "host/pages/power/power_page.h"
+#include "host/pages/system_info/system_info_page.h"
 #include "host/render/gdi.h"
 #include "host/shell/background_poll.h"
 #include "host/shell/graph_clock.h"
@@ -69,6 +71,8 @@ class WindowsApplication {
   // Actions on the machine.
 
   // The table pages.
+  SystemInfoPage system_info_{messages_, pages_, menus_, table_, snapshots_, previous_run_};
+  PowerPage power_{pages_, table_, snapshots_};
 
   // The graphical pages.
 

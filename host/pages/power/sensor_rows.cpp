@@ -24,9 +24,10 @@ constexpr const wchar_t* kGroupLabels[] = {N_(L"Voltages"),    N_(L"Temperatures
                                            N_(L"Utilization"), N_(L"Clocks"),       N_(L"Counters"),   N_(L"Speed"),
                                            N_(L"SMART"),       N_(L"Memory"),       N_(L"Throughput"), N_(L"Sensors")};
 // By class.
-constexpr Glyph kDeviceGlyphs[] = {Glyph::kSystem,  Glyph::kCpuPackage, Glyph::kCpuCluster, Glyph::kCpuCore, Glyph::kLogicalProcessor,
-                                   Glyph::kMemory,  Glyph::kGpu,        Glyph::kNpu,        Glyph::kStorage, Glyph::kVolume,
-                                   Glyph::kNetwork, Glyph::kBattery,    Glyph::kSensors,    Glyph::kOtherDevice};
+constexpr Glyph kDeviceGlyphs[] = {Glyph::kSystem,           Glyph::kCpuPackage, Glyph::kCpuCluster, Glyph::kCpuCore,
+                                   Glyph::kLogicalProcessor, Glyph::kMemory,     Glyph::kGpu,        Glyph::kNpu,
+                                   Glyph::kStorage,          Glyph::kVolume,     Glyph::kNetwork,    Glyph::kBattery,
+                                   Glyph::kSensors,          Glyph::kOtherDevice};
 
 // The metric whose figures a closed row shows. The first rule that finds one decides.
 struct Headline {
@@ -82,7 +83,9 @@ const Metric* GroupHeadlineMetric(const Device& device, const SensorGroup& group
 Glyph SensorDeviceGlyph(Class device_class) {
   return kDeviceGlyphs[std::min(static_cast<std::size_t>(device_class), std::size(kDeviceGlyphs) - 1)];
 }
-Glyph SensorGroupGlyph(Group group) { return static_cast<Glyph>(static_cast<int>(Glyph::kVoltage) + SensorGroupRank(group)); }
+Glyph SensorGroupGlyph(Group group) {
+  return static_cast<Glyph>(static_cast<int>(Glyph::kVoltage) + SensorGroupRank(group));
+}
 const wchar_t* SensorGroupLabel(Group group) {
   return group == Group::kGeneral ? N_(L"General") : kGroupLabels[SensorGroupRank(group)];
 }
@@ -101,7 +104,8 @@ std::wstring ComputerDisplayName() {
 }
 
 std::wstring DeviceTitle(const Device& device) {
-  if (device.deviceClass == Class::kSystem && (device.name.empty() || device.name == "System" || device.name == "This PC")) {
+  if (device.deviceClass == Class::kSystem &&
+      (device.name.empty() || device.name == "System" || device.name == "This PC")) {
     return ComputerDisplayName();
   }
   const std::string& name = device.name.empty() ? device.detail : device.name;
@@ -111,7 +115,10 @@ std::wstring DeviceTitle(const Device& device) {
 class RowBuilder {
  public:
   RowBuilder(const core::HardwareTelemetryFrame& frame, SensorExpansion& expansion)
-      : frame_(frame), expansion_(expansion), tree_(BuildSensorTree(frame)), probing_(expansion.smartProbeExpandPending) {}
+      : frame_(frame),
+        expansion_(expansion),
+        tree_(BuildSensorTree(frame)),
+        probing_(expansion.smartProbeExpandPending) {}
 
   std::vector<DisplayRow> Build() && {
     const Device this_pc = {.id = core::kSystemDeviceId, .deviceClass = Class::kSystem};
@@ -142,9 +149,12 @@ class RowBuilder {
       if (!sample) continue;
       const std::optional<double> value = core::ReadingNumber(sample->reading);
       if (const auto low = sample->minimum ? sample->minimum : value) lowest = std::min(*low, lowest.value_or(*low));
-      if (const auto high = sample->maximum ? sample->maximum : value) highest = std::max(*high, highest.value_or(*high));
+      if (const auto high = sample->maximum ? sample->maximum : value)
+        highest = std::max(*high, highest.value_or(*high));
     }
-    return {std::move(title), {}, TelemetryValueText(lowest, core::HardwareMetricUnit::kCelsius),
+    return {std::move(title),
+            {},
+            TelemetryValueText(lowest, core::HardwareMetricUnit::kCelsius),
             TelemetryValueText(highest, core::HardwareMetricUnit::kCelsius)};
   }
 
@@ -175,7 +185,8 @@ class RowBuilder {
   void EmitSensorGroupRows(const Device& device, const SensorGroup& group, int depth) {
     const bool smart = device.deviceClass == Class::kStorage && group.code == Group::kSmart;
     // Until a disk has been probed, this one placeholder is all that its group holds.
-    const bool unprobed = smart && group.metrics.size() == 1 && group.metrics.front()->key.metricId == kCriticalWarningId;
+    const bool unprobed =
+        smart && group.metrics.size() == 1 && group.metrics.front()->key.metricId == kCriticalWarningId;
     if (smart && !unprobed) expansion_.smartProbeExpandPending = false;
 
     const std::wstring key = PowerRowKey(L"group", device.id, core::MetricGroupName(group.code));

@@ -13,8 +13,9 @@ using Device = core::HardwareDeviceDescriptor;
 using Metric = core::HardwareMetricDescriptor;
 using enum core::HardwareDeviceClass;
 
-constexpr core::HardwareDeviceClass kClassOrder[] = {kSystem, kCpuPackage, kCpuCore, kCpuCluster, kLogicalProcessor,
-                                                     kStorage, kStorageVolume, kGpu, kNpu, kMemory, kSensors, kBattery, kNetwork};
+constexpr core::HardwareDeviceClass kClassOrder[] = {kSystem,  kCpuPackage,    kCpuCore, kCpuCluster, kLogicalProcessor,
+                                                     kStorage, kStorageVolume, kGpu,     kNpu,        kMemory,
+                                                     kSensors, kBattery,       kNetwork};
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != text.npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -28,9 +29,8 @@ std::string NormalizeSensorText(std::string_view text) {
 bool IsGuid(std::string_view text) {
   constexpr std::string_view kShape = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
   if (text.starts_with('{') && text.ends_with('}')) text = text.substr(1, text.size() - 2);
-  return std::ranges::equal(text, kShape, [](char c, char shape) {
-    return shape == '-' ? c == '-' : IsDigit(c) || (c >= 'a' && c <= 'f');
-  });
+  return std::ranges::equal(
+      text, kShape, [](char c, char shape) { return shape == '-' ? c == '-' : IsDigit(c) || (c >= 'a' && c <= 'f'); });
 }
 
 // What drivers call a channel when they have no name for it.
@@ -64,7 +64,8 @@ bool IsCoreBaseClockMetric(const Metric& metric, const Device& device) {
 }
 
 bool IsShown(const Metric& metric) {
-  if (metric.group == HardwareMetricGroup::kClocks && (IsClockLimitMetric(metric) || IsNominalCoreClock(metric))) return false;
+  if (metric.group == HardwareMetricGroup::kClocks && (IsClockLimitMetric(metric) || IsNominalCoreClock(metric)))
+    return false;
   return metric.group != HardwareMetricGroup::kLevels && !HasGuidSegment(metric.key.deviceId) &&
          !IsPlaceholderSensorName(metric.caption);
 }
@@ -101,10 +102,12 @@ auto DeviceClassRank(const Device* device) { return std::ranges::find(kClassOrde
 // The frame lists both by id, so a stable sort leaves that as the tie-break.
 void Sort(SensorDevice& device) {
   std::ranges::stable_sort(device.children, [](const Device* a, const Device* b) {
-    return DeviceClassRank(a) != DeviceClassRank(b) ? DeviceClassRank(a) < DeviceClassRank(b) : NaturalTextLess(a->name, b->name);
+    return DeviceClassRank(a) != DeviceClassRank(b) ? DeviceClassRank(a) < DeviceClassRank(b)
+                                                    : NaturalTextLess(a->name, b->name);
   });
   for (auto& [rank, group] : device.groups) {
-    std::ranges::stable_sort(group.metrics, {}, [](const Metric* metric) -> std::string_view { return metric->key.metricId; });
+    std::ranges::stable_sort(group.metrics, {},
+                             [](const Metric* metric) -> std::string_view { return metric->key.metricId; });
     std::ranges::stable_sort(group.metrics, NaturalTextLess, &Metric::caption);
   }
 }
@@ -132,7 +135,8 @@ SensorTree BuildSensorTree(const core::HardwareTelemetryFrame& frame) {
     if (!IsShown(metric) || (device && IsCoreBaseClockMetric(metric, *device))) continue;
     const Device* package = device ? shown.FindCpuPackageAncestor(*device) : nullptr;
     auto& groups = tree[package ? package->id : metric.key.deviceId].groups;
-    groups.try_emplace(SensorGroupRank(metric.group), SensorGroup{metric.group}).first->second.metrics.push_back(&metric);
+    groups.try_emplace(SensorGroupRank(metric.group), SensorGroup{metric.group})
+        .first->second.metrics.push_back(&metric);
   }
   for (auto& [id, device] : tree) Sort(device);
   return tree;

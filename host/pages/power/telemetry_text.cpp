@@ -21,7 +21,8 @@ std::wstring FormatScaled(double value, const wchar_t* unit, wchar_t kilo = L'k'
 
 // The largest unit and the next, such as "1 h 2 m". Empty below a minute.
 std::wstring FormatDurationShort(double seconds) {
-  constexpr std::pair<double, const wchar_t*> kUnits[] = {{31'536'000, L" y"}, {86'400, L" d"}, {3'600, L" h"}, {60, L" m"}};
+  constexpr std::pair<double, const wchar_t*> kUnits[] = {
+      {31'536'000, L" y"}, {86'400, L" d"}, {3'600, L" h"}, {60, L" m"}};
   if (std::abs(seconds) < 60) return {};
   double rest = std::round(std::abs(seconds));
   std::vector<std::wstring> parts;

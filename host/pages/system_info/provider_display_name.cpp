@@ -8,7 +8,7 @@ namespace zorv::host {
 namespace {
 
 constexpr std::wstring_view kSeparators = L" -./_";
-constexpr std::wstring_view kAcronyms[] = {L"CPU", L"GPU",  L"NPU", L"PCI",  L"IO",     L"IP",  L"MAC",
+constexpr std::wstring_view kAcronyms[] = {L"CPU",  L"GPU", L"NPU", L"PCI",  L"IO",     L"IP",  L"MAC",
                                            L"NVML", L"USB", L"WMI", L"SRUM", L"SMBIOS", L"EMI", L"ACPI",
                                            L"SPI",  L"ETW", L"WTS", L"DXGI", L"DXCore"};
 
@@ -37,8 +37,9 @@ std::wstring ProviderDisplayName(std::wstring_view id) {
   if (words.empty()) return std::wstring(id);
   if (words.size() > 1 && words.front() == L"windows") words.erase(words.begin());
   for (std::wstring& word : words) {
-    const auto acronym = std::ranges::find_if(
-        kAcronyms, [&](std::wstring_view known) { return std::ranges::equal(known, word, {}, core::LowercaseAscii<wchar_t>); });
+    const auto acronym = std::ranges::find_if(kAcronyms, [&](std::wstring_view known) {
+      return std::ranges::equal(known, word, {}, core::LowercaseAscii<wchar_t>);
+    });
     if (acronym != std::end(kAcronyms)) word = *acronym;
   }
   if (wchar_t& initial = words.front().front(); IsLower(initial)) initial += L'A' - L'a';

@@ -26,7 +26,8 @@ void AddSystemInfoRows(std::vector<DisplayRow>& rows, const SystemInfoNode& pare
 
 }  // namespace
 
-std::vector<DisplayRow> BuildSystemInfoRows(const SystemInfoNode& section, const std::set<std::wstring>& collapsed_keys) {
+std::vector<DisplayRow> BuildSystemInfoRows(const SystemInfoNode& section,
+                                            const std::set<std::wstring>& collapsed_keys) {
   std::vector<DisplayRow> rows;
   AddSystemInfoRows(rows, section, L"category/" + section.name, 0, collapsed_keys);
   return rows;
@@ -40,8 +41,9 @@ SystemInfoPage::SystemInfoPage(MessageRouter& messages, PageHost& pages, MenuBar
       table_(table),
       snapshots_(snapshots) {
   pages.AddPage(PageIndex::kSystemInfo, *this);
-  menus.AddCommand(MenuSlot::kFileExport, IDM_EXPORT_SYSTEM_INFORMATION, N_(L"&Export System Information…"),
-                   [this, previous_run] { ExportSystemInformation(pages_.Window(), snapshots_.DisplaySnapshot(), previous_run); });
+  menus.AddCommand(
+      MenuSlot::kFileExport, IDM_EXPORT_SYSTEM_INFORMATION, N_(L"&Export System Information…"),
+      [this, previous_run] { ExportSystemInformation(pages_.Window(), snapshots_.DisplaySnapshot(), previous_run); });
 }
 
 void SystemInfoPage::Enter() {

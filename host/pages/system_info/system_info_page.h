@@ -14,7 +14,8 @@
 
 namespace zorv::host {
 
-std::vector<DisplayRow> BuildSystemInfoRows(const SystemInfoNode& section, const std::set<std::wstring>& collapsed_keys);
+std::vector<DisplayRow> BuildSystemInfoRows(const SystemInfoNode& section,
+                                            const std::set<std::wstring>& collapsed_keys);
 
 class SystemInfoPage final : public TablePage {
  public:

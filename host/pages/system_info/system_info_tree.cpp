@@ -72,8 +72,9 @@ std::wstring ServiceCountsText(const std::vector<core::ServiceSnapshot>& service
   const auto count = [&](core::ServiceState state) {
     return FormatCount(std::ranges::count(services, state, &core::ServiceSnapshot::state));
   };
-  return FormatPlaceholders(L"%1 (%2 running, %3 stopped)", {FormatCount(services.size()), count(core::ServiceState::kRunning),
-                                                             count(core::ServiceState::kStopped)});
+  return FormatPlaceholders(
+      L"%1 (%2 running, %3 stopped)",
+      {FormatCount(services.size()), count(core::ServiceState::kRunning), count(core::ServiceState::kStopped)});
 }
 
 void AddProcessorCounts(Rows& rows, const SystemSnapshot& snapshot) {
@@ -140,7 +141,8 @@ Rows MemoryRows(const SystemSnapshot& snapshot) {
   rows.Add(N_(L"Page outs"), snapshot.pageOuts, FormatCount);
   rows.Add(N_(L"Type"), memory.memoryType);
   rows.Add(N_(L"Form factor"), memory.memoryFormFactor);
-  rows.Add(N_(L"Speed"), memory.memorySpeed, [](std::uint64_t rate) { return FormatCount(rate / 1'000'000) + L" MT/s"; });
+  rows.Add(N_(L"Speed"), memory.memorySpeed,
+           [](std::uint64_t rate) { return FormatCount(rate / 1'000'000) + L" MT/s"; });
   rows.Add(N_(L"Populated slots"), memory.populatedMemorySlots, FormatCount);
   rows.Add(N_(L"Total slots"), memory.totalMemorySlots, FormatCount);
   return rows;
@@ -248,7 +250,9 @@ Rows OperatingSystemRows(const SystemSnapshot& snapshot) {
   rows.Add(N_(L"Version"), snapshot.osVersion);
   rows.Add(N_(L"Build"), snapshot.osBuild);
   rows.Add(N_(L"Fast Startup"), snapshot.fastStartupEnabled, [](bool on) {
-    return on ? TranslateText(L"On. Shut down resumes the previous session, so Time since boot keeps counting; Restart starts a new one.")
+    return on ? TranslateText(
+                    L"On. Shut down resumes the previous session, so Time since boot keeps counting; Restart starts a "
+                    L"new one.")
               : TranslateText(L"Off");
   });
   rows.AddUnlessZero(N_(L"Time since boot"), snapshot.uptimeNs, FormatUptime);
@@ -321,7 +325,9 @@ constexpr Section kSections[] = {
      [](const SystemSnapshot& snapshot) { return DeviceGroups(snapshot, DeviceKind::kStorage, L"Disk", DiskRows); }},
     {N_(L"Hardware"), L"power", N_(L"Power"), PowerRows},
     {N_(L"Network"), L"network", N_(L"Network"),
-     [](const SystemSnapshot& snapshot) { return DeviceGroups(snapshot, DeviceKind::kNetwork, L"Interface", AdapterRows); }},
+     [](const SystemSnapshot& snapshot) {
+       return DeviceGroups(snapshot, DeviceKind::kNetwork, L"Interface", AdapterRows);
+     }},
     {N_(L"Software"), L"operating-system", N_(L"Operating System"), OperatingSystemRows},
     {N_(L"Diagnostics"), L"providers", N_(L"Native Providers"), ProviderGroups},
     {N_(L"Diagnostics"), L"capabilities", N_(L"Capabilities"), CapabilityRows},
