@@ -10,19 +10,17 @@
 namespace zorv::host {
 namespace {
 
-constexpr int kAllRows = -1;
-
 void SetRowState(HWND list, int row, UINT state, UINT mask) { ListView_SetItemState(list, row, state, mask); }
 
-// A list may bring a row into view when it gets the focus.
-void FocusWithoutScrolling(HWND list, int row) {
+void SetSelectedWhereMissing(HWND list, std::span<const int> rows, std::span<const int> others, UINT state) {
+  for (const int row : rows) {
+    if (!std::ranges::binary_search(others, row)) SetRowState(list, row, state, LVIS_SELECTED);
+  }
+}
+
+bool IsInView(HWND list, int row) {
   const int top = ListView_GetTopIndex(list);
-  if (row >= top && row < top + ListView_GetCountPerPage(list))
-    return SetRowState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
-  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  SetRowState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
-  ListView_Scroll(list, 0, (top - ListView_GetTopIndex(list)) * Height(ListRowRect(list, row)));
-  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  return row >= top && row < top + ListView_GetCountPerPage(list);
 }
 
 bool HasRow(std::span<const DisplayRow> rows, int row) { return row >= 0 && row < std::ssize(rows); }
@@ -49,10 +47,13 @@ TableSelection ReadListSelection(HWND list) {
 }
 
 void WriteListSelection(HWND list, const TableSelection& selection) {
-  if (ReadListSelection(list) == selection) return;
-  SetRowState(list, kAllRows, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  for (const int row : selection.selected) SetRowState(list, row, LVIS_SELECTED, LVIS_SELECTED);
-  if (selection.focused != kNoRow) FocusWithoutScrolling(list, selection.focused);
+  const TableSelection before = ReadListSelection(list);
+  SetSelectedWhereMissing(list, before.selected, selection.selected, 0);
+  SetSelectedWhereMissing(list, selection.selected, before.selected, LVIS_SELECTED);
+  if (before.focused != selection.focused) {
+    if (before.focused != kNoRow) SetRowState(list, before.focused, 0, LVIS_FOCUSED);
+    if (IsInView(list, selection.focused)) SetRowState(list, selection.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+  }
   ListView_SetSelectionMark(list, selection.mark);
 }
 
@@ -81,7 +82,10 @@ TableSelection CarrySelection(const TableSelection& selection, std::span<const D
     if (is_followed || keys.contains(new_rows[row].key)) carried.selected.push_back(row);
   }
   std::ranges::reverse(carried.selected);
-  if (carried.focused == kNoRow && !carried.selected.empty()) carried.focused = carried.selected.front();
+  if (carried.focused == kNoRow && !carried.selected.empty()) {
+    carried.focused =
+        std::ranges::binary_search(carried.selected, carried.mark) ? carried.mark : carried.selected.front();
+  }
   return carried;
 }
 

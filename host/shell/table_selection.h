@@ -26,7 +26,7 @@ struct TableSelection {
 RECT ListRowRect(HWND list, int row);
 
 TableSelection ReadListSelection(HWND list);
-// Leaves the list alone when it has that selection already.
+// Changes only what differs. A row that is out of view does not get the focus, because a list may scroll to it.
 void WriteListSelection(HWND list, const TableSelection& selection);
 
 int FindRowByKey(std::span<const DisplayRow> rows, std::wstring_view key);

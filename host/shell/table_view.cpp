@@ -23,8 +23,15 @@ constexpr DWORD kListStyle = kControlStyle | WS_TABSTOP | LVS_REPORT | LVS_OWNER
 
 bool HasPicture(const DisplayRow& row) { return row.icon || row.glyphKind != Glyph::kNone; }
 
-bool ShowsFocus(HWND window) {
-  return GetFocus() == window && !(SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+// Makes the header as high as a row; by itself it fits tightly around its font.
+MessageResult HeightenHeader(const Message& message) {
+  if (message.id != HDM_LAYOUT) return std::nullopt;
+  const LRESULT result = CallDefault(message);
+  const HDLAYOUT& layout = message.Data<HDLAYOUT>();
+  const int extra = std::max(0, ScaleForDpi(kTableRowHeight, WindowDpi(message.window)) - layout.pwpos->cy);
+  layout.pwpos->cy += extra;
+  layout.prc->top += extra;
+  return result;
 }
 
 bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view start) {
@@ -47,6 +54,17 @@ TableView::TableView(MessageRouter& messages, PageHost& pages, Animator& animato
           {.className = WC_STATICW, .style = kControlStyle | SS_OWNERDRAW, .id = IDC_DETAILS_PANE}, SkipErasing)),
       columns_(list_) {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  // A list may make its header as late as its first column.
+  LVCOLUMNW column{};
+  ListView_InsertColumn(list_, 0, &column);
+  ListView_DeleteColumn(list_, 0);
+  SubclassWindow(ListView_GetHeader(list_), HeightenHeader);
+  SubclassWindow(ListView_GetHeader(list_), [this](const Message& message) -> MessageResult {
+    if (message.id != WM_LBUTTONUP) return std::nullopt;
+    const LRESULT result = CallDefault(message);
+    columns_.Fit();  // a column may have been dragged narrower
+    return result;
+  });
   SubclassWindow(list_, [this](const Message& message) { return HandleListMessage(message); });
   messages.OnControl(IDC_TABLE, [this](const Message& message) { return HandleNotification(message); });
   messages.OnControl(IDC_DETAILS_PANE, [this](const Message& message) -> MessageResult {
@@ -180,7 +198,13 @@ const DisplayRow* TableView::RowAt(int index) const {
   return index >= 0 && index < std::ssize(rows_) ? &rows_[index] : nullptr;
 }
 
-int TableView::FocusedIndex() const { return ListView_GetNextItem(list_, kNoRow, LVNI_FOCUSED); }
+int TableView::FocusedIndex() const {
+  const int focused = ListView_GetNextItem(list_, kNoRow, LVNI_FOCUSED);
+  if (focused != kNoRow) return focused;
+  // A refresh took the row out of view, where the list does not hold the focus for it.
+  const DisplayRow* selected = SelectedRow();
+  return selected ? static_cast<int>(selected - rows_.data()) : kNoRow;
+}
 
 int TableView::PressedIndex() const { return pressed_ ? FindRowByKey(rows_, pressed_->key) : kNoRow; }
 
@@ -220,10 +244,10 @@ bool TableView::SelectRow(std::wstring_view key) {
 }
 
 void TableView::SelectIndex(int index) {
+  ListView_EnsureVisible(list_, index, FALSE);
   updating_ = true;
   WriteListSelection(list_, {{index}, index, index});
   updating_ = false;
-  ListView_EnsureVisible(list_, index, FALSE);
   AnnounceSelection();
 }
 
@@ -270,6 +294,7 @@ MessageResult TableView::HandleNotification(const Message& message) {
 LRESULT TableView::CustomDraw(const NMCUSTOMDRAW& draw) {
   if (draw.dwDrawStage == CDDS_PREPAINT) {
     painted_widths_ = columns_.Widths();
+    painted_focus_ = keyboard_in_use_ && GetFocus() == list_ ? std::max(FocusedIndex(), 0) : kNoRow;
     return CDRF_NOTIFYITEMDRAW;
   }
   const int index = static_cast<int>(draw.dwItemSpec);
@@ -281,7 +306,7 @@ LRESULT TableView::CustomDraw(const NMCUSTOMDRAW& draw) {
                 {.rect = ListRowRect(list_, index),
                  .odd = index % 2 != 0,
                  .selected = ListView_GetItemState(list_, index, LVIS_SELECTED) != 0,
-                 .focused = index == std::max(FocusedIndex(), 0) && ShowsFocus(list_)});
+                 .focused = index == painted_focus_});
   if (!fading.empty()) animator_.RequestFrame(list_, fading);
   return CDRF_SKIPDEFAULT;
 }
@@ -340,6 +365,9 @@ MessageResult TableView::HandleListMessage(const Message& message) {
     case WM_GETDLGCODE:
       if (message.wParam == VK_RETURN) return DLGC_WANTMESSAGE;
       break;
+    case WM_KEYUP:  // also that of the Tab which led here
+      if (!std::exchange(keyboard_in_use_, true)) RedrawListBelowHeader();
+      break;
     case WM_KEYDOWN:
       if (OnKey(message)) return 0;
       break;
@@ -389,10 +417,15 @@ TableView::Hit TableView::HitTest(POINT point) const {
   return {info.iItem, on_chevron ? RowPart::kChevron : RowPart::kOther};
 }
 
-// False leaves the press to the list, which selects.
-bool TableView::OnLeftButtonDown(POINT point) {
+void TableView::BeginPress() {
   SetFocus(list_);
   pressed_.reset();
+  if (std::exchange(keyboard_in_use_, false)) RedrawListBelowHeader();
+}
+
+// False leaves the press to the list, which selects.
+bool TableView::OnLeftButtonDown(POINT point) {
+  BeginPress();
   const Hit hit = HitTest(point);
   if (hit.row == kNoRow) return false;
   if (rows_[hit.row].isSectionHeader) return true;
@@ -419,8 +452,7 @@ void TableView::OnDoubleClick(POINT point) {
 }
 
 void TableView::OnRightButtonDown(POINT point) {
-  SetFocus(list_);
-  pressed_.reset();
+  BeginPress();
   const Hit hit = HitTest(point);
   if (hit.row == kNoRow || rows_[hit.row].isSectionHeader) return;
   pressed_ = Press{rows_[hit.row].key, RowPart::kOther};
@@ -499,6 +531,7 @@ bool TableView::OnTreeKey(int index, bool expand) {
 
 // Steps over a section's title.
 void TableView::MoveFocus(const Message& message) {
+  if (const int from = FocusedIndex(); from != kNoRow) ListView_SetItemState(list_, from, LVIS_FOCUSED, LVIS_FOCUSED);
   CallDefault(message);
   const int index = FocusedIndex();
   if (!RowAt(index) || !rows_[index].isSectionHeader) return;

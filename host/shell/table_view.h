@@ -82,6 +82,7 @@ class TableView {
 
   MessageResult HandleListMessage(const Message& message);
   Hit HitTest(POINT point) const;
+  void BeginPress();
   bool OnLeftButtonDown(POINT point);
   void OnClick();
   void OnDoubleClick(POINT point);
@@ -103,7 +104,9 @@ class TableView {
   std::wstring shown_search_;
   std::optional<Press> pressed_;
   PageLayout layout_;
+  bool keyboard_in_use_ = false;  // the focus shows only then
   std::vector<int> painted_widths_;
+  int painted_focus_ = kNoRow;
   HWND list_;
   HWND details_;
   TableColumns columns_;

@@ -108,9 +108,13 @@ TEST_F(TableViewTest, ARefreshKeepsTheScrollPositionUnlessAProcessIsFollowed) {
   Refresh();
   EXPECT_EQ(ListView_GetTopIndex(list_), top);
 
+  Key(VK_DOWN);
+  EXPECT_EQ(SelectedKeys(), Log{L"4"});
+
+  ListView_EnsureVisible(list_, 150, FALSE);
   tree_.followed = core::ProcessKey{20, 1};
   Refresh();
-  EXPECT_EQ(SelectedKeys(), (Log{L"3", L"20"}));
+  EXPECT_EQ(SelectedKeys(), (Log{L"4", L"20"}));
   EXPECT_EQ(ListView_GetTopIndex(list_), 21);
 
   tree_.rows.resize(5);
