@@ -9,6 +9,7 @@
 
 #include "host/history/canonical_metrics.h"
 #include "host/history/performance_devices.h"
+#include "host/history/top_processes.h"
 #include "host/render/rect.h"
 #include "host/shell/message_router.h"
 #include "host/shell/snapshot_feed.h"
@@ -77,6 +78,13 @@ const std::vector<std::size_t>& LiveHistory::AttributableProcesses() const {
   if (indices) return *indices;
   const core::SharedSnapshot& snapshot = snapshots_.DisplaySnapshot();
   return snapshot ? indices.emplace(host::AttributableProcesses(*snapshot, SelfExclusion())) : indices.emplace();
+}
+
+AttributionRows LiveHistory::TopProcesses(std::size_t limit) const {
+  const core::SharedSnapshot& snapshot = snapshots_.DisplaySnapshot();
+  if (!snapshot) return {};
+  return LiveTopProcesses(*snapshot, AttributableProcesses(), SelfExclusion(),
+                          settings_->ReadUiFlag(ui::kShowExitedProcesses), limit);
 }
 
 AttributionRows LiveHistory::RowsAt(std::int64_t time, AttributionSort sort, std::size_t limit) const {

@@ -40,6 +40,8 @@ class LiveHistory {
   ProcessExclusion SelfExclusion() const;
   // Positions in the display snapshot's process list, the busiest first.
   const std::vector<std::size_t>& AttributableProcesses() const;
+  // The busiest right now, with those that have just exited if the user wants to see them. Keep the result.
+  AttributionRows TopProcesses(std::size_t limit) const;
   AttributionRows RowsAt(std::int64_t time, AttributionSort sort, std::size_t limit) const;
   // Cached, so asking at every paint is cheap; a range with other entries in it may take tens of milliseconds.
   AttributionRows RangeAverages(std::int64_t a, std::int64_t b, AttributionSort sort, std::size_t limit) const;
