@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "host/render/gdi.h"
+#include "host/render/pixel_canvas.h"
 #include "host/render/rect.h"
 
 namespace zorv::host {
@@ -11,11 +11,6 @@ namespace {
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
-
-std::uint32_t Premultiplied(COLORREF color, std::uint32_t alpha) {
-  const auto scaled = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
-  return alpha << 24 | scaled(GetRValue(color)) << 16 | scaled(GetGValue(color)) << 8 | scaled(GetBValue(color));
-}
 
 }  // namespace
 
@@ -70,18 +65,8 @@ void DrawMask(HDC dc, const AlphaMask& mask, POINT top_left, COLORREF color, BYT
 }
 
 void DrawMaskPart(HDC dc, const AlphaMask& mask, const RECT& part, POINT top_left, COLORREF color, BYTE opacity) {
-  static DibSurface scratch;
-  const int width = Width(part), height = Height(part);
-  if (IsEmpty(part)) return;
-  if (!scratch.Ensure(std::max<int>(width, scratch.Size().cx), std::max<int>(height, scratch.Size().cy))) return;
-
-  const std::span pixels = scratch.Pixels();
-  for (int y = 0; y < height; ++y) {
-    std::ranges::transform(mask.Row(part.top + y).subspan(part.left, width), pixels.begin() + y * scratch.Size().cx,
-                           [color](std::uint8_t coverage) { return Premultiplied(color, coverage); });
-  }
-  GdiAlphaBlend(dc, top_left.x, top_left.y, width, height, scratch.Dc(), 0, 0, width, height,
-                {AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA});
+  PixelCanvas canvas(dc, RectAt(top_left.x, top_left.y, Width(part), Height(part)));
+  canvas.BlendMask(mask, {top_left.x - part.left, top_left.y - part.top}, color, opacity / 255.0f);
 }
 
 }  // namespace zorv::host

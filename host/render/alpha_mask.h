@@ -53,6 +53,17 @@ class AlphaMask {
     }
   }
 
+  // Sets every pixel to `density`, from 0 to 1, at its centre.
+  template <typename Density>
+  void Shade(Density density) {
+    for (int y = 0; y < height_; ++y) {
+      const std::span row = Row(y);
+      for (int x = 0; x < width_; ++x) {
+        row[x] = static_cast<std::uint8_t>(std::clamp(density(MaskPoint{x + 0.5f, y + 0.5f}), 0.0f, 1.0f) * 255 + 0.5f);
+      }
+    }
+  }
+
   // Strokes have round ends. Angles are degrees, clockwise from three o'clock, and a sweep is positive.
   void StrokeLine(MaskPoint from, MaskPoint to, float width);
   void StrokeArc(MaskPoint center, float radius, float start, float sweep, float width);

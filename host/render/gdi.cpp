@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "host/render/alpha_mask.h"
 #include "host/render/rect.h"
@@ -9,6 +11,17 @@
 
 namespace zorv::host {
 namespace {
+
+struct SurfaceBitmaps {
+  std::mutex mutex;
+  std::set<HGDIOBJ> handles;
+};
+
+// Never destroyed, because static surfaces end at any point of the program's exit.
+SurfaceBitmaps& LiveSurfaceBitmaps() {
+  [[clang::no_destroy]] static SurfaceBitmaps bitmaps;
+  return bitmaps;
+}
 
 // A ring whose quarters are the four corners. One as thick as its radius is a disc.
 const AlphaMask& CornerMask(int radius, int thickness) {
@@ -71,7 +84,20 @@ HDC DibSurface::Ensure(int width, int height) {
   SelectObject(Dc(), bitmap_.Get());
   pixels_ = static_cast<std::uint32_t*>(pixels);
   size_ = {width, height};
+  const std::lock_guard lock(LiveSurfaceBitmaps().mutex);
+  LiveSurfaceBitmaps().handles.insert(bitmap_.Get());
   return Dc();
+}
+
+bool DibSurface::IsSurfaceBitmap(HGDIOBJ bitmap) {
+  const std::lock_guard lock(LiveSurfaceBitmaps().mutex);
+  return LiveSurfaceBitmaps().handles.contains(bitmap);
+}
+
+void DibSurface::DeleteSurfaceBitmap(HBITMAP bitmap) {
+  const std::lock_guard lock(LiveSurfaceBitmaps().mutex);
+  LiveSurfaceBitmaps().handles.erase(bitmap);
+  DeleteObject(bitmap);
 }
 
 void DibSurface::Release() {

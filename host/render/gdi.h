@@ -80,8 +80,13 @@ class DibSurface {
   SIZE Size() const { return size_; }
   std::span<std::uint32_t> Pixels();  // 0xAARRGGBB, rows without padding; flushes GDI first
 
+  // Windows does not tell which way up a bitmap's rows lie, so only those of a surface can be written in place.
+  static bool IsSurfaceBitmap(HGDIOBJ bitmap);
+
  private:
-  platform::OwnedBitmap bitmap_;  // before the context, which must go first
+  static void DeleteSurfaceBitmap(HBITMAP bitmap);
+
+  platform::Owned<HBITMAP, DeleteSurfaceBitmap> bitmap_;  // before the context, which must go first
   platform::OwnedDc dc_;
   std::uint32_t* pixels_ = nullptr;
   SIZE size_{};

@@ -16,6 +16,12 @@ constexpr double SaturationGlowCurve(double saturation) {
   return s <= 1 ? s : 1 + (s - 1) * 0.2;
 }
 
+// How light falls off: 1 at its source, and smoothly 0 at `reach`.
+constexpr float GlowFalloff(float distance, float reach) {
+  const float left = std::clamp(1 - distance / reach, 0.0f, 1.0f);
+  return left * left * (0.4f + 0.6f * left);
+}
+
 // From 0, for no glow, to 1.2.
 constexpr float GlowWeight(const Theme& theme) {
   return static_cast<float>(GlowStrength(theme.bloomLevel, !theme.dark) * SaturationGlowCurve(theme.saturation));

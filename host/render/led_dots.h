@@ -26,6 +26,9 @@ struct LedField {
   float glow = 0;  // see GlowWeight
 };
 
+// How far the glow of a cell spreads.
+inline constexpr int kLedGlowReachDips = 8;
+
 void DrawLedDots(const PaintContext& context, const LedField& field);
 
 // Green through yellow to red. The saturation is a factor, as from SaturationCurve.

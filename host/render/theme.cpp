@@ -125,7 +125,8 @@ Theme ResolveTheme(const AppSettings& settings) {
       .displayMode = settings.Read(ui::kDisplayMode),
       .saturation = settings.DisplaySaturation(),
       .bloomLevel = settings.visualBloomLevel,
-      .vfdText = settings.Read(ui::kVfdTextColor)};
+      .vfdText = settings.Read(ui::kVfdTextColor),
+      .motion = settings.visualFrameRate != 0};
 }
 
 const Theme& CurrentTheme() { return current_theme; }

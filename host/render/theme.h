@@ -21,6 +21,7 @@ struct Theme {
   double saturation = 1.0;
   int bloomLevel = 7;
   VfdTextSetting vfdText = VfdTextSetting::kAutomatic;
+  bool motion = true;  // false while the visual frame rate is 0
 
   bool operator==(const Theme&) const = default;
 

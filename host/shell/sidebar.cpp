@@ -5,6 +5,7 @@
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
+#include "host/render/wordmark.h"
 #include "host/shell/command_ids.h"
 #include "host/shell/control_ids.h"
 #include "host/shell/list_box.h"
@@ -32,7 +33,7 @@ void PaintPageRow(const PaintContext& context, RECT rect, PageIndex page, UINT s
 
 void PaintLogoVideoFrame(const PaintContext& context, const RECT& rect) {
   FillSolid(context.dc, rect, context.theme.PanelBackgroundColor());
-  DrawTextClippedRaw(context.dc, L"ZORV", rect, {context.fonts.title, context.theme.AccentColor(), kLineCenter});
+  DrawWordmark(context, rect);
 }
 
 Sidebar::Sidebar(MessageRouter& messages, PageHost& pages) : pages_(pages) {

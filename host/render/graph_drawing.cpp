@@ -1,0 +1,165 @@
+#include "host/render/graph_drawing.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "host/render/palettes.h"
+#include "host/render/pixel_canvas.h"
+#include "host/render/rect.h"
+#include "host/render/stroke_field.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr int kGridSpacingDips = 18;
+constexpr float kMarkerOutline = 1.3f;
+
+StrokeProfile ProfileOf(const GraphStroke& stroke, float dpi_scale) {
+  const float half_width = std::max(stroke.pen.width, 1.0f) / 2;
+  if (!(stroke.glow > 0)) return {half_width};
+  // In a small plot a full glow would be a haze over everything.
+  const float reach = std::min((5 + 6 * stroke.glow) * std::max(dpi_scale, 0.25f), 1 + Height(stroke.clip) / 10.0f);
+  return {half_width, reach, std::min(0.62f * stroke.glow, 0.7f)};
+}
+
+// The pattern starts at the newest point, so that it travels with the line.
+void AddDashes(StrokeField& field, std::span<const GraphPoint> polyline, const GraphPen& pen) {
+  const float width = std::max(pen.width, 1.0f);
+  const float inked = pen.dash == LineDash::kDash ? 2.5f * width : 0;
+  const float period = inked + 2.5f * width;
+  constexpr float kLongestSegment = 1e5f;
+
+  float next_dash = 0;  // from the start of the current segment
+  for (std::size_t i = polyline.size(); i-- > 1;) {
+    const GraphPoint from = polyline[i], to = polyline[i - 1];
+    const float length = std::hypot(to.x - from.x, to.y - from.y);
+    if (!(length > 0 && length < kLongestSegment)) continue;
+    const auto at = [&](float distance) {
+      const float t = std::clamp(distance / length, 0.0f, 1.0f);
+      return GraphPoint{std::lerp(from.x, to.x, t), std::lerp(from.y, to.y, t)};
+    };
+    while (next_dash <= length) {
+      field.AddSegment(at(next_dash), at(next_dash + inked));
+      if (next_dash + inked > length) break;  // it goes on in the next segment
+      next_dash += period;
+    }
+    next_dash -= length;
+  }
+}
+
+void DrawRuns(PixelCanvas& canvas, const GraphSeries& series, const GraphStroke& stroke, float dpi_scale) {
+  StrokeField field(canvas, ProfileOf(stroke, dpi_scale));
+  std::vector<GraphPoint> polyline;
+  for (const std::vector<GraphPoint>& run : series.runs) {
+    polyline.clear();
+    FlattenGraphRun(run, series.smooth, polyline);
+    if (stroke.pen.dash != LineDash::kSolid) {
+      AddDashes(field, polyline, stroke.pen);
+    } else {
+      for (std::size_t i = 1; i < polyline.size(); ++i) field.AddSegment(polyline[i - 1], polyline[i]);
+    }
+  }
+  field.Paint([&](int y) {
+    if (!stroke.keyedSaturation) return stroke.pen.color;
+    return LevelColor((stroke.clip.bottom - (y + 0.5)) / Height(stroke.clip), *stroke.keyedSaturation);
+  });
+}
+
+// A triangle that points left, with `base` in the middle of its upright side.
+void DrawMarker(PixelCanvas& canvas, GraphPoint base, float size, COLORREF fill, bool outlined) {
+  const int reach = static_cast<int>(size) + 3;
+  const RECT area =
+      RectAt(static_cast<int>(base.x) - reach, static_cast<int>(base.y) - reach, reach + 3, 2 * reach + 1);
+  const auto weight = [](float distance) {
+    return static_cast<std::uint32_t>(std::clamp(0.5f - distance, 0.0f, 1.0f) * 256);
+  };
+  const float edge = outlined ? kMarkerOutline / 2 : 0;
+  canvas.ForEachRow(area, [&](int y, int left, std::span<std::uint32_t> row) {
+    float x = left + 0.5f - base.x;
+    for (std::uint32_t& pixel : row) {
+      const float distance = std::max(x, (std::abs(y + 0.5f - base.y) - x - size) / std::numbers::sqrt2_v<float>);
+      if (outlined) pixel = BlendPixel(pixel, OpaquePixel(RGB(0, 0, 0)), weight(distance - edge));
+      pixel = BlendPixel(pixel, OpaquePixel(fill), weight(distance + edge));
+      x += 1;
+    }
+  });
+}
+
+// Where compression crowds the lines, every second one fades away, then every second of the rest, and so on.
+void DrawTimeLines(PixelCanvas& canvas, const RECT& plot, int spacing, const GraphTimeAxis& axis, COLORREF backdrop,
+                   COLORREF color) {
+  if (IsEmpty(canvas.Bounds()) || spacing <= 0 || axis.nsPerColumn <= 0) return;
+  const GraphScale scale(axis, Width(plot));
+  const std::int64_t step = axis.nsPerColumn * spacing;
+  const auto distance_of = [&](std::int64_t age) {
+    return MapGraphValue(scale, static_cast<double>(age)) * Width(plot);
+  };
+
+  std::int64_t line = axis.now / step, age = axis.now % step;
+  for (double distance = distance_of(age); distance < Width(plot); --line) {
+    age += step;
+    const double next_distance = distance_of(age);
+    const int rank = std::min(std::countr_zero(static_cast<std::uint64_t>(line)), 16);
+    const double room = (next_distance - distance) * (1 << rank) / spacing;
+    const double strength = std::clamp((room - 0.45) / 0.45, 0.0, 1.0) * (1 - 0.55 * distance / Width(plot));
+    if (strength > 0) {
+      const RECT column = RectAt(plot.right - 1 - static_cast<int>(distance), plot.top, 1, Height(plot));
+      canvas.Fill(column, BlendColor(backdrop, color, strength));
+    }
+    distance = next_distance;
+  }
+}
+
+}  // namespace
+
+void DrawGraphStroke(const PaintContext& context, const GraphSeries& series, const GraphStroke& stroke) {
+  const bool has_marker = series.marker && stroke.markerSize > 0;
+  if (series.runs.empty() && !has_marker) return;
+
+  PixelCanvas canvas(context.dc, stroke.clip);
+  if (IsEmpty(canvas.Bounds())) return;
+  DrawRuns(canvas, series, stroke, context.ScaleFactor());
+  if (has_marker) {
+    // On a light plot, a white marker is nothing but its outline.
+    const bool outlined = !stroke.keyedSaturation || !context.theme.UsesDarkChrome();
+    DrawMarker(canvas, *series.marker, stroke.markerSize, context.theme.ApplyDisplayMode(RGB(255, 255, 255)), outlined);
+  }
+}
+
+void DrawGraphSeries(const PaintContext& context, const GraphSeries& series, const RECT& clip, const GraphPen& pen,
+                     float marker_size) {
+  DrawGraphSeriesGlow(context, series, clip, pen, marker_size, 0);
+}
+
+void DrawGraphSeriesGlow(const PaintContext& context, const GraphSeries& series, const RECT& clip, const GraphPen& pen,
+                         float marker_size, float glow) {
+  DrawGraphStroke(context, series, {.clip = clip, .pen = pen, .markerSize = marker_size, .glow = glow});
+}
+
+void FillGraphAreaGradient(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
+                           float marker_size, double saturation) {
+  DrawGraphArea(context, series, clip, width, marker_size, 0, saturation);
+}
+
+void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
+                   float marker_size, float glow, double saturation) {
+  DrawGraphStroke(context, series, {clip, {width}, saturation, marker_size, glow});
+}
+
+void DrawGraphTimeGrid(const PaintContext& context, const RECT& plot, int spacing, const GraphTimeAxis& axis,
+                       COLORREF backdrop, COLORREF color) {
+  PixelCanvas canvas(context.dc, plot);
+  DrawTimeLines(canvas, plot, spacing, axis, backdrop, color);
+}
+
+void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTimeAxis& axis, COLORREF backdrop,
+                   COLORREF color) {
+  const int spacing = std::max(context.Scale(kGridSpacingDips), 1);
+  PixelCanvas canvas(context.dc, plot);
+  DrawTimeLines(canvas, plot, spacing, axis, backdrop, color);
+  for (int y = plot.top; y < plot.bottom; y += spacing) canvas.Fill(RectAt(plot.left, y, Width(plot), 1), color);
+}
+
+}  // namespace zorv::host

@@ -1,0 +1,94 @@
+#include "host/render/pixel_canvas.h"
+
+#include <algorithm>
+
+#include "host/render/rect.h"
+
+namespace zorv::host {
+namespace {
+
+// In the pixels of the context's bitmap.
+std::vector<RECT> ClipRectangles(HDC dc) {
+  static const platform::OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
+  if (GetClipRgn(dc, region.Get()) != 1) return {};
+  constexpr std::size_t kHeaderRects = sizeof(RGNDATAHEADER) / sizeof(RECT);
+  const DWORD bytes = GetRegionData(region.Get(), 0, nullptr);
+  std::vector<RECT> rects(bytes / sizeof(RECT));
+  if (rects.size() < kHeaderRects || !GetRegionData(region.Get(), bytes, reinterpret_cast<RGNDATA*>(rects.data()))) {
+    return {};
+  }
+  rects.erase(rects.begin(), rects.begin() + kHeaderRects);
+  return rects;
+}
+
+}  // namespace
+
+PixelCanvas::PixelCanvas(HDC dc, const RECT& clip) : dc_(dc) {
+  RECT visible{};
+  const int complexity = GetClipBox(dc, &visible);
+  if (complexity == ERROR || !IntersectRect(&bounds_, &visible, &clip)) return;
+
+  if (!AttachToBitmap()) {
+    AttachToLayer();
+  } else if (complexity == COMPLEXREGION) {
+    for (RECT rect : ClipRectangles(dc)) {
+      rect = Offset(rect, -origin_.x, -origin_.y);
+      if (RECT area; IntersectRect(&area, &rect, &bounds_)) areas_.push_back(area);
+    }
+  } else if (!IsEmpty(bounds_)) {
+    areas_ = {bounds_};
+  }
+  if (areas_.empty()) bounds_ = {};
+}
+
+PixelCanvas::~PixelCanvas() {
+  if (!layer_.Dc()) return;
+  const auto [width, height] = layer_.Size();
+  GdiAlphaBlend(dc_, bounds_.left, bounds_.top, width, height, layer_.Dc(), 0, 0, width, height,
+                {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+}
+
+bool PixelCanvas::AttachToBitmap() {
+  const HGDIOBJ handle = GetCurrentObject(dc_, OBJ_BITMAP);
+  BITMAP bitmap{};
+  if (!DibSurface::IsSurfaceBitmap(handle) || !GetObjectW(handle, sizeof bitmap, &bitmap)) return false;
+  constexpr LONG kProbe = 1024;
+  POINT probes[] = {{0, 0}, {kProbe, kProbe}};
+  LPtoDP(dc_, probes, 2);
+  const bool unscaled = probes[1].x - probes[0].x == kProbe && probes[1].y - probes[0].y == kProbe;
+  if (!unscaled) return false;
+
+  GdiFlush();
+  pixels_ = static_cast<std::uint32_t*>(bitmap.bmBits);
+  stride_ = bitmap.bmWidth;
+  origin_ = probes[0];
+  const RECT whole = RectAt(-origin_.x, -origin_.y, bitmap.bmWidth, bitmap.bmHeight), wanted = bounds_;
+  IntersectRect(&bounds_, &wanted, &whole);
+  return true;
+}
+
+void PixelCanvas::AttachToLayer() {
+  if (!layer_.Ensure(Width(bounds_), Height(bounds_))) return;
+  pixels_ = layer_.Pixels().data();
+  stride_ = Width(bounds_);
+  origin_ = {-bounds_.left, -bounds_.top};
+  areas_ = {bounds_};
+}
+
+void PixelCanvas::Fill(const RECT& rect, COLORREF color) {
+  ForEachRow(rect,
+             [pixel = OpaquePixel(color)](int, int, std::span<std::uint32_t> row) { std::ranges::fill(row, pixel); });
+}
+
+void PixelCanvas::BlendMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity) {
+  if (!(opacity > 0)) return;
+  const std::uint32_t pixel = OpaquePixel(color);
+  const auto scale = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 258);  // full coverage weighs 256
+  ForEachRow(RectAt(top_left.x, top_left.y, mask.Width(), mask.Height()),
+             [&](int y, int left, std::span<std::uint32_t> row) {
+               const std::uint8_t* coverage = &mask.Row(y - top_left.y)[left - top_left.x];
+               for (std::uint32_t& under : row) under = BlendPixel(under, pixel, *coverage++ * scale >> 8);
+             });
+}
+
+}  // namespace zorv::host

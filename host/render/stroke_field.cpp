@@ -1,0 +1,126 @@
+#include "host/render/stroke_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "host/render/glow.h"
+#include "host/render/rect.h"
+
+namespace zorv::host {
+namespace {
+
+// The field holds squared distances, which need no root, in sixteenths.
+using Level = std::int16_t;
+constexpr float kLevelsPerSquarePixel = 16;
+constexpr Level kUntouched = std::numeric_limits<Level>::max();
+constexpr float kLongestReach = 45;  // the most that a Level can hold
+
+// Rows are worked on in blocks, which the compiler turns into vector instructions.
+constexpr int kBlock = 8;
+
+struct Workspace {
+  std::vector<Level> levels;            // all kUntouched between strokes
+  std::vector<int> touchedBlocks;       // each once, by its index
+  std::vector<std::uint8_t> isTouched;  // for each block
+  StrokeProfile profile{0};
+  std::vector<std::uint16_t> weights;  // for each level within reach, and a last 0 for all beyond
+};
+
+Workspace& SharedWorkspace() {
+  static Workspace workspace;
+  return workspace;
+}
+
+std::vector<std::uint16_t> WeightsFor(const StrokeProfile& profile, float reach) {
+  std::vector<std::uint16_t> weights(static_cast<std::size_t>(reach * reach * kLevelsPerSquarePixel) + 2);
+  for (std::size_t level = 0; level + 1 < weights.size(); ++level) {
+    const float outside = std::sqrt(level / kLevelsPerSquarePixel) - profile.halfWidth;
+    const float core = std::clamp(0.5f - outside, 0.0f, 1.0f);
+    const float glow = profile.glowReach > 0 ? profile.glowOpacity * GlowFalloff(outside, profile.glowReach) : 0;
+    weights[level] = static_cast<std::uint16_t>(std::lround(256 * (core + (1 - core) * glow)));
+  }
+  return weights;
+}
+
+struct Segment {
+  float dx, dy, inverseSquaredLength;
+
+  // (x, y) is the block's first pixel, seen from the segment's start.
+  void Approach(Level* block, float x, float y) const {
+#pragma clang loop vectorize_width(kBlock) unroll(disable)
+    for (int i = 0; i < kBlock; ++i) {
+      const float px = x + static_cast<float>(i);
+      const float along = std::min(1.0f, std::max(0.0f, (px * dx + y * dy) * inverseSquaredLength));
+      const float across_x = px - along * dx, across_y = y - along * dy;
+      const float level = (across_x * across_x + across_y * across_y) * kLevelsPerSquarePixel;
+      block[i] = std::min(block[i], static_cast<Level>(std::min(float{kUntouched}, level)));
+    }
+  }
+};
+
+int ClampedToInt(float value, int limit) { return static_cast<int>(std::clamp<float>(value, 0, limit)); }
+
+}  // namespace
+
+StrokeField::StrokeField(PixelCanvas& canvas, const StrokeProfile& profile)
+    : canvas_(canvas),
+      bounds_(canvas.Bounds()),
+      stride_((Width(bounds_) + kBlock - 1) / kBlock * kBlock),
+      reach_(std::min(profile.halfWidth + std::max(profile.glowReach, 0.5f), kLongestReach)) {
+  Workspace& workspace = SharedWorkspace();
+  const std::size_t size = std::max(workspace.levels.size(), static_cast<std::size_t>(stride_) * Height(bounds_));
+  workspace.levels.resize(size, kUntouched);
+  workspace.isTouched.resize(size / kBlock);
+  if (std::exchange(workspace.profile, profile) != profile) workspace.weights = WeightsFor(profile, reach_);
+}
+
+void StrokeField::AddSegment(GraphPoint from, GraphPoint to) {
+  if (!std::isfinite(from.x + from.y + to.x + to.y)) return;
+  if (from.y > to.y) std::swap(from, to);
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const Segment segment{dx, dy, 1 / std::max(dx * dx + dy * dy, 1e-6f)};
+  const float start_x = from.x - bounds_.left, start_y = from.y - bounds_.top;
+  const float inverse_dy = 1 / std::max(dy, 1e-6f);
+
+  Workspace& workspace = SharedWorkspace();
+  const int end_row = ClampedToInt(start_y + dy + reach_ + 0.5f, Height(bounds_));
+  for (int row = ClampedToInt(start_y - reach_ + 0.5f, Height(bounds_)); row < end_row; ++row) {
+    // Only the piece of the segment that is within reach of this row can light it.
+    const float y = row + 0.5f - start_y;
+    const float first_x = dx * std::clamp((y - reach_) * inverse_dy, 0.0f, 1.0f);
+    const float last_x = dx * std::clamp((y + reach_) * inverse_dy, 0.0f, 1.0f);
+    const int left = ClampedToInt(start_x + std::min(first_x, last_x) - reach_, stride_) / kBlock * kBlock;
+    const int right = ClampedToInt(start_x + std::max(first_x, last_x) + reach_ + 0.5f, stride_);
+    for (int x = left; x < right; x += kBlock) {
+      const int at = row * stride_ + x;
+      segment.Approach(&workspace.levels[at], x + 0.5f - start_x, y);
+      if (!std::exchange(workspace.isTouched[at / kBlock], 1)) workspace.touchedBlocks.push_back(at / kBlock);
+    }
+  }
+}
+
+void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
+  Workspace& workspace = SharedWorkspace();
+  const auto beyond = static_cast<Level>(workspace.weights.size() - 1);
+  std::vector<std::uint32_t> row_pixels(Height(bounds_));  // 0 until needed
+  for (const int block : workspace.touchedBlocks) {
+    const int row = block * kBlock / stride_, block_left = bounds_.left + block * kBlock % stride_;
+    if (row_pixels[row] == 0) row_pixels[row] = OpaquePixel(color_of_row(bounds_.top + row));
+    Level* const levels = &workspace.levels[static_cast<std::size_t>(block) * kBlock];
+    canvas_.ForEachRow(RectAt(block_left, bounds_.top + row, kBlock, 1),
+                       [&, pixel = row_pixels[row]](int, int left, std::span<std::uint32_t> pixels) {
+                         const Level* level = levels + (left - block_left);
+                         for (std::uint32_t& under : pixels) {
+                           under = BlendPixel(under, pixel, workspace.weights[std::min(*level++, beyond)]);
+                         }
+                       });
+    std::fill_n(levels, kBlock, kUntouched);
+    workspace.isTouched[block] = 0;
+  }
+  workspace.touchedBlocks.clear();
+}
+
+}  // namespace zorv::host
