@@ -15,6 +15,7 @@
 #include "host/app/launch_options.h"
 #include "host/app/run_journal.h"
 #include "host/harness/harness_runner.h"
+#include "host/pages/connections/connections_page.h"
 #include "host/pages/power/power_page.h"
 #include "host/pages/system_info/system_info_page.h"
 #include "host/render/gdi.h"
@@ -73,6 +74,7 @@ class WindowsApplication {
   // The table pages.
   SystemInfoPage system_info_{messages_, pages_, menus_, table_, snapshots_, previous_run_};
   PowerPage power_{pages_, table_, snapshots_};
+  ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_};
 
   // The graphical pages.
 

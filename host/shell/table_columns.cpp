@@ -70,6 +70,10 @@ std::vector<int> TableColumns::FittedWidths() const {
   }
 
   const int available = Width(ClientRect(list_));
+  if (const int wanted = std::reduce(widths.begin(), widths.end());
+      page_ && page_->Options().shrinksToFit && !user_sized && wanted > available) {
+    for (int& width : widths) width = std::max(1, width * available / wanted);
+  }
   const auto spare = [&] { return std::max(0, available - std::reduce(widths.begin(), widths.end())); };
   const int shared = spare();
   for (std::size_t column = 0; stretching > 0 && column < widths.size(); ++column) {

@@ -30,6 +30,7 @@ struct TableOptions {
   bool multipleSelection = false;
   bool heatShading = true;
   bool detailsPane = false;
+  bool shrinksToFit = false;  // for a few columns that mean nothing apart: they narrow rather than scroll
 };
 
 struct DetailLine {

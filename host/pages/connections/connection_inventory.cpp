@@ -110,12 +110,15 @@ ConnectionRecord MakeRecord(SocketProtocol protocol, const SocketRow& row, Conne
 void SortAndNumberConnections(std::vector<ConnectionRecord>& records) {
   std::ranges::stable_sort(records, {}, &ConnectionRecord::key);
   for (std::size_t i = 1, first = 0; i < records.size(); ++i) {
-    if (records[i].key != records[first].key) first = i;
-    else records[i].key += L'#' + FormatCount(i - first + 1);
+    if (records[i].key != records[first].key)
+      first = i;
+    else
+      records[i].key += L'#' + FormatCount(i - first + 1);
   }
 }
 
-void CarryFirstSeen(std::vector<ConnectionRecord>& records, std::span<const ConnectionRecord> earlier, std::int64_t now_ns) {
+void CarryFirstSeen(std::vector<ConnectionRecord>& records, std::span<const ConnectionRecord> earlier,
+                    std::int64_t now_ns) {
   std::unordered_map<std::wstring_view, std::int64_t> first_seen;
   for (const ConnectionRecord& record : earlier) first_seen.emplace(record.key, record.firstSeenNs);
   for (ConnectionRecord& record : records) {
@@ -128,8 +131,8 @@ void CarryFirstSeen(std::vector<ConnectionRecord>& records, std::span<const Conn
 
 ConnectionSources WindowsConnectionSources() {
   return {ReadOwnerTable, [](std::uint32_t pid) -> std::optional<std::uint64_t> {
-            const platform::OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-            return CREATION;
+            const std::optional<core::ProcessKey> key = platform::ReadProcessIdentity(pid);
+            return key ? std::optional(key->startTime) : std::nullopt;
           }};
 }
 

@@ -1,8 +1,11 @@
 #include "host/pages/connections/connection_map.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "core/model/clock.h"
+#include "host/render/alpha_mask.h"
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
@@ -16,7 +19,42 @@ constexpr int kLargestGlobe = 210;
 constexpr int kTextsHeight = 24 + 96 + 10;  // all but the globe and the details
 constexpr int kDetailLines = 6;
 
-GLOBE
+// Counter-clockwise from three o'clock.
+void StrokeEllipse(AlphaMask& mask, MaskPoint center, float radius_x, float radius_y, float turns, float width) {
+  constexpr int kSteps = 48;
+  const auto at = [&](int step) {
+    const float angle = 2 * std::numbers::pi_v<float> * turns * static_cast<float>(step) / kSteps;
+    return MaskPoint{center.x + radius_x * std::cos(angle), center.y - radius_y * std::sin(angle)};
+  };
+  for (int step = 0; step < kSteps; ++step) mask.StrokeLine(at(step), at(step + 1), width);
+}
+
+void PaintGlobe(const PaintContext& context, const RECT& square) {
+  // As shares of the diameter, from the top left corner.
+  constexpr MaskPoint kRoutePoints[] = {
+      {1 / 8.f, 1 / 2.f}, {1 / 3.f, 1 / 6.f}, {7 / 8.f, 1 / 3.f}, {3 / 4.f, 7 / 8.f}, {1 / 4.f, 8 / 9.f}};
+  const int margin = context.Scale(6);
+  const int side = Width(square) + 2 * margin;
+  const float dip = context.ScaleFactor();
+  const auto diameter = static_cast<float>(Width(square));
+  const MaskPoint center = {static_cast<float>(side) / 2, static_cast<float>(side) / 2};
+
+  AlphaMask globe(side, side), routes(side, side);
+  globe.StrokeArc(center, diameter / 2, 0, 360, 2 * dip);
+  StrokeEllipse(globe, center, diameter / 5, diameter / 2, 1, 1);
+  StrokeEllipse(globe, center, diameter / 2, diameter / 4, 0.5f, 1);
+  globe.StrokeLine({center.x - diameter / 2, center.y}, {center.x + diameter / 2, center.y}, 1);
+  globe.FillCircle(center, 5 * dip);
+  for (const MaskPoint& share : kRoutePoints) {
+    const MaskPoint point = {center.x + diameter * (share.x - 0.5f), center.y + diameter * (share.y - 0.5f)};
+    routes.StrokeLine(point, center, 1);
+    routes.FillCircle(point, 4 * dip);
+  }
+
+  const POINT corner = {square.left - margin, square.top - margin};
+  DrawMask(context.dc, routes, corner, context.theme.ApplyDisplayMode(kRouteColor));
+  DrawMask(context.dc, globe, corner, context.theme.ApplyDisplayMode(kConnectionAccent));
+}
 
 std::wstring Subtitle(const ConnectionRecord* selected, InventoryState state) {
   if (selected) return selected->protocol + L"  •  " + selected->state;
@@ -74,7 +112,9 @@ std::wstring DescribeConnectionsMap(const ConnectionRecord* selected, InventoryS
     return TranslateText(L"Global connections artwork. Connection inventory is currently unavailable.");
   }
   if (state == InventoryState::kPartial) {
-    return TranslateText(L"Global connections artwork. Inventory is partial or limited to 20,000 rows. Select a connection to inspect its route and owner.");
+    return TranslateText(
+        L"Global connections artwork. Inventory is partial or limited to 20,000 rows. Select a connection to inspect "
+        L"its route and owner.");
   }
   return TranslateText(L"Global connections artwork. Select a connection to inspect its route and owner.");
 }

@@ -25,8 +25,9 @@ bool Passes(const ConnectionRecord& record, ConnectionScopeFilter filter) {
 }  // namespace
 
 std::span<const TableColumn> ConnectionColumns() {
-  static const TableColumn columns[] = {{N_(L"Application"), 155},    {N_(L"Protocol"), 78},          {N_(L"State"), 104},
-                                        {N_(L"Local endpoint"), 190}, {N_(L"Remote / service"), 220}, {N_(L"Exposure"), 115}};
+  static const TableColumn columns[] = {
+      {N_(L"Application"), 155},    {N_(L"Protocol"), 78},          {N_(L"State"), 104},
+      {N_(L"Local endpoint"), 190}, {N_(L"Remote / service"), 220}, {N_(L"Exposure"), 115}};
   return columns;
 }
 

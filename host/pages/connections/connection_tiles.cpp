@@ -26,7 +26,7 @@ constexpr int kWidestSegment = 134;
 struct FilterButton {
   ConnectionScopeFilter filter;
   const wchar_t* name;
-  const wchar_t* spoken = nullptr;                   // a segment's
+  const wchar_t* spoken = nullptr;                    // a segment's
   std::uint64_t ConnectionCounts::* count = nullptr;  // a tile's
 };
 
@@ -46,7 +46,8 @@ constexpr FilterButton kButtons[] = {
 RECT TileRect(const RECT& strip, int index, int dpi) {
   const int margin = ScaleForDpi(kMargin, dpi), gap = ScaleForDpi(kGap, dpi);
   const int width = std::max(1, (Width(strip) - 2 * margin - (kTiles - 1) * gap) / kTiles);
-  return RectAt(strip.left + margin + index * (width + gap), strip.top + ScaleForDpi(6, dpi), width, ScaleForDpi(64, dpi));
+  return RectAt(strip.left + margin + index * (width + gap), strip.top + ScaleForDpi(6, dpi), width,
+                ScaleForDpi(64, dpi));
 }
 
 RECT SegmentRect(const RECT& strip, int index, int dpi) {
@@ -57,16 +58,17 @@ RECT SegmentRect(const RECT& strip, int index, int dpi) {
 
 COLORREF StripColor(const Theme& theme) { return theme.ThemeColor(RGB(24, 24, 26), RGB(236, 236, 236)); }
 
-void DrawConnectionTile(const PaintContext& context, const RECT& rect, const wchar_t* caption, const std::wstring& value,
-                        bool selected = false, bool pressed = false) {
+void DrawConnectionTile(const PaintContext& context, const RECT& rect, const wchar_t* caption,
+                        const std::wstring& value, bool selected = false, bool pressed = false) {
   const Theme& theme = context.theme;
   const int radius = context.Scale(7);
   FillRounded(context.dc, rect, radius,
               selected || pressed ? theme.ThemeColor(RGB(33, 55, 61), RGB(230, 247, 248))
                                   : theme.ThemeColor(RGB(35, 36, 39), RGB(255, 255, 255)));
-  FrameRounded(context.dc, rect, radius,
-               selected ? theme.ApplyDisplayMode(kConnectionAccent) : theme.ThemeColor(RGB(59, 61, 66), RGB(221, 224, 229)),
-               context.Scale(1));
+  FrameRounded(
+      context.dc, rect, radius,
+      selected ? theme.ApplyDisplayMode(kConnectionAccent) : theme.ThemeColor(RGB(59, 61, 66), RGB(221, 224, 229)),
+      context.Scale(1));
 
   RECT rest = Inset(rect, 0, context.Scale(6));
   TakeLeft(rest, context.Scale(12));
@@ -75,7 +77,8 @@ void DrawConnectionTile(const PaintContext& context, const RECT& rect, const wch
                   {context.fonts.small, theme.ThemeColor(RGB(150, 154, 162), RGB(103, 108, 116))});
   TextStyle style = {context.fonts.heading, theme.ThemeColor(RGB(238, 240, 244), RGB(28, 31, 36))};
   if (MeasureText(style.font, value).cx > Width(rest)) style.font = context.fonts.bodyStrong;
-  if (MeasureText(style.font, value).cx > Width(rest)) style = {context.fonts.small, style.color, DT_WORDBREAK | DT_NOPREFIX};
+  if (MeasureText(style.font, value).cx > Width(rest))
+    style = {context.fonts.small, style.color, DT_WORDBREAK | DT_NOPREFIX};
   DrawTextClippedRaw(context.dc, value, rest, style);
 }
 
@@ -85,7 +88,8 @@ void DrawSegment(const PaintContext& context, RECT rect, const FilterButton& but
             selected  ? theme.ApplyDisplayMode(kConnectionAccent)
             : pressed ? theme.ThemeColor(RGB(52, 67, 71), RGB(220, 235, 237))
                       : theme.ThemeColor(RGB(43, 44, 48), RGB(235, 237, 241)));
-  TextStyle style = {context.fonts.body, selected ? RGB(255, 255, 255) : theme.ThemeColor(RGB(225, 228, 234), RGB(45, 49, 56)),
+  TextStyle style = {context.fonts.body,
+                     selected ? RGB(255, 255, 255) : theme.ThemeColor(RGB(225, 228, 234), RGB(45, 49, 56)),
                      kLineCenter};
   if (button.filter == kLocalIpc) {
     style.color = theme.ThemeColor(RGB(112, 115, 121), RGB(145, 149, 156));
@@ -102,10 +106,12 @@ std::wstring Summary(const ConnectionTiles::Figures& figures) {
   const wchar_t* const lead = kLeads[static_cast<int>(figures.state)];
   const ConnectionCounts& counts = figures.counts;
   return (lead ? TranslateText(lead) + L' ' : L"") +
-         FormatPlaceholders(L"Scope %1. %2 connections, %3 listening, %4 public listeners, across %5 processes. Local IPC inventory is unavailable on Windows.",
-                            {TranslateText(kButtons[kTileButtons + static_cast<int>(figures.filter)].name),
-                             FormatCount(counts.connections), FormatCount(counts.listening),
-                             FormatCount(counts.publicListeners), FormatCount(counts.processes)});
+         FormatPlaceholders(
+             L"Scope %1. %2 connections, %3 listening, %4 public listeners, across %5 processes. Local IPC inventory "
+             L"is unavailable on Windows.",
+             {TranslateText(kButtons[kTileButtons + static_cast<int>(figures.filter)].name),
+              FormatCount(counts.connections), FormatCount(counts.listening), FormatCount(counts.publicListeners),
+              FormatCount(counts.processes)});
 }
 
 // Nothing counted is not the same as a count of none.
@@ -152,9 +158,10 @@ void ConnectionTiles::Show(Figures figures) {
   for (int i = 0; i < kButtonCount; ++i) {
     const FilterButton& button = kButtons[i];
     const std::wstring name = TranslateText(button.name);
-    SetWindowTextTranslated(windows_[i], button.spoken ? button.spoken
-                                                       : FormatPlaceholders(L"%1: %2. Select %3 filter.",
-                                                                            {name, CountText(figures_, button.count), name}));
+    SetWindowTextTranslated(windows_[i], button.spoken
+                                             ? button.spoken
+                                             : FormatPlaceholders(L"%1: %2. Select %3 filter.",
+                                                                  {name, CountText(figures_, button.count), name}));
     const bool selected = button.filter == figures_.filter;
     if (Button_GetCheck(windows_[i]) != selected) Button_SetCheck(windows_[i], selected);
   }
@@ -165,7 +172,8 @@ void ConnectionTiles::PaintConnectionTiles(const PaintContext& context, const RE
   FillSolid(context.dc, bounds, StripColor(context.theme));
   DrawConnectionTile(context, TileRect(bounds, kTileButtons, context.dpi), N_(L"Processes"),
                      CountText(figures_, &ConnectionCounts::processes));
-  DrawConnectionTile(context, TileRect(bounds, kTileButtons + 1, context.dpi), N_(L"System traffic  ↓ / ↑"), figures_.traffic);
+  DrawConnectionTile(context, TileRect(bounds, kTileButtons + 1, context.dpi), N_(L"System traffic  ↓ / ↑"),
+                     figures_.traffic);
 }
 
 void ConnectionTiles::PaintConnectionButton(int index, HDC dc) const {

@@ -38,7 +38,8 @@ AddressScope ClassifyIpv4(std::span<const std::uint8_t> bytes) {
   const bool is_carrier = a == 100 && b >= 64 && b <= 127;
   const bool is_link_local = a == 169 && b == 254;
   const bool is_multicast = a >= 224 && a <= 239;
-  return is_private || is_carrier || is_link_local || is_multicast ? AddressScope::kLocalNetwork : AddressScope::kInternet;
+  return is_private || is_carrier || is_link_local || is_multicast ? AddressScope::kLocalNetwork
+                                                                   : AddressScope::kInternet;
 }
 
 }  // namespace
@@ -46,17 +47,19 @@ AddressScope ClassifyIpv4(std::span<const std::uint8_t> bytes) {
 std::optional<SocketTable> ParseSocketTable(SocketProtocol protocol, core::ByteSpan bytes) {
   const RowLayout& layout = kLayouts[static_cast<int>(protocol)];
   const std::optional<std::uint32_t> count = core::ReadAt<std::uint32_t>(bytes, 0);
-  const std::optional<core::ByteSpan> rows = count ? core::SliceAt(bytes, sizeof(*count), *count * layout.size) : std::nullopt;
+  const std::optional<core::ByteSpan> rows =
+      count ? core::SliceAt(bytes, sizeof(*count), *count * layout.size) : std::nullopt;
   if (!rows) return std::nullopt;
 
   const bool ipv6 = IsIpv6(protocol);
   SocketTable table = {.truncated = *count > kMaximumRowsPerTable};
   for (std::size_t i = 0; i < std::min<std::size_t>(*count, kMaximumRowsPerTable); ++i) {
     const core::ByteSpan row = rows->subspan(i * layout.size, layout.size);
-    table.rows.push_back({.pid = *core::ReadAt<std::uint32_t>(row, layout.pid),
-                          .state = layout.state ? *core::ReadAt<std::uint32_t>(row, *layout.state) : 0,
-                          .local = ReadAddress(row.subspan(layout.local), ipv6),
-                          .remote = layout.remote ? ReadAddress(row.subspan(*layout.remote), ipv6) : SocketAddress{ipv6}});
+    table.rows.push_back(
+        {.pid = *core::ReadAt<std::uint32_t>(row, layout.pid),
+         .state = layout.state ? *core::ReadAt<std::uint32_t>(row, *layout.state) : 0,
+         .local = ReadAddress(row.subspan(layout.local), ipv6),
+         .remote = layout.remote ? ReadAddress(row.subspan(*layout.remote), ipv6) : SocketAddress{ipv6}});
   }
   return table;
 }
@@ -64,7 +67,8 @@ std::optional<SocketTable> ParseSocketTable(SocketProtocol protocol, core::ByteS
 AddressScope ClassifyAddressScope(const SocketAddress& address) {
   const std::span bytes = address.bytes;
   if (!address.ipv6) return ClassifyIpv4(bytes.first(4));
-  if (AllZero(bytes.first(15)) && bytes[15] <= 1) return bytes[15] == 0 ? AddressScope::kUnspecified : AddressScope::kLoopback;
+  if (AllZero(bytes.first(15)) && bytes[15] <= 1)
+    return bytes[15] == 0 ? AddressScope::kUnspecified : AddressScope::kLoopback;
   if (AllZero(bytes.first(10)) && bytes[10] == 0xFF && bytes[11] == 0xFF) return ClassifyIpv4(bytes.last(4));
   const bool is_unique_local = bytes[0] == 0xFC || bytes[0] == 0xFD;
   const bool is_link_local = bytes[0] == 0xFE && (bytes[1] & 0xC0) == 0x80;

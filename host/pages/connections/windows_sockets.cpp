@@ -29,11 +29,25 @@ struct KnownPort {
 };
 
 constexpr KnownPort kKnownPorts[] = {
-    {22, kTcp, L"SSH"},    {25, kTcp, L"SMTP"},         {53, kTcp | kUdp, L"DNS"},    {67, kUdp, L"DHCP"},
-    {68, kUdp, L"DHCP"},   {80, kTcp, L"HTTP"},         {110, kTcp, L"POP3"},         {123, kUdp, L"NTP"},
-    {143, kTcp, L"IMAP"},  {443, kTcp | kUdp, L"HTTPS"}, {445, kTcp, L"SMB"},         {548, kTcp, L"AFP"},
-    {631, kTcp | kUdp, L"IPP"}, {993, kTcp, L"IMAPS"},  {995, kTcp, L"POP3S"},        {1900, kUdp, L"SSDP"},
-    {3389, kTcp | kUdp, L"RDP"}, {5353, kUdp, L"mDNS"}, {5900, kTcp, L"Screen Sharing"},
+    {22, kTcp, L"SSH"},
+    {25, kTcp, L"SMTP"},
+    {53, kTcp | kUdp, L"DNS"},
+    {67, kUdp, L"DHCP"},
+    {68, kUdp, L"DHCP"},
+    {80, kTcp, L"HTTP"},
+    {110, kTcp, L"POP3"},
+    {123, kUdp, L"NTP"},
+    {143, kTcp, L"IMAP"},
+    {443, kTcp | kUdp, L"HTTPS"},
+    {445, kTcp, L"SMB"},
+    {548, kTcp, L"AFP"},
+    {631, kTcp | kUdp, L"IPP"},
+    {993, kTcp, L"IMAPS"},
+    {995, kTcp, L"POP3S"},
+    {1900, kUdp, L"SSDP"},
+    {3389, kTcp | kUdp, L"RDP"},
+    {5353, kUdp, L"mDNS"},
+    {5900, kTcp, L"Screen Sharing"},
 };
 
 bool EnsureWinsockStarted() {
@@ -88,7 +102,8 @@ std::wstring FormatEndpoint(const SocketAddress& address) {
   if (address.port == 0 && address.scopeId == 0 && address.bytes == SocketAddress().bytes) return kDash;
   wchar_t buffer[INET6_ADDRSTRLEN];
   auto bytes = address.bytes;
-  std::wstring text = InetNtopW(address.ipv6 ? AF_INET6 : AF_INET, bytes.data(), buffer, std::size(buffer)) ? buffer : L"?";
+  std::wstring text =
+      InetNtopW(address.ipv6 ? AF_INET6 : AF_INET, bytes.data(), buffer, std::size(buffer)) ? buffer : L"?";
   if (address.scopeId != 0) text += L'%' + FormatCount(address.scopeId);
   return (address.ipv6 ? L'[' + text + L"]:" : text + L':') + FormatCount(address.port);
 }

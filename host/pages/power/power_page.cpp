@@ -60,7 +60,9 @@ void PaintPowerAndFreqPage(const PaintContext& context, const RECT& bounds, std:
 }  // namespace
 
 PowerPage::PowerPage(PageHost& pages, TableView& table, SnapshotFeed& snapshots)
-    : TablePage({.firstColumn = FirstColumn::kTree, .sortable = false}), table_(table), snapshots_(snapshots) {
+    : TablePage({.firstColumn = FirstColumn::kTree, .sortable = false, .shrinksToFit = true}),
+      table_(table),
+      snapshots_(snapshots) {
   pages.AddPage(PageIndex::kPowerAndFreq, *this);
 }
 

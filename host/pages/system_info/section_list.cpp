@@ -72,7 +72,8 @@ void SectionList::PaintEntry(const DRAWITEMSTRUCT& item) const {
   DrawTextClipped(context.dc, entry.category, Inset(heading, context.Scale(16), 0),
                   {context.fonts.bodyStrong, theme.SecondaryTextColor()});
   PaintListItemBackground(context, row, item.itemState, theme.WindowColor());
-  DrawTextClipped(context.dc, entry.title, Inset(row, context.Scale(24), 0), {context.fonts.body, theme.TextColor()});
+  DrawTextClipped(context.dc, entry.title, Offset(Inset(row, context.Scale(14), 0), context.Scale(8), 0),
+                  {context.fonts.body, theme.TextColor()});
 }
 
 }  // namespace zorv::host

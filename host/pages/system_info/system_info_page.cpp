@@ -1,5 +1,7 @@
 #include "host/pages/system_info/system_info_page.h"
 
+#include <algorithm>
+
 #include "host/render/rect.h"
 #include "host/render/translation.h"
 #include "host/shell/command_ids.h"
@@ -35,7 +37,7 @@ std::vector<DisplayRow> BuildSystemInfoRows(const SystemInfoNode& section,
 
 SystemInfoPage::SystemInfoPage(MessageRouter& messages, PageHost& pages, MenuBar& menus, TableView& table,
                                const SnapshotFeed& snapshots, const PreviousRun& previous_run)
-    : TablePage({.firstColumn = FirstColumn::kTree, .sortable = false}),
+    : TablePage({.firstColumn = FirstColumn::kTree, .sortable = false, .shrinksToFit = true}),
       messages_(messages),
       pages_(pages),
       table_(table),
@@ -70,7 +72,7 @@ void SystemInfoPage::Refresh() {
 
 PageLayout SystemInfoPage::Layout(const RECT& area, int dpi) {
   RECT rest = area;
-  PlaceWindow(sections_->Window(), TakeLeft(rest, ScaleForDpi(kSectionListWidth, dpi)));
+  PlaceWindow(sections_->Window(), TakeLeft(rest, std::min(ScaleForDpi(kSectionListWidth, dpi), Width(area) / 3)));
   return {rest};
 }
 
