@@ -30,7 +30,7 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
     snapshots_.RequestRefreshNow();
   });
 
-  strip_.OnClick(StatusItem::kIpAddress, [this] { pages_.SelectPage(PageIndex::kPerformance); });
+  strip_.OnClick(StatusItem::kIpAddress, [this] { performance_.OpenPrimaryAdapter(); });
   strip_.OnClick(StatusItem::kProviderHealth, [this] { pages_.SelectPage(PageIndex::kSystemInfo); });
 }
 
@@ -48,6 +48,14 @@ int WindowsApplication::Run(int show_command) {
 
 HarnessHooks WindowsApplication::MakeHarnessHooks() {
   HarnessHooks hooks;
+  hooks.setUpPerformancePage = [this](const HarnessOptions& options) {
+    GraphModes modes;
+    if (options.cpuGraph) modes.cpu = static_cast<CpuGraphMode>(*options.cpuGraph);
+    if (options.gpuGraph) modes.gpu = static_cast<GpuGraphMode>(*options.gpuGraph);
+    modes.showKernelTimes = options.showKernelTimes.value_or(modes.showKernelTimes);
+    performance_.SetModes(modes);
+    history_.SetHarnessDeviceKind(options.device);
+  };
   hooks.simulateDevices = [this](int gpu_count, HealthOption health) {
     history_.SetSimulatedGpuCount(gpu_count);
     history_.SetProviderHealthSimulation(static_cast<ProviderHealthSimulation>(health));

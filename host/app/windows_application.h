@@ -16,6 +16,7 @@
 #include "host/app/run_journal.h"
 #include "host/harness/harness_runner.h"
 #include "host/pages/connections/connections_page.h"
+#include "host/pages/performance/performance_page.h"
 #include "host/pages/power/power_page.h"
 #include "host/pages/system_info/system_info_page.h"
 #include "host/render/gdi.h"
@@ -77,6 +78,7 @@ class WindowsApplication {
   ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_};
 
   // The graphical pages.
+  PerformancePage performance_{messages_, settings_, snapshots_, history_, graph_clock_, pages_, menus_, side_list_, canvas_};
 
   // What lives outside the page area.
 

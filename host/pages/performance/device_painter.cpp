@@ -1,0 +1,206 @@
+#include "host/pages/performance/device_painter.h"
+
+#include <algorithm>
+
+#include "host/history/performance_devices.h"
+#include "host/render/gdi.h"
+#include "host/render/glyphs.h"
+#include "host/render/led_dots.h"
+#include "host/render/led_meter.h"
+#include "host/render/palettes.h"
+#include "host/render/rect.h"
+#include "host/render/translation.h"
+
+namespace zorv::host {
+namespace {
+
+using core::DeviceKind;
+
+constexpr UINT kTopLeft = kLineLeft & ~DT_VCENTER;
+constexpr UINT kBottomLeft = kTopLeft | DT_BOTTOM;
+
+class DevicePainter {
+ public:
+  DevicePainter(const PaintContext& context, const DeviceScene& scene)
+      : context_(context),
+        fonts_(context.fonts),
+        scene_(scene),
+        view_(scene.view),
+        layout_(scene.layout),
+        page_(PagePalette(context.theme)),
+        colors_(DeviceKindPalette(scene.view.key.kind, context.theme)) {}
+
+  void Paint(LedMeterAnimation& meter) const {
+    FillSolid(context_.dc, layout_.bounds, page_.background);
+    PaintPerformanceLiveMeter(meter);
+    PaintPerformanceHeader();
+    PaintGraphs();
+    if (layout_.cpuModeButton) PaintCpuGraphModeButton(*layout_.cpuModeButton);
+    if (layout_.gpuToggle) PaintGpuGraphModeToggle(*layout_.gpuToggle);
+    if (context_.NeedsPaint(layout_.panel)) PaintDetailPanel();
+  }
+
+ private:
+  void Text(std::wstring_view text, const RECT& rect, HFONT font, COLORREF color, UINT format = kTopLeft) const {
+    DrawTextClippedRaw(context_.dc, text, rect, {font, color, format});
+  }
+
+  void Link(std::wstring_view text, const RECT& rect, HFONT font) const {
+    const bool hovered = scene_.pointer && Contains(rect, *scene_.pointer);
+    const platform::OwnedFont underlined = hovered ? CreateUnderlinedFont(font) : platform::OwnedFont();
+    Text(text, rect, underlined ? underlined.Get() : font, context_.theme.LinkColor());
+  }
+
+  void PaintPerformanceHeader() const {
+    Text(view_.title, layout_.title, fonts_.title, page_.text);
+    if (!view_.subtitleLink) return Text(view_.subtitle, layout_.subtitle, fonts_.body, page_.secondaryText);
+
+    const std::wstring_view whole = view_.subtitle, link = view_.subtitleLink->value;
+    const std::size_t at = whole.find(link);
+    RECT after = layout_.subtitle;
+    after.left = layout_.subtitleLink.right;
+    Text(whole.substr(0, at), layout_.subtitle, fonts_.body, page_.secondaryText);
+    Link(link, layout_.subtitleLink, fonts_.body);
+    Text(whole.substr(at + link.size()), after, fonts_.body, page_.secondaryText);
+  }
+
+  void PaintPerformanceLiveMeter(LedMeterAnimation& meter) const {
+    const DeviceKind kind = view_.key.kind;
+    PaintLedBarMeter(context_, layout_.meter, meter, 100 * view_.live.fraction.value_or(0),
+                     {.lit = colors_.accent,
+                      .unlit = UnlitLedColor(colors_.accent),
+                      .levelColors = kind == DeviceKind::kCpu,
+                      .clip = LedGlowBounds(context_, layout_.meter)});
+    const bool is_blue = kind == DeviceKind::kCpu || kind == DeviceKind::kMemory || kind == DeviceKind::kNetwork;
+    Text(view_.live.text, layout_.liveValue, view_.needsAdministrator ? fonts_.body : fonts_.heading,
+         is_blue ? context_.theme.ApplyDisplayMode(RGB(83, 190, 250)) : colors_.accent, kLineRight);
+  }
+
+  void PaintGraphs() const {
+    Text(view_.main.title, layout_.graphTitle, fonts_.body, page_.secondaryText, kBottomLeft);
+    if (view_.cells.empty()) {
+      PaintWholeGraph(view_.main, layout_.graph);
+    } else {
+      PaintGrid(view_.cells, layout_.cells, layout_.graph);
+    }
+    PaintGrid(view_.memoryCells, layout_.memoryCells, layout_.memoryBand);
+    if (view_.transferRate && !IsEmpty(layout_.secondGraph)) {
+      Text(view_.transferRate->title, layout_.secondGraphTitle, fonts_.body, page_.secondaryText, kBottomLeft);
+      PaintWholeGraph(*view_.transferRate, layout_.secondGraph);
+    }
+  }
+
+  void PaintPlot(const GraphPane& pane, const RECT& plot, int marker_size) const {
+    DrawGraphGrid(context_, plot, scene_.options.axis, colors_.tileBackground, page_.grid);
+    const HistorySeries& series = scene_.history.Series(pane.series);
+    for (const GraphLine& line : pane.lines) {
+      PaintSeries(context_, scene_.options, plot, series, line.value,
+                  {line.color, pane.scaleMax, marker_size, line.keyedEligible});
+    }
+  }
+
+  void PaintWholeGraph(const GraphPane& pane, const RECT& graph) const {
+    if (!context_.NeedsPaint(graph)) return;
+    FillRounded(context_.dc, graph, context_.Scale(4), colors_.tileBackground);
+    PaintPlot(pane, graph, context_.Scale(6));
+    FrameRounded(context_.dc, graph, context_.Scale(4), colors_.accent, context_.Scale(1));
+  }
+
+  void PaintGrid(std::span<const GraphPane> panes, std::span<const GraphCellLayout> cells, const RECT& area) const {
+    if (cells.empty() || !context_.NeedsPaint(area)) return;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const GraphCellLayout& placed = cells[i];
+      FillRounded(context_.dc, placed.cell, context_.Scale(3), colors_.tileBackground);
+      PaintPlot(panes[i], placed.plot, placed.markerSize);
+      FrameRounded(context_.dc, placed.cell, context_.Scale(3), colors_.accent, context_.Scale(1));
+      Text(panes[i].title, placed.title, fonts_.small, page_.secondaryText);
+      Text(panes[i].valueText, placed.value, fonts_.small, page_.secondaryText, kTopLeft | DT_RIGHT);
+    }
+  }
+
+  void PaintCpuGraphModeButton(const RECT& button) const {
+    if (!context_.NeedsPaint(button)) return;
+    RECT line = Inset(button, 0, context_.Scale(2));
+    line = TakeBottom(line, fonts_.bodyMetrics.height);
+    DrawGlyph(context_.dc, Glyph::kChevronDown, TakeRight(line, context_.Scale(12)), colors_.accent);
+    TakeRight(line, context_.Scale(6));
+    Text(TranslateText(CpuGraphModeName(view_.modes.cpu)), line, fonts_.body, colors_.accent, kLineRight);
+  }
+
+  void PaintGpuGraphModeToggle(const GpuToggleLayout& toggle) const {
+    const RECT both = Union(toggle.overall, toggle.engines);
+    if (!context_.NeedsPaint(both)) return;
+    const int radius = context_.Scale(3);
+    const auto paint_segment = [&](GpuGraphMode mode, const RECT& segment, const std::wstring& text) {
+      const bool selected = view_.modes.gpu == mode;
+      if (selected) {
+        const ScopedDcState clipped(context_.dc, segment);
+        FillRounded(context_.dc, both, radius, colors_.accent);
+      }
+      Text(text, segment, fonts_.body, selected ? RGB(255, 255, 255) : colors_.accent, kLineCenter);
+    };
+    paint_segment(GpuGraphMode::kOverall, toggle.overall, TranslateText(L"Overall"));
+    paint_segment(GpuGraphMode::kEngines, toggle.engines, TranslateText(L"Engines"));
+    FrameRounded(context_.dc, both, radius, colors_.accent, context_.Scale(1));
+  }
+
+  void PaintDetailPanel() const {
+    for (std::size_t i = 0; i < layout_.statistics.size(); ++i) {
+      const DetailRow& row = view_.details.statistics[i];
+      Text(TranslateText(row.label), layout_.statistics[i].label, fonts_.small, page_.secondaryText);
+      Text(row.value, layout_.statistics[i].value, fonts_.body, page_.text);
+    }
+    for (std::size_t i = 0; i < layout_.properties.size(); ++i) {
+      const DetailRow& row = view_.details.properties[i];
+      Text(TranslateText(row.label + L":"), layout_.properties[i].label, fonts_.small, page_.secondaryText);
+      if (row.action == DetailRowAction::kNone) {
+        Text(row.value, layout_.properties[i].value, fonts_.small, page_.text);
+      } else {
+        Link(row.value, layout_.properties[i].value, fonts_.small);
+      }
+    }
+  }
+
+  const PaintContext& context_;
+  const UiFonts& fonts_;
+  const DeviceScene& scene_;
+  const DeviceView& view_;
+  const PerformanceLayout& layout_;
+  const PageColors page_;
+  const DeviceKindColors colors_;
+};
+
+}  // namespace
+
+void PaintDeviceView(const PaintContext& context, const DeviceScene& scene, LedMeterAnimation& meter) {
+  DevicePainter(context, scene).Paint(meter);
+}
+
+void PaintDeviceRow(const PaintContext& context, const RECT& rect, const core::DeviceSnapshot& device,
+                    const GraphHistory& history, const GraphOptions& options) {
+  const Theme& theme = context.theme;
+  const DeviceKindColors colors = DeviceKindPalette(device.series.kind, theme);
+  RECT rest = Inset(rect, context.Scale(15), context.Scale(10));
+  rest.right += context.Scale(5);
+
+  const RECT graph = TakeLeft(rest, std::min(context.Scale(64), Width(rest) * 3 / 10));
+  const GraphPane pane = OverallPane(device.series, history, theme);
+  FillRounded(context.dc, graph, context.Scale(3), colors.tileBackground);
+  for (const GraphLine& line : pane.lines) {
+    PaintSeries(context, options, graph, history.Series(pane.series), line.value,
+                {.color = line.color, .scaleMax = pane.scaleMax, .widthDips = 1});
+  }
+  FrameRounded(context.dc, graph, context.Scale(3), BlendColor(colors.tileBackground, colors.accent, 0.6),
+               context.Scale(1));
+
+  TakeLeft(rest, context.Scale(9));
+  const std::wstring value = LiveValueOf(device, history).text;
+  const RECT lines = CenteredIn(rest, Width(rest), context.Scale(36));
+  const int middle = Center(lines).y;
+  DrawTextClippedRaw(context.dc, DeviceDisplayName(device), {lines.left, lines.top, lines.right, middle},
+                     {context.fonts.bodyStrong, theme.TextColor()});
+  DrawTextClippedRaw(context.dc, value, {lines.left, middle, lines.right, lines.bottom},
+                     {SelectFittingFont(context.fonts, value, Width(lines)), theme.SecondaryTextColor()});
+}
+
+}  // namespace zorv::host

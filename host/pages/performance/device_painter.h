@@ -1,0 +1,30 @@
+// Paints a device's view, and its row in the device list. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "host/pages/performance/performance_layout.h"
+#include "host/render/led_meter_animation.h"
+#include "host/shell/series_painter.h"
+
+namespace zorv::host {
+
+struct DeviceScene {
+  const DeviceView& view;
+  const PerformanceLayout& layout;
+  const GraphHistory& history;
+  GraphOptions options;
+  std::optional<POINT> pointer = std::nullopt;  // the link under it is underlined
+};
+
+void PaintDeviceView(const PaintContext& context, const DeviceScene& scene, LedMeterAnimation& meter);
+
+inline constexpr int kDeviceRowHeightDips = 62;
+
+// A small graph, the name and the live value.
+void PaintDeviceRow(const PaintContext& context, const RECT& rect, const core::DeviceSnapshot& device,
+                    const GraphHistory& history, const GraphOptions& options);
+
+}  // namespace zorv::host
