@@ -78,7 +78,8 @@ class WindowsApplication {
   ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_};
 
   // The graphical pages.
-  PerformancePage performance_{messages_, settings_, snapshots_, history_, graph_clock_, pages_, menus_, side_list_, canvas_};
+  PerformancePage performance_{messages_, settings_, snapshots_, history_, graph_clock_,
+                               pages_,    menus_,    side_list_, canvas_};
 
   // What lives outside the page area.
 

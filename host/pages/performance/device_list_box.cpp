@@ -63,7 +63,8 @@ void DeviceListBox::PaintItem(const PaintContext& context, const RECT& rect, int
   if (!selected || from == index) return;
   RECT rest = Inset(rect, context.Scale(6), 0);
   const int thickness = context.Scale(2);
-  FillSolid(context.dc, from > index ? TakeTop(rest, thickness) : TakeBottom(rest, thickness), context.theme.AccentColor());
+  FillSolid(context.dc, from > index ? TakeTop(rest, thickness) : TakeBottom(rest, thickness),
+            context.theme.AccentColor());
 }
 
 MessageResult DeviceListBox::HandleListInput(const Message& message) {
@@ -94,7 +95,9 @@ int DeviceListBox::RowAt(int y) const {
   return ListBox_GetTopIndex(list_.Window()) + static_cast<int>(std::floor(y / height));
 }
 
-bool DeviceListBox::HasRow(int index) const { return index >= 0 && std::cmp_less(index, history_.Devices().Rows().size()); }
+bool DeviceListBox::HasRow(int index) const {
+  return index >= 0 && std::cmp_less(index, history_.Devices().Rows().size());
+}
 
 void DeviceListBox::BeginDrag(POINT point) {
   SetFocus(list_.Window());

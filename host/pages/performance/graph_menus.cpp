@@ -20,7 +20,8 @@ constexpr ModeItem kModeItems[] = {{kGraphMenuAllCpus, CpuGraphMode::kOverall},
 
 bool HasPerformanceAndEfficiencyCores(const core::SystemSnapshot& snapshot) {
   const auto has = [&](core::ProcessorClass wanted) {
-    return std::ranges::any_of(snapshot.logicalProcessors, [=](const auto& row) { return row.processorClass == wanted; });
+    return std::ranges::any_of(snapshot.logicalProcessors,
+                               [=](const auto& row) { return row.processorClass == wanted; });
   };
   return has(core::ProcessorClass::kPerformance) && has(core::ProcessorClass::kEfficiency);
 }

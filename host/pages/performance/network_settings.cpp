@@ -1,5 +1,6 @@
 #include "host/pages/performance/network_settings.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 

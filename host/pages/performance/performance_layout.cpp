@@ -88,7 +88,9 @@ class LayoutBuilder {
             bounds_.top + Scale(bottom)};
   }
 
-  RECT TitleAbove(const RECT& graph) const { return {graph.left, graph.top - Scale(22), graph.right, graph.top - Scale(2)}; }
+  RECT TitleAbove(const RECT& graph) const {
+    return {graph.left, graph.top - Scale(22), graph.right, graph.top - Scale(2)};
+  }
 
   void PlaceHeader() {
     layout_.title = Band(24, 4, 46);
@@ -223,7 +225,8 @@ class LayoutBuilder {
     const int width = (Width(layout_.panel) - (columns - 1) * gap) / columns;
     std::vector<RECT> slots;
     for (int i = 0; i < static_cast<int>(count); ++i) {
-      const RECT slot = RectAt(layout_.panel.left + i % columns * (width + gap), top + i / columns * pitch, width, pitch);
+      const RECT slot =
+          RectAt(layout_.panel.left + i % columns * (width + gap), top + i / columns * pitch, width, pitch);
       if (slot.bottom > layout_.panel.bottom) break;
       slots.push_back(slot);
     }
@@ -267,7 +270,8 @@ PerformanceLayout ComputePerformanceLayout(const DeviceView& view, const RECT& b
 }
 
 std::optional<DetailLink> ClickableDetailAt(const DeviceView& view, const PerformanceLayout& layout, POINT point) {
-  if (view.subtitleLink && Contains(layout.subtitleLink, point)) return DetailLink{&*view.subtitleLink, layout.subtitleLink};
+  if (view.subtitleLink && Contains(layout.subtitleLink, point))
+    return DetailLink{&*view.subtitleLink, layout.subtitleLink};
   for (std::size_t i = 0; i < layout.properties.size(); ++i) {
     const DetailRow& row = view.details.properties[i];
     const RECT& value = layout.properties[i].value;

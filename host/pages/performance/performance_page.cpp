@@ -110,10 +110,10 @@ void PerformancePage::PaintPerformanceDevice(const PaintContext& context, const 
   off_screen_->Fit(bounds, context.dpi);
   const ScopedDcState clipped(context.dc, bounds);
   LedMeterAnimation at_rest;
-  PaintDeviceView(
-      context,
-      {off_screen_->view, off_screen_->layout, history_.Graphs(), CurrentGraphOptions(settings_.Get(), history_, clock_)},
-      at_rest);
+  PaintDeviceView(context,
+                  {off_screen_->view, off_screen_->layout, history_.Graphs(),
+                   CurrentGraphOptions(settings_.Get(), history_, clock_)},
+                  at_rest);
 }
 
 void PerformancePage::SetModes(const GraphModes& modes) {
@@ -166,10 +166,10 @@ void PerformancePage::Paint(const PaintContext& context, const RECT& bounds) {
                            {context.fonts.title, colors.text, DT_NOPREFIX});
   }
   shown_->Fit(bounds, context.dpi);
-  PaintDeviceView(
-      context,
-      {shown_->view, shown_->layout, history_.Graphs(), CurrentGraphOptions(settings_.Get(), history_, clock_), pointer_},
-      meter_);
+  PaintDeviceView(context,
+                  {shown_->view, shown_->layout, history_.Graphs(),
+                   CurrentGraphOptions(settings_.Get(), history_, clock_), pointer_},
+                  meter_);
 }
 
 void PerformancePage::InvalidatePlots() {
