@@ -18,6 +18,7 @@
 #include "host/pages/connections/connections_page.h"
 #include "host/pages/performance/performance_page.h"
 #include "host/pages/power/power_page.h"
+#include "host/pages/summary/summary_page.h"
 #include "host/pages/system_info/system_info_page.h"
 #include "host/render/gdi.h"
 #include "host/shell/background_poll.h"
@@ -80,6 +81,8 @@ class WindowsApplication {
   // The graphical pages.
   PerformancePage performance_{messages_, settings_, snapshots_, history_, graph_clock_,
                                pages_,    menus_,    side_list_, canvas_};
+  SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,  canvas_, animator_,
+                       history_,  graph_clock_, performance_, nullptr, nullptr};
 
   // What lives outside the page area.
 

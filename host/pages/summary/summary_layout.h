@@ -1,0 +1,55 @@
+// Where the parts of the Summary page lie, for painting and for hit testing alike. Usable on any thread.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "core/model/series_key.h"
+#include "host/history/process_attribution.h"
+
+namespace zorv::host {
+
+inline constexpr std::size_t kSummaryMeterCount = 4;
+
+// A part for which there is no room is all zero.
+struct SummaryLayoutRects {
+  int dpi = USER_DEFAULT_SCREEN_DPI;
+  RECT bounds{};
+  int gap = 0;
+  RECT metersTile{}, processPanel{}, centreTile{}, memoryBand{}, deviceStrip{};
+  std::array<RECT, kSummaryMeterCount> meters{};  // processor, clock, temperature, GPU
+  RECT memoryMeter{};
+  RECT processorPlot{}, memoryPlot{};
+
+  const RECT& Plot(AttributionSort graph) const { return graph == AttributionSort::kCpu ? processorPlot : memoryPlot; }
+  RECT DeviceTile(std::size_t index, std::size_t count) const;
+
+  std::size_t ProcessRowCount() const;
+  RECT ProcessHeader() const;
+  RECT ProcessRow(std::size_t index) const;
+};
+
+// Of the widest label on each side of the processor plot, in pixels.
+struct AxisLabelWidths {
+  int left = 0, right = 0;
+};
+
+SummaryLayoutRects ComputeSummaryLayout(const RECT& bounds, int dpi, AxisLabelWidths labels = {});
+
+// The horizontal extent of each column; its top and bottom are the row's. A column that does not fit is empty.
+struct TopListColumns {
+  RECT pid{}, icon{}, name{}, cpu{}, memory{};
+};
+
+TopListColumns ComputeTopListColumns(const RECT& row, int dpi);
+
+std::optional<AttributionSort> HitTestSummaryGraphs(const SummaryLayoutRects& layout, POINT point);
+// Which row of the process panel, whether or not a process stands in it.
+std::optional<std::size_t> ProcessRowAt(const SummaryLayoutRects& layout, POINT point);
+// The kind of device that a tile or meter above the device strip stands for.
+std::optional<core::DeviceKind> DeviceKindAt(const SummaryLayoutRects& layout, POINT point);
+
+}  // namespace zorv::host

@@ -1,0 +1,96 @@
+#include "host/pages/summary/summary_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/render/gdi.h"
+#include "host/render/rect.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr int kTileRadiusDips = 4;
+constexpr int kPlotRadiusDips = 2;
+
+int MarkX(const SummaryScene& scene, const RECT& plot, const HistoryMark& mark) {
+  const double fraction = HistoryTimeFraction(mark.time, Width(plot), scene.graphOptions.axis);
+  return plot.right - static_cast<int>(std::lround(std::clamp(fraction, -1.0, 2.0) * Width(plot)));
+}
+
+// It lies under the lines, which are what the range was chosen by.
+void DrawRangeBand(const SummaryScene& scene, const RECT& plot) {
+  const HistorySelection& selection = scene.selection;
+  if (!selection.mark || !selection.rangeEnd) return;
+  const auto [left, right] =
+      std::minmax({MarkX(scene, plot, *selection.mark), MarkX(scene, plot, *selection.rangeEnd)});
+  const Theme& theme = scene.context.theme;
+  const COLORREF tint = theme.UsesDarkChrome() ? theme.ApplyDisplayMode(RGB(51, 235, 255)) : RGB(64, 64, 64);
+  FillSolid(scene.context.dc,
+            {std::max<LONG>(left, plot.left), plot.top, std::min<LONG>(right, plot.right), plot.bottom},
+            BlendColor(scene.palette.plot, tint, 0.14));
+}
+
+void DrawMarkLine(const SummaryScene& scene, const RECT& plot, const HistoryMark& mark) {
+  const int x = MarkX(scene, plot, mark);
+  if (x < plot.left || x > plot.right) return;
+  const Theme& theme = scene.context.theme;
+  const COLORREF ink = theme.UsesDarkChrome() ? theme.ApplyDisplayMode(RGB(255, 255, 255)) : RGB(0, 0, 0);
+  const float center = static_cast<float>(x) + 0.5f;
+  const GraphSeries line{.runs = {{{center, static_cast<float>(plot.top)}, {center, static_cast<float>(plot.bottom)}}}};
+  DrawGraphSeries(scene.context, line, plot,
+                  {scene.context.ScaleFactor(), BlendColor(scene.palette.plot, ink, 0.88), LineDash::kDash});
+}
+
+}  // namespace
+
+const HistorySeries& SummaryScene::Series(const std::optional<core::SeriesKey>& key) const {
+  static const HistorySeries kNone;
+  return key ? graphs.Series(*key) : kNone;
+}
+
+bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF border) {
+  if (IsEmpty(tile) || !scene.context.NeedsPaint(tile)) return false;
+  FillRounded(scene.context.dc, tile, scene.Scale(kTileRadiusDips), scene.palette.tile);
+  FrameRounded(scene.context.dc, tile, scene.Scale(kTileRadiusDips), border, scene.Scale(1));
+  return true;
+}
+
+void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_view label, std::wstring_view value,
+                       COLORREF value_color) {
+  const PaintContext& context = scene.context;
+  if (!context.NeedsPaint(row)) return;
+  RECT rest = row;
+  TakeRight(rest, MeasureText(context.fonts.body, value).cx + scene.Scale(8));
+  DrawTextClippedRaw(context.dc, label, rest, {context.fonts.smallTitle, scene.palette.text});
+  DrawTextClippedRaw(context.dc, value, row, {context.fonts.body, value_color, kLineRight});
+}
+
+void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const HistorySeries& history, COLORREF color,
+                             PercentRange range) {
+  const SummaryPalette& palette = scene.palette;
+  if (palette.plot != palette.tile) FillRounded(scene.context.dc, plot, scene.Scale(kPlotRadiusDips), palette.plot);
+  DrawRangeBand(scene, plot);
+  DrawGraphGrid(scene.context, plot, scene.graphOptions.axis, palette.plot, palette.grid);
+
+  // As a percentage of the range, since a series cannot be scaled to less than 1, which a range may well be.
+  const auto share_of_range = [range](const HistorySample& sample) -> std::optional<double> {
+    if (!sample.value) return std::nullopt;
+    return (*sample.value - range.low) / (range.high - range.low) * 100;
+  };
+  DrawSummaryLine(scene, plot, history, share_of_range, {.color = color});
+}
+
+void DrawSummaryLine(const SummaryScene& scene, const RECT& plot, const HistorySeries& history,
+                     const SampleValue& value, SeriesStyle style) {
+  style.markerSize = scene.Scale(Height(plot) >= scene.Scale(30) ? 6 : 3);
+  style.inset = SIZE{0, 1};
+  PaintSeries(scene.context, scene.graphOptions, plot, history, value, style);
+}
+
+void DrawSummaryMarkerAndFrame(const SummaryScene& scene, const RECT& plot, COLORREF frame_color) {
+  if (scene.selection.mark) DrawMarkLine(scene, plot, *scene.selection.mark);
+  if (scene.selection.rangeEnd) DrawMarkLine(scene, plot, *scene.selection.rangeEnd);
+  FrameRounded(scene.context.dc, plot, scene.Scale(kPlotRadiusDips), frame_color, scene.Scale(1));
+}
+
+}  // namespace zorv::host
