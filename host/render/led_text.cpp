@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "host/render/gdi.h"
 #include "host/render/glow.h"
@@ -176,7 +177,9 @@ void PaintLedBanner(const PaintContext& context, const RECT& tile, COLORREF bord
 
   const int cells = LedBannerCellCount(context, tile);
   const std::wstring right = CutToCells(right_text, cells);
-  const std::wstring left = CutToCells(left_text, cells - static_cast<int>(right.size()));
+  const int room = cells - static_cast<int>(right.size());
+  const bool needs_gap = !right.empty() && std::cmp_greater(left_text.size(), room);
+  const std::wstring left = CutToCells(left_text, room - needs_gap);
 
   const Theme& theme = context.theme;
   const bool dark = theme.UsesDarkChrome();

@@ -45,6 +45,11 @@ class DevicePainter {
     DrawTextClippedRaw(context_.dc, text, rect, {font, color, format});
   }
 
+  // The accents are made for dark pages; as text on a light one they are too pale to read.
+  COLORREF Ink(COLORREF accent) const {
+    return context_.theme.UsesDarkChrome() ? accent : BlendColor(accent, RGB(0, 0, 0), 0.38);
+  }
+
   void Link(std::wstring_view text, const RECT& rect, HFONT font) const {
     const bool hovered = scene_.pointer && Contains(rect, *scene_.pointer);
     const platform::OwnedFont underlined = hovered ? CreateUnderlinedFont(font) : platform::OwnedFont();
@@ -73,7 +78,7 @@ class DevicePainter {
                       .clip = LedGlowBounds(context_, layout_.meter)});
     const bool is_blue = kind == DeviceKind::kCpu || kind == DeviceKind::kMemory || kind == DeviceKind::kNetwork;
     Text(view_.live.text, layout_.liveValue, view_.needsAdministrator ? fonts_.body : fonts_.heading,
-         is_blue ? context_.theme.ApplyDisplayMode(RGB(83, 190, 250)) : colors_.accent, kLineRight);
+         Ink(is_blue ? context_.theme.ApplyDisplayMode(RGB(83, 190, 250)) : colors_.accent), kLineRight);
   }
 
   void PaintGraphs() const {
@@ -122,9 +127,9 @@ class DevicePainter {
     if (!context_.NeedsPaint(button)) return;
     RECT line = Inset(button, 0, context_.Scale(2));
     line = TakeBottom(line, fonts_.bodyMetrics.height);
-    DrawGlyph(context_.dc, Glyph::kChevronDown, TakeRight(line, context_.Scale(12)), colors_.accent);
+    DrawGlyph(context_.dc, Glyph::kChevronDown, TakeRight(line, context_.Scale(12)), Ink(colors_.accent));
     TakeRight(line, context_.Scale(6));
-    Text(TranslateText(CpuGraphModeName(view_.modes.cpu)), line, fonts_.body, colors_.accent, kLineRight);
+    Text(TranslateText(CpuGraphModeName(view_.modes.cpu)), line, fonts_.body, Ink(colors_.accent), kLineRight);
   }
 
   void PaintGpuGraphModeToggle(const GpuToggleLayout& toggle) const {
@@ -137,7 +142,7 @@ class DevicePainter {
         const ScopedDcState clipped(context_.dc, segment);
         FillRounded(context_.dc, both, radius, colors_.accent);
       }
-      Text(text, segment, fonts_.body, selected ? RGB(255, 255, 255) : colors_.accent, kLineCenter);
+      Text(text, segment, fonts_.body, selected ? RGB(255, 255, 255) : Ink(colors_.accent), kLineCenter);
     };
     paint_segment(GpuGraphMode::kOverall, toggle.overall, TranslateText(L"Overall"));
     paint_segment(GpuGraphMode::kEngines, toggle.engines, TranslateText(L"Engines"));

@@ -44,15 +44,16 @@ int ShortestPanel(DeviceKind kind) {
 
 int RowsFor(std::size_t count, int columns) { return (static_cast<int>(count) + columns - 1) / columns; }
 
+// Pixels that are left over are spread among the cells, so that the grid ends where the area does.
 std::vector<RECT> GridCells(const RECT& area, std::size_t count, int columns, int gap) {
   const int rows = RowsFor(count, columns);
-  const int width = std::max((Width(area) - (columns - 1) * gap) / columns, 1);
-  const int height = std::max((Height(area) - (rows - 1) * gap) / rows, 1);
+  const auto x_of = [&](int column) { return area.left + (Width(area) + gap) * column / columns; };
+  const auto y_of = [&](int row) { return area.top + (Height(area) + gap) * row / rows; };
   std::vector<RECT> cells;
   cells.reserve(count);
   for (int i = 0; i < static_cast<int>(count); ++i) {
-    cells.push_back(
-        RectAt(area.left + i % columns * (width + gap), area.top + i / columns * (height + gap), width, height));
+    const LONG left = x_of(i % columns), top = y_of(i / columns);
+    cells.push_back({left, top, std::max(left + 1, x_of(i % columns + 1) - gap), std::max(top + 1, y_of(i / columns + 1) - gap)});
   }
   return cells;
 }
@@ -94,7 +95,8 @@ class LayoutBuilder {
 
   void PlaceHeader() {
     layout_.title = Band(24, 4, 46);
-    layout_.title.bottom = std::max<LONG>(layout_.title.bottom, layout_.title.top + fonts_.titleMetrics.height);
+    // A font with a tall ascent is raised, or its descenders would touch the meter.
+    layout_.title.top = std::min<LONG>(layout_.title.top, bounds_.top + Scale(35) - fonts_.titleMetrics.ascent);
     layout_.subtitle = Band(26, 72, 94);
 
     // A rate gets room for its longest form, so that the meter keeps its length.
@@ -189,10 +191,12 @@ class LayoutBuilder {
     const auto count = static_cast<int>(view_.cells.size());
     const int columns = std::clamp(static_cast<int>(std::ceil(std::sqrt(aspect * count) / kWiderThanSquare)), 1, count);
 
+    // The first cell is the smallest, and decides for all.
+    const std::vector<RECT> grid = GridCells(area, count, columns, Scale(4));
+    const int height = Height(grid.front());
+    const bool has_label = height >= Scale(38) && Width(grid.front()) >= Scale(58);
     std::vector<GraphCellLayout> cells;
-    for (const RECT& cell : GridCells(area, count, columns, Scale(4))) {
-      const int height = Height(cell);
-      const bool has_label = height >= Scale(38) && Width(cell) >= Scale(58);
+    for (const RECT& cell : grid) {
       const RECT label{cell.left + Scale(4), cell.top + Scale(3), cell.right - Scale(3), cell.bottom};
       cells.push_back({.cell = cell,
                        .plot = PlotIn(cell, height < Scale(32) ? Scale(2) : std::min(height / 4, Scale(15))),
@@ -206,10 +210,11 @@ class LayoutBuilder {
     const int columns = panes.size() <= 4 ? std::min(static_cast<int>(panes.size()), 2) : 3;
     const int text_height = TextMetricsOf(fonts_.small).height;
 
-    std::vector<GraphCellLayout> cells;
-    for (const RECT& cell : GridCells(area, panes.size(), columns, Scale(kGpuCellGap))) {
-      const int height = Height(cell);
+    const std::vector<RECT> grid = GridCells(area, panes.size(), columns, Scale(kGpuCellGap));
+    const int height = Height(grid.front());
       const int header = height < Scale(34) ? Scale(2) : std::min(height / 2, text_height + Scale(3));
+    std::vector<GraphCellLayout> cells;
+    for (const RECT& cell : grid) {
       GraphCellLayout& placed = cells.emplace_back(
           GraphCellLayout{.cell = cell, .plot = PlotIn(cell, header), .markerSize = Scale(height < Scale(42) ? 3 : 6)});
       if (header <= Scale(4)) continue;
@@ -239,6 +244,7 @@ class LayoutBuilder {
       const RECT label = TakeTop(slot, Scale(15));
       layout_.statistics.push_back({label, slot});
     }
+    if (!layout_.statistics.empty()) layout_.statistics.back().value.right = layout_.panel.right;  // it has no neighbour
   }
 
   void PlaceProperties() {

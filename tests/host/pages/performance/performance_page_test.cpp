@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+#include <windowsx.h>
+
+#include "host/pages/performance/device_painter.h"
+#include "host/pages/performance/graph_menus.h"
+#include "host/render/rect.h"
+#include "host/shell/command_ids.h"
+#include "tests/host/pages/performance/performance_shell.h"
+
+namespace zorv::host {
+namespace {
+
+using enum core::DeviceKind;
+
+core::MetricReading Number(double value) { return core::MakeReading(value, {}); }
+
+class PerformancePageTest : public testing::Test, public tests::PerformanceShell {
+ protected:
+  const core::DeviceSnapshot& Device(core::DeviceKind kind) { return *history.Devices().FirstOfKind(kind); }
+  core::DeviceKind SelectedKind() { return history.Devices().Selected()->series.kind; }
+
+  DeviceView ViewOf(core::DeviceKind kind, const GraphModes& modes = {}) {
+    return BuildDeviceView(Device(kind), snapshots.DisplaySnapshot().get(), history.Graphs(), modes, CurrentTheme());
+  }
+
+  void SendToList(UINT message, int row) {
+    SendMessageW(sideList.Window(), message, MK_LBUTTON, MAKELPARAM(40, row * kDeviceRowHeightDips + 20));
+  }
+};
+
+TEST_F(PerformancePageTest, EachModeDividesTheGraphAsTheMachineAllows) {
+  Record(3);
+  EXPECT_EQ(ViewOf(kCpu).cells.size(), 16u);
+  EXPECT_EQ(ViewOf(kCpu).cells[0].lines.size(), 2u);
+  EXPECT_EQ(ViewOf(kCpu, {.showKernelTimes = false}).cells[0].lines.size(), 1u);
+  EXPECT_EQ(ViewOf(kCpu, {.cpu = CpuGraphMode::kEfficiency}).cells.at(0).title, L"Performance cores");
+  EXPECT_EQ(ViewOf(kCpu, {.cpu = CpuGraphMode::kNuma}).cells.size(), 2u);
+  EXPECT_TRUE(ViewOf(kCpu, {.cpu = CpuGraphMode::kOverall}).cells.empty());
+  EXPECT_EQ(ViewOf(kGpu).cells.size(), Device(kGpu).engines.size());
+  EXPECT_TRUE(ViewOf(kGpu, {.gpu = GpuGraphMode::kOverall}).cells.empty());
+  EXPECT_EQ(ViewOf(kNetwork).main.scaleMax, history.Graphs().RatePeaks(Device(kNetwork).series).sumRatePeak * 1.15);
+}
+
+TEST_F(PerformancePageTest, ThePowerGraphGrowsPastAHundredWatts) {
+  const auto drawing = [](double watts) {
+    return [watts](core::SystemSnapshot& snapshot) {
+      snapshot.telemetry = nullptr;
+      snapshot.cpuPowerW = snapshot.socPackagePowerW = snapshot.systemPowerW = Number(watts);
+    };
+  };
+  Record(2, drawing(40));
+  EXPECT_EQ(ViewOf(kEnergy).main.scaleMax, 100);
+  Record(1, drawing(200));
+  Record(1, drawing(50));
+  EXPECT_DOUBLE_EQ(ViewOf(kEnergy).main.scaleMax, 230);
+  EXPECT_EQ(ViewOf(kEnergy).live.fraction, 0.25);
+}
+
+TEST(DeviceLiveValue, SaysOnlyWhatWasRead) {
+  const core::MetricReading denied = core::MakeMetricReadingWithStatus(core::ReadingStatus::kAccessDenied, {});
+  const std::tuple<core::DeviceSnapshot, std::optional<double>, std::wstring> cases[] = {
+      {{.series = {kCpu}, .utilizationPct = Number(130)}, 1, L"130.0%"},
+      {{.series = {kStorage}, .readRate = Number(0), .writeRate = Number(0)}, 0, L"0.0%"},
+      {{.series = {kStorage}, .readRate = Number(0)}, std::nullopt, L"Unavailable"},
+      {{.series = {kNpu}, .activityPct = Number(25)}, 0.25, L"25.0%"},
+      {{.series = {kEnergy}, .utilizationPct = denied}, std::nullopt, L"Admin Required"},
+      {{.series = {kNetwork}, .readRate = Number(16384)}, 0.25, L"16.00 KB/sec"},
+  };
+  for (const auto& [device, fraction, text] : cases) {
+    const DeviceLiveValue live = LiveValueOf(device, {});
+    EXPECT_EQ(live.text, text);
+    EXPECT_EQ(live.fraction, fraction);
+  }
+}
+
+TEST_F(PerformancePageTest, NothingLeavesTheViewAndATallOneShowsEveryDetail) {
+  Record(3);
+  for (const core::DeviceSnapshot& device : history.Devices().Rows()) {
+    const DeviceView view = ViewOf(device.series.kind);
+    for (const auto& [size, dpi] : {std::pair{SIZE{360, 416}, 96}, {{360, 738}, 96}, {{1792, 1476}, 192}}) {
+      SCOPED_TRACE(device.name + " " + std::to_string(size.cy));
+      const RECT bounds = RectAt(50, 30, size.cx, size.cy);
+      const PerformanceLayout layout = ComputePerformanceLayout(view, bounds, dpi);
+      for (const GraphCellLayout& cell : layout.cells) EXPECT_TRUE(Union(cell.cell, layout.graph) == layout.graph);
+      for (const DetailRowLayout& row : layout.properties) EXPECT_TRUE(Union(row.value, bounds) == bounds);
+      EXPECT_LT(std::max({layout.graph.bottom, layout.memoryBand.bottom, layout.secondGraph.bottom}), layout.panel.top);
+      if (size.cy > 700) EXPECT_EQ(layout.properties.size(), view.details.properties.size());
+      if (view.transferRate) EXPECT_EQ(IsEmpty(layout.secondGraph), size.cy < 700);
+    }
+  }
+}
+
+TEST_F(PerformancePageTest, OnlyARealAdaptersAddressesAreLinks) {
+  Record(2);
+  for (const bool combined : {true, false}) {
+    history.SetCombinedDeviceShown(kNetwork, combined);
+    const DeviceView view = ViewOf(kNetwork);
+    const PerformanceLayout layout = ComputePerformanceLayout(view, {0, 0, 900, 700}, 96);
+    std::vector<std::wstring> links;
+    for (const DetailRowLayout& row : layout.properties) {
+      if (const auto link = ClickableDetailAt(view, layout, Center(row.value))) links.push_back(link->row->label);
+    }
+    EXPECT_EQ(std::ranges::count(links, L"IPv4 address"), combined ? 0 : 1);
+  }
+}
+
+TEST_F(PerformancePageTest, TheContextMenuChecksAModeThatTheMachineHas) {
+  Record(1);
+  core::SystemSnapshot one_node = *snapshots.DisplaySnapshot();
+  for (auto& processor : one_node.logicalProcessors) processor.numaNode = 0;
+  PopupMenu menu, plain;
+  FillGraphContextMenu(menu, kCpu, {.cpu = CpuGraphMode::kNuma}, false, &one_node);
+  EXPECT_EQ(GetMenuState(menu.Handle(), kGraphMenuNumaNodes, MF_BYCOMMAND), UINT_MAX);
+  EXPECT_TRUE(GetMenuState(menu.Handle(), kGraphMenuAllCpus, MF_BYCOMMAND) & MF_CHECKED);
+  FillGraphContextMenu(plain, kMemory, {}, false, &one_node);
+  EXPECT_EQ(GetMenuItemCount(plain.Handle()), 1);
+}
+
+TEST_F(PerformancePageTest, ARowThatIsDroppedMovesEvenWhenSnapshotsArriveMeanwhile) {
+  Record(2);
+  Show(PageIndex::kPerformance);
+  SendToList(WM_LBUTTONDOWN, 0);
+  SendToList(WM_MOUSEMOVE, 2);
+  ReleaseCapture();
+  SendToList(WM_LBUTTONUP, 2);
+  EXPECT_EQ(settings->GetUiString(ui::kPerformanceDeviceOrder), "");
+
+  SendToList(WM_LBUTTONDOWN, 0);
+  SendToList(WM_MOUSEMOVE, 2);
+  Record(1);
+  SendToList(WM_LBUTTONUP, 2);
+  EXPECT_EQ(history.Devices().Rows()[2].series.kind, kCpu);
+  EXPECT_EQ(sideList.Selected(), 2);
+  EXPECT_NE(settings->GetUiString(ui::kPerformanceDeviceOrder), "");
+}
+
+TEST_F(PerformancePageTest, KeysCommandsAndOtherFeaturesSelectDevices) {
+  Show(PageIndex::kSummary);
+  page.OpenDeviceOfKind(kNpu);  // before there is one
+  Record(2);
+  EXPECT_EQ(pages.CurrentPage(), PageIndex::kPerformance);
+  EXPECT_EQ(SelectedKind(), kNpu);
+
+  page.OpenDevice({kStorage, "part of the combined row"});
+  EXPECT_EQ(SelectedKind(), kStorage);
+  page.OpenDevice(Device(kCpu).series);
+  for (const WPARAM key : {VK_UP, VK_DOWN}) SendMessageW(canvas.Window(), WM_KEYDOWN, key, 0);
+  EXPECT_EQ(sideList.Selected(), 1);
+
+  const int rows = sideList.Count();
+  messages.RunCommand(IDM_COMBINED_GPUS);
+  EXPECT_TRUE(PumpUntil([&] { return sideList.Count() == rows - 1; }));
+}
+
+TEST_F(PerformancePageTest, AFrameOffScreenLeavesTheToggleWhereItIs) {
+  Record(2);
+  Show(PageIndex::kPerformance);
+  page.OpenDeviceOfKind(kGpu);
+  DibSurface frame;
+  page.PaintPerformanceDevice({frame.Ensure(1920, 1080)}, {0, 0, 1920, 1080}, Device(kCpu));
+  const POINT overall = Center(ComputePerformanceLayout(ViewOf(kGpu), canvas.Bounds(), canvas.Dpi()).gpuToggle->overall);
+  SendMessageW(canvas.Window(), WM_LBUTTONDOWN, 0, MAKELPARAM(overall.x, overall.y));
+  EXPECT_EQ(page.Modes().gpu, GpuGraphMode::kOverall);
+}
+
+}  // namespace
+}  // namespace zorv::host

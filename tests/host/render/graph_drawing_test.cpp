@@ -1,0 +1,121 @@
+#include "host/render/graph_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/render/gdi.h"
+#include "host/render/led_glyphs.h"
+#include "host/render/led_meter.h"
+#include "host/render/led_text.h"
+#include "host/render/rect.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr RECT kArea{0, 0, 200, 120};
+constexpr COLORREF kBackground = RGB(30, 30, 30), kInk = RGB(0, 200, 255);
+
+void PaintScene(HDC dc) {
+  const PaintContext context{dc};
+  const GraphSeries series{{{{-500, 80}, {40, 20}, {41, 100}, {120, 60}, {260, 70}}}, GraphPoint{198, 66}, true};
+  DrawGraphGrid(context, kArea, MakeGraphTimeAxis(900'000'000'000, 62'500'000, true, 15), kBackground, RGB(70, 70, 70));
+  DrawGraphArea(context, series, kArea, 2, 6, 0.6f, 1);
+  DrawGraphSeries(context, {{{{0, 5}, {90, 50}, {199, 8}}}}, kArea, {2, kInk, LineDash::kDash});
+  LedMeterAnimation meter;
+  PaintLedBarMeter(context, {10, 100, 190, 112}, meter, 50, {kInk, RGB(0, 30, 40)});
+  DrawLedDigits(context, L"42", {150, 30}, {.lit = kInk, .glow = 0.6f});
+}
+
+class GraphDrawingTest : public testing::Test {
+ protected:
+  static HDC Blank(DibSurface& surface) {
+    FillSolid(surface.Ensure(Width(kArea), Height(kArea)), kArea, kBackground);
+    return surface.Dc();
+  }
+
+  int LargestDifference() {
+    int largest = 0;
+    const auto expected = std::as_bytes(expected_.Pixels()), actual = std::as_bytes(actual_.Pixels());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (i % 4 != 3) largest = std::max(largest, std::abs(int(expected[i]) - int(actual[i])));
+    }
+    return largest;
+  }
+
+  DibSurface expected_, actual_;
+};
+
+TEST_F(GraphDrawingTest, AStrokeIsSolidWithSmoothEdgesAndItsGlowFadesAway) {
+  const HDC dc = Blank(actual_);
+  DrawGraphSeries({dc}, {{{{0, 20.5f}, {200, 20.5f}}}}, kArea, {2, kInk});
+  EXPECT_EQ(GetPixel(dc, 50, 20), kInk);
+  EXPECT_NEAR(GetBValue(GetPixel(dc, 50, 21)), (255 + 30) / 2, 3);
+  EXPECT_EQ(GetPixel(dc, 50, 22), kBackground);
+
+  DrawGraphSeriesGlow({dc}, {{{{0, 60}, {200, 60}}}}, kArea, {2, kInk}, 0, 0.6f);
+  for (int y = 60; y < 67; ++y) EXPECT_GT(GetBValue(GetPixel(dc, 50, y)), GetBValue(GetPixel(dc, 50, y + 1))) << y;
+  EXPECT_EQ(GetPixel(dc, 50, 72), kBackground);
+}
+
+TEST_F(GraphDrawingTest, RepaintingInPartsLeavesNoSeamsAndTouchesNothingElse) {
+  PaintScene(Blank(expected_));
+  const HDC dc = Blank(actual_);
+  constexpr RECT kHole{37, 15, 153, 105};
+  {
+    const ScopedDcState state(dc, kArea);
+    ExcludeClipRect(dc, kHole.left, kHole.top, kHole.right, kHole.bottom);
+    PaintScene(dc);
+  }
+  EXPECT_EQ(GetPixel(dc, 40, 22), kBackground);
+  const ScopedDcState state(dc, kHole);
+  PaintScene(dc);
+  EXPECT_LE(LargestDifference(), 1);
+}
+
+TEST_F(GraphDrawingTest, FollowsTheOriginOfItsContext) {
+  PaintScene(Blank(expected_));
+  const HDC dc = Blank(actual_);
+  for (const RECT& part : {RECT{0, 0, 77, 120}, RECT{77, 0, 200, 51}, RECT{77, 51, 200, 120}}) {
+    const BufferedDc buffer(dc, part);
+    FillSolid(buffer.Get(), part, kBackground);
+    PaintScene(buffer.Get());
+  }
+  EXPECT_LE(LargestDifference(), 1);
+}
+
+TEST_F(GraphDrawingTest, LooksTheSameOnABitmapThatIsUpsideDown) {
+  PaintScene(Blank(expected_));
+  const BITMAPINFO bottom_up{{sizeof(BITMAPINFOHEADER), Width(kArea), Height(kArea), 1, 32, BI_RGB}};
+  void* bits = nullptr;
+  const platform::OwnedBitmap bitmap(CreateDIBSection(nullptr, &bottom_up, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const platform::OwnedDc dc(CreateCompatibleDC(nullptr));
+  SelectObject(dc.Get(), bitmap.Get());
+  FillSolid(dc.Get(), kArea, kBackground);
+  PaintScene(dc.Get());
+  BitBlt(Blank(actual_), 0, 0, Width(kArea), Height(kArea), dc.Get(), 0, 0, SRCCOPY);
+  EXPECT_LE(LargestDifference(), 4);
+}
+
+TEST_F(GraphDrawingTest, OnlyAMeterOnScreenMovesAndAsksForFrames) {
+  std::vector<RECT> moving;
+  const PaintContext on_screen{.dc = Blank(actual_), .moving = &moving};
+  constexpr RECT kMeter{0, 0, 98, 10};
+  LedMeterAnimation meter;
+  PaintLedBarMeter(on_screen, kMeter, meter, 10, {kInk});
+  PaintLedBarMeter({actual_.Dc()}, kMeter, meter, 90, {kInk});
+  EXPECT_TRUE(moving.empty());
+  EXPECT_EQ(std::ranges::count(meter.Cells(), 1.0), 1);
+  PaintLedBarMeter(on_screen, kMeter, meter, 90, {kInk});
+  ASSERT_EQ(moving.size(), 1u);
+  EXPECT_TRUE(moving.front() == kMeter);
+}
+
+TEST(LedGlyphs, CoverAsciiAndFallBackToThePlainLetter) {
+  for (wchar_t character = L' '; character <= L'~'; ++character) EXPECT_TRUE(HasLedGlyph(character)) << int{character};
+  EXPECT_EQ(LedGlyphFor(L'č'), LedGlyphFor(L'c'));
+  EXPECT_FALSE(HasLedGlyph(L'中'));
+}
+
+}  // namespace
+}  // namespace zorv::host
