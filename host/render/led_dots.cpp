@@ -63,6 +63,7 @@ void DrawLedDots(const PaintContext& context, const LedField& field) {
   if (IsEmpty(canvas.Bounds())) return;
   const int reach = std::max(context.Scale(kLedGlowReachDips), 1);
   const COLORREF white = context.theme.ApplyDisplayMode(RGB(255, 255, 255));
+  const float core_opacity = context.theme.UsesDarkChrome() ? kCoreOpacity : 0;  // on a light page it only looks pale
   // Layer by layer, so that light falls on the neighbours on both sides.
   ForEachCell(field, reach, [&](const CellSprites& sprites, POINT at, const LedCellRun& run, float intensity) {
     if (intensity < 1) canvas.BlendMask(sprites.body, at, run.unlit);
@@ -73,7 +74,7 @@ void DrawLedDots(const PaintContext& context, const LedField& field) {
   });
   ForEachCell(field, reach, [&](const CellSprites& sprites, POINT at, const LedCellRun& run, float intensity) {
     canvas.BlendMask(sprites.body, at, run.lit, intensity);
-    canvas.BlendMask(sprites.core, at, white, intensity * kCoreOpacity);
+    canvas.BlendMask(sprites.core, at, white, intensity * core_opacity);
   });
 }
 

@@ -175,21 +175,30 @@ void PaintLedBanner(const PaintContext& context, const RECT& tile, COLORREF bord
   const RECT banner = LedBannerRect(context, tile);
   if (!context.NeedsPaint(banner)) return;
 
+  const Theme& theme = context.theme;
+  const bool dark = theme.UsesDarkChrome();
+  const LedTextStyle style{
+      .fontHeight = context.Scale(kBannerFontDips),
+      .lit = theme.VfdTextColorOr(theme.ApplyDisplayMode(dark ? RGB(51, 235, 255) : RGB(255, 255, 255))),
+      .glow = GlowWeight(theme)};
+
   const int cells = LedBannerCellCount(context, tile);
   const std::wstring right = CutToCells(right_text, cells);
   const int room = cells - static_cast<int>(right.size());
   const bool needs_gap = !right.empty() && std::cmp_greater(left_text.size(), room);
-  const std::wstring left = CutToCells(left_text, room - needs_gap);
+  // Five dots by seven cannot spell Chinese, so such a title is set in type.
+  const bool in_dots = std::ranges::all_of(left_text, HasLedGlyph);
+  const std::wstring left = in_dots ? CutToCells(left_text, room - needs_gap) : L"";
 
-  const Theme& theme = context.theme;
-  const bool dark = theme.UsesDarkChrome();
   const ScopedDcState clipped(context.dc, banner);
   FillRounded(context.dc, banner, context.Scale(3), theme.ApplyDisplayMode(dark ? RGB(0, 0, 0) : RGB(15, 43, 128)));
   DrawLedDigits(context, left + Padded(right, cells - static_cast<int>(left.size())),
-                {Center(banner).x, BannerCenterY(context, tile)},
-                {.fontHeight = context.Scale(kBannerFontDips),
-                 .lit = theme.VfdTextColorOr(theme.ApplyDisplayMode(dark ? RGB(51, 235, 255) : RGB(255, 255, 255))),
-                 .glow = GlowWeight(theme)});
+                {Center(banner).x, BannerCenterY(context, tile)}, style);
+  if (!in_dots) {
+    const int pitch = LedFontMetricsFor(style.fontHeight).pitch;
+    RECT line = CenteredIn(banner, cells * pitch, Height(banner));
+    DrawTextClippedRaw(context.dc, left_text, TakeLeft(line, room * pitch), {context.fonts.bodyStrong, style.lit});
+  }
   FrameRounded(context.dc, banner, context.Scale(3), border, std::max(context.Scale(1), 1));
 }
 

@@ -53,7 +53,8 @@ std::vector<RECT> GridCells(const RECT& area, std::size_t count, int columns, in
   cells.reserve(count);
   for (int i = 0; i < static_cast<int>(count); ++i) {
     const LONG left = x_of(i % columns), top = y_of(i / columns);
-    cells.push_back({left, top, std::max(left + 1, x_of(i % columns + 1) - gap), std::max(top + 1, y_of(i / columns + 1) - gap)});
+    cells.push_back(
+        {left, top, std::max(left + 1, x_of(i % columns + 1) - gap), std::max(top + 1, y_of(i / columns + 1) - gap)});
   }
   return cells;
 }
@@ -212,7 +213,7 @@ class LayoutBuilder {
 
     const std::vector<RECT> grid = GridCells(area, panes.size(), columns, Scale(kGpuCellGap));
     const int height = Height(grid.front());
-      const int header = height < Scale(34) ? Scale(2) : std::min(height / 2, text_height + Scale(3));
+    const int header = height < Scale(34) ? Scale(2) : std::min(height / 2, text_height + Scale(3));
     std::vector<GraphCellLayout> cells;
     for (const RECT& cell : grid) {
       GraphCellLayout& placed = cells.emplace_back(
@@ -244,7 +245,8 @@ class LayoutBuilder {
       const RECT label = TakeTop(slot, Scale(15));
       layout_.statistics.push_back({label, slot});
     }
-    if (!layout_.statistics.empty()) layout_.statistics.back().value.right = layout_.panel.right;  // it has no neighbour
+    if (!layout_.statistics.empty())
+      layout_.statistics.back().value.right = layout_.panel.right;  // it has no neighbour
   }
 
   void PlaceProperties() {

@@ -50,7 +50,8 @@ TEST(GraphCurve, PassesThroughItsPointsAndInventsNoPeak) {
     if (point == run[next]) {
       ++next;
     } else {
-      EXPECT_NEAR(point.y, std::midpoint(run[next - 1].y, run[next].y), std::abs(run[next].y - run[next - 1].y) / 2 + 1e-3);
+      EXPECT_NEAR(point.y, std::midpoint(run[next - 1].y, run[next].y),
+                  std::abs(run[next].y - run[next - 1].y) / 2 + 1e-3);
     }
   }
   EXPECT_EQ(next, run.size());

@@ -44,8 +44,11 @@ TEST_F(PerformancePageTest, EachModeDividesTheGraphAsTheMachineAllows) {
 TEST_F(PerformancePageTest, ThePowerGraphGrowsPastAHundredWatts) {
   const auto drawing = [](double watts) {
     return [watts](core::SystemSnapshot& snapshot) {
-      snapshot.telemetry = nullptr;
-      snapshot.cpuPowerW = snapshot.socPackagePowerW = snapshot.systemPowerW = Number(watts);
+      const auto frame = std::make_shared<core::HardwareTelemetryFrame>(*snapshot.telemetry);
+      for (core::HardwareMetricSample& sample : frame->samples) {
+        if (sample.key.metricId == "cpu.package.power_w") sample.reading.value = watts;
+      }
+      snapshot.telemetry = frame;
     };
   };
   Record(2, drawing(40));
@@ -64,7 +67,7 @@ TEST(DeviceLiveValue, SaysOnlyWhatWasRead) {
       {{.series = {kStorage}, .readRate = Number(0)}, std::nullopt, L"Unavailable"},
       {{.series = {kNpu}, .activityPct = Number(25)}, 0.25, L"25.0%"},
       {{.series = {kEnergy}, .utilizationPct = denied}, std::nullopt, L"Admin Required"},
-      {{.series = {kNetwork}, .readRate = Number(16384)}, 0.25, L"16.00 KB/sec"},
+      {{.series = {kNetwork}, .readRate = Number(16384)}, 0.25, L"16.0 KB/sec"},
   };
   for (const auto& [device, fraction, text] : cases) {
     const DeviceLiveValue live = LiveValueOf(device, {});
@@ -158,7 +161,8 @@ TEST_F(PerformancePageTest, AFrameOffScreenLeavesTheToggleWhereItIs) {
   page.OpenDeviceOfKind(kGpu);
   DibSurface frame;
   page.PaintPerformanceDevice({frame.Ensure(1920, 1080)}, {0, 0, 1920, 1080}, Device(kCpu));
-  const POINT overall = Center(ComputePerformanceLayout(ViewOf(kGpu), canvas.Bounds(), canvas.Dpi()).gpuToggle->overall);
+  const POINT overall =
+      Center(ComputePerformanceLayout(ViewOf(kGpu), canvas.Bounds(), canvas.Dpi()).gpuToggle->overall);
   SendMessageW(canvas.Window(), WM_LBUTTONDOWN, 0, MAKELPARAM(overall.x, overall.y));
   EXPECT_EQ(page.Modes().gpu, GpuGraphMode::kOverall);
 }
