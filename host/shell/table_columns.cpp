@@ -70,8 +70,9 @@ std::vector<int> TableColumns::FittedWidths() const {
   }
 
   const int available = Width(ClientRect(list_));
-  if (const int wanted = std::reduce(widths.begin(), widths.end());
-      page_ && page_->Options().shrinksToFit && !user_sized && wanted > available) {
+  // A small squeeze is kinder than a scroll bar.
+  const int wanted = std::reduce(widths.begin(), widths.end());
+  if (wanted > available && !user_sized && (page_->Options().shrinksToFit || wanted * 85 <= available * 100)) {
     for (int& width : widths) width = std::max(1, width * available / wanted);
   }
   const auto spare = [&] { return std::max(0, available - std::reduce(widths.begin(), widths.end())); };

@@ -15,16 +15,9 @@ constexpr int kMapPercent = 32;
 constexpr int kNarrowestMap = 270;
 constexpr int kWidestMap = 420;
 
-// A rate never breaks between its number and its unit.
-std::wstring RateText(const core::MetricReading& rate) {
-  std::wstring text = FormatReadingByteRate(rate);
-  std::ranges::replace(text, L' ', L'\u00A0');
-  return text;
-}
-
 std::wstring TrafficText(const core::SharedSnapshot& snapshot) {
   if (!snapshot) return L"—  /  —";
-  return RateText(snapshot->networkRxBytesPerSecond) + L"  /  " + RateText(snapshot->networkTxBytesPerSecond);
+  return FormatReadingByteRate(snapshot->networkRxBytesPerSecond) + L"  /  " + FormatReadingByteRate(snapshot->networkTxBytesPerSecond);
 }
 
 }  // namespace
