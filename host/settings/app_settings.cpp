@@ -71,6 +71,12 @@ void AppSettings::Write(const UiSort& sort, StoredSort value) {
 }
 
 // Unlike a flag, it needs an explicit yes: the network's name tells where the machine is.
+void AppSettings::SetLiveTrayIcons(bool on) {
+  SetUiFlag(ui::kLiveTrayIcon, on);
+  if (!on || std::ranges::any_of(ui::kTrayGadgets, [this](const UiFlag& gadget) { return ReadUiFlag(gadget); })) return;
+  for (const UiFlag& gadget : ui::kTrayGadgets) SetUiFlag(gadget, gadget.whenAbsent);
+}
+
 bool AppSettings::WifiDetails() const { return GetUiString(ui::kWifiDetails) == FlagText(true); }
 
 void AppSettings::SetWifiDetails(bool on) { SetUiString(ui::kWifiDetails, FlagText(on)); }

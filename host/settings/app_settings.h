@@ -95,6 +95,9 @@ struct AppSettings {
   std::optional<StoredSort> Read(const UiSort& sort) const;
   void Write(const UiSort& sort, StoredSort value);
 
+  // Turning them on with no gadget chosen chooses the usual two.
+  void SetLiveTrayIcons(bool on);
+
   bool WifiDetails() const;
   void SetWifiDetails(bool on);
 
