@@ -48,6 +48,13 @@ constexpr unsigned char kMichromaLicense[] = {
 constexpr std::span<const unsigned char> kMichromaFont, kMichromaLicense;
 #endif
 
+constexpr unsigned char kInterludePicture[] = {
+#embed "interlude.png"
+};
+constexpr unsigned char kInterludeClip[] = {
+#embed "interlude.m4a"
+};
+
 }  // namespace
 
 std::span<const unsigned char> TranslationCatalogue(std::string_view language) {
@@ -59,5 +66,8 @@ std::span<const unsigned char> TranslationCatalogue(std::string_view language) {
 
 std::span<const unsigned char> MichromaFont() { return kMichromaFont; }
 std::span<const unsigned char> MichromaLicense() { return kMichromaLicense; }
+
+std::span<const unsigned char> InterludePicture() { return kInterludePicture; }
+std::span<const unsigned char> InterludeClip() { return kInterludeClip; }
 
 }  // namespace zorv::resources

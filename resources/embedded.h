@@ -13,4 +13,7 @@ std::span<const unsigned char> TranslationCatalogue(std::string_view language);
 std::span<const unsigned char> MichromaFont();
 std::span<const unsigned char> MichromaLicense();
 
+std::span<const unsigned char> InterludePicture();  // PNG
+std::span<const unsigned char> InterludeClip();     // AAC in MP4
+
 }  // namespace zorv::resources

@@ -18,6 +18,7 @@
 #include "host/pages/connections/connections_page.h"
 #include "host/pages/performance/performance_page.h"
 #include "host/pages/power/power_page.h"
+#include "host/pages/settings/settings_page.h"
 #include "host/pages/summary/summary_page.h"
 #include "host/pages/system_info/system_info_page.h"
 #include "host/render/gdi.h"
@@ -29,6 +30,7 @@
 #include "host/shell/shell_commands.h"
 #include "host/shell/side_list.h"
 #include "host/shell/table_view.h"
+#include "host/tray/tray_icons.h"
 
 namespace zorv::host {
 
@@ -85,6 +87,9 @@ class WindowsApplication {
                        history_,  graph_clock_, performance_, nullptr, nullptr};
 
   // What lives outside the page area.
+  TrayIcons tray_{messages_, settings_, snapshots_, performance_};
+  SettingsPage settings_page_{
+      messages_, pages_, menus_, {settings_, tray_, nullptr}, MakeMediaFoundationClipPlayer(messages_.Window())};
 
   // The self-test.
   HarnessRunner harness_{self_test_, messages_, settings_, snapshots_, pages_, table_, strip_};

@@ -77,7 +77,8 @@ void Toolbar::Paint(const PaintContext& context) const {
   // A display font keeps much room above its capitals; it is the capitals that should line up with the buttons.
   const FontMetrics metrics = TextMetricsOf(font);
   const int capitals = (metrics.height - metrics.internalLeading) * 72 / 100;
-  DrawTextClippedRaw(context.dc, title, Offset(title_rect_, 0, (capitals + metrics.descent - metrics.ascent) / 2), {font, theme.TextColor()});
+  DrawTextClippedRaw(context.dc, title, Offset(title_rect_, 0, (capitals + metrics.descent - metrics.ascent) / 2),
+                     {font, theme.TextColor()});
 
   if (IsEmpty(search_rect_)) return;
   RECT field = search_rect_;

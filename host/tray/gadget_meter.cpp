@@ -61,7 +61,9 @@ GadgetMeter GpuMeter(const core::SystemSnapshot& snapshot, std::vector<std::opti
   return {std::move(history), busiest ? FormatPercent(*busiest) : ReadingStatusText(core::ReadingStatus::kFailed)};
 }
 
-std::uint32_t Opaque(COLORREF color) { return 0xFF000000 | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color); }
+std::uint32_t Opaque(COLORREF color) {
+  return 0xFF000000 | GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
+}
 
 }  // namespace
 

@@ -30,7 +30,8 @@ platform::OwnedIcon MakeIcon(const std::vector<std::uint32_t>& pixels, int side)
 }
 
 platform::OwnedIcon ProgramIcon() {
-  const HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APPLICATION_ICON), IMAGE_ICON, IconSide(), IconSide(), 0);
+  const HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APPLICATION_ICON), IMAGE_ICON,
+                                 IconSide(), IconSide(), 0);
   return platform::OwnedIcon(icon ? static_cast<HICON>(icon) : CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
 }
 
@@ -39,21 +40,24 @@ platform::OwnedIcon ProgramIcon() {
 TrayIcons::Gadget::Gadget(MessageRouter& messages, TrayGadget which, const NotificationIcon::Notify& notify)
     : kind(which), icon(messages, kFirstGadgetIconId + static_cast<UINT>(which), WM_APP_TRAY_ICON, notify) {}
 
-TrayIcons::TrayIcons(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots, IDeviceNavigator& devices,
-                     const NotificationIcon::Notify& notify)
+TrayIcons::TrayIcons(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots,
+                     IDeviceNavigator& devices, const NotificationIcon::Notify& notify)
     : messages_(messages),
       settings_(settings),
       snapshots_(snapshots),
       devices_(devices),
       way_back_(messages, kWayBackIconId, WM_APP_TRAY_ICON, notify) {
-  for (std::size_t i = 0; i < std::size(ui::kTrayGadgets); ++i) gadgets_.emplace_back(messages, static_cast<TrayGadget>(i), notify);
+  for (std::size_t i = 0; i < std::size(ui::kTrayGadgets); ++i)
+    gadgets_.emplace_back(messages, static_cast<TrayGadget>(i), notify);
 
   snapshots.OnSnapshot(SnapshotFeed::Stage::kShow, [this] { UpdateTrayIcons(); });
-  settings.Watch([](const AppSettings& now) {
-    std::vector<bool> flags = {now.hideWhenMinimized, now.ReadUiFlag(ui::kLiveTrayIcon)};
-    for (const UiFlag& gadget : ui::kTrayGadgets) flags.push_back(now.ReadUiFlag(gadget));
-    return flags;
-  }, [this] { UpdateTrayIcons(); });
+  settings.Watch(
+      [](const AppSettings& now) {
+        std::vector<bool> flags = {now.hideWhenMinimized, now.ReadUiFlag(ui::kLiveTrayIcon)};
+        for (const UiFlag& gadget : ui::kTrayGadgets) flags.push_back(now.ReadUiFlag(gadget));
+        return flags;
+      },
+      [this] { UpdateTrayIcons(); });
   messages.OnMessage(WM_SIZE, [this](const Message&) { ReconcileHiddenWindow(); });
   messages.OnMessage(WM_APP_TRAY_ICON, [this](const Message& message) { HandleIconInput(message); });
 }
@@ -90,7 +94,8 @@ void TrayIcons::UpdateGadget(Gadget& gadget) {
   GadgetMeter meter = ReadGadgetMeter(gadget.kind, *snapshots_.LatestSnapshot(), gadget.meter);
   std::vector<std::uint32_t> pixels = DrawGadgetMeter(gadget.kind, meter, IconSide(), CurrentTheme());
   // Each update is a round trip to Explorer.
-  if (pixels != gadget.pixels || meter.tooltip != gadget.meter.tooltip) gadget.icon.Show(MakeIcon(pixels, IconSide()), meter.tooltip);
+  if (pixels != gadget.pixels || meter.tooltip != gadget.meter.tooltip)
+    gadget.icon.Show(MakeIcon(pixels, IconSide()), meter.tooltip);
   gadget.meter = std::move(meter);
   gadget.pixels = std::move(pixels);
 }
@@ -99,14 +104,18 @@ void TrayIcons::ReconcileHiddenWindow() {
   const HWND window = messages_.Window();
   const bool wants_hiding = IsIconic(window) && settings_->hideWhenMinimized;
   const bool has_gadget = std::ranges::any_of(gadgets_, [](const Gadget& gadget) { return gadget.icon.IsShown(); });
-  if (!wants_hiding || has_gadget) way_back_.Remove();
-  else if (!way_back_.IsShown()) way_back_.Show(ProgramIcon(), kProductName);
+  if (!wants_hiding || has_gadget)
+    way_back_.Remove();
+  else if (!way_back_.IsShown())
+    way_back_.Show(ProgramIcon(), kProductName);
 
   // Without an icon to come back by, the window stays on the taskbar.
   const bool hide = wants_hiding && (has_gadget || way_back_.IsShown());
   if (std::exchange(hidden_, hide) == hide) return;
-  if (hide) ShowWindow(window, SW_HIDE);
-  else if (IsIconic(window)) RestoreMainWindow(window);
+  if (hide)
+    ShowWindow(window, SW_HIDE);
+  else if (IsIconic(window))
+    RestoreMainWindow(window);
 }
 
 void TrayIcons::HandleIconInput(const Message& message) {

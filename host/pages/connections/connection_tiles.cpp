@@ -58,8 +58,8 @@ RECT SegmentRect(const RECT& strip, int index, int dpi) {
 
 COLORREF StripColor(const Theme& theme) { return theme.ThemeColor(RGB(24, 24, 26), RGB(236, 236, 236)); }
 
-void DrawConnectionTile(const PaintContext& context, const RECT& rect, const wchar_t* caption,
-                        std::wstring value, bool selected = false, bool pressed = false) {
+void DrawConnectionTile(const PaintContext& context, const RECT& rect, const wchar_t* caption, std::wstring value,
+                        bool selected = false, bool pressed = false) {
   const Theme& theme = context.theme;
   const int radius = context.Scale(7);
   FillRounded(context.dc, rect, radius,
@@ -77,9 +77,9 @@ void DrawConnectionTile(const PaintContext& context, const RECT& rect, const wch
                   {context.fonts.small, theme.ThemeColor(RGB(150, 154, 162), RGB(103, 108, 116))});
   TextStyle style = {context.fonts.heading, theme.ThemeColor(RGB(238, 240, 244), RGB(28, 31, 36))};
   if (MeasureText(style.font, value).cx > Width(rest)) style.font = context.fonts.bodyStrong;
-  if (const std::size_t slash = value.find(L"  /"); slash != value.npos && MeasureText(style.font, value).cx > Width(rest)) {
-    value.replace(slash, 5, L"
-");  // the two rates, one above the other
+  if (const std::size_t slash = value.find(L"  /");
+      slash != value.npos && MeasureText(style.font, value).cx > Width(rest)) {
+    value.replace(slash, 5, L"\n");  // the two rates, one above the other
     style = {context.fonts.small, style.color, DT_NOPREFIX};
   }
   DrawTextClippedRaw(context.dc, value, rest, style);

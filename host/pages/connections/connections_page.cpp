@@ -17,7 +17,8 @@ constexpr int kWidestMap = 420;
 
 std::wstring TrafficText(const core::SharedSnapshot& snapshot) {
   if (!snapshot) return L"—  /  —";
-  return FormatReadingByteRate(snapshot->networkRxBytesPerSecond) + L"  /  " + FormatReadingByteRate(snapshot->networkTxBytesPerSecond);
+  return FormatReadingByteRate(snapshot->networkRxBytesPerSecond) + L"  /  " +
+         FormatReadingByteRate(snapshot->networkTxBytesPerSecond);
 }
 
 }  // namespace

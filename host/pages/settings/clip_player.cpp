@@ -49,7 +49,8 @@ class ClipPlayer final : public IClipPlayer {
 
   bool Play(std::string_view m4a) override {
     static const auto startup = platform::FindSystemExport<decltype(MFStartup)>(L"mfplat.dll", "MFStartup");
-    static const auto create = platform::FindSystemExport<decltype(MFPCreateMediaPlayer)>(L"mfplay.dll", "MFPCreateMediaPlayer");
+    static const auto create =
+        platform::FindSystemExport<decltype(MFPCreateMediaPlayer)>(L"mfplay.dll", "MFPCreateMediaPlayer");
     Stop();
     started_ = started_ || (startup && create && SUCCEEDED(startup(MF_VERSION, MFSTARTUP_FULL)));
     if (started_ && file_.empty()) file_ = WriteTemporaryClip(m4a);
@@ -80,6 +81,8 @@ class ClipPlayer final : public IClipPlayer {
 
 }  // namespace
 
-std::unique_ptr<IClipPlayer> MakeMediaFoundationClipPlayer(HWND main_window) { return std::make_unique<ClipPlayer>(main_window); }
+std::unique_ptr<IClipPlayer> MakeMediaFoundationClipPlayer(HWND main_window) {
+  return std::make_unique<ClipPlayer>(main_window);
+}
 
 }  // namespace zorv::host

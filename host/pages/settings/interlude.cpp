@@ -51,8 +51,10 @@ SettingsInterlude::~SettingsInterlude() = default;
 
 bool SettingsInterlude::SettingsInterludeKeyFilter(wchar_t character) {
   if (picture_) return true;
-  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || FocusIsEditControl()) word_.Reset();
-  else if (word_.Type(character, GetTickCount64())) StartSettingsInterlude();
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || FocusIsEditControl())
+    word_.Reset();
+  else if (word_.Type(character, GetTickCount64()))
+    StartSettingsInterlude();
   return false;
 }
 
@@ -68,7 +70,9 @@ void SettingsInterlude::StopSettingsInterlude() {
 void SettingsInterlude::StartSettingsInterlude() {
   picture_ = DecodePicture(resources::InterludePicture());
   if (!picture_) return;
-  show_cover_([this](const PaintContext& context, const RECT& bounds) { PaintSettingsInterlude(context.dc, bounds, context.dpi); });
+  show_cover_([this](const PaintContext& context, const RECT& bounds) {
+    PaintSettingsInterlude(context.dc, bounds, context.dpi);
+  });
   const std::span clip = resources::InterludeClip();
   const bool playing = player_->Play({reinterpret_cast<const char*>(clip.data()), clip.size()});
   messages_.StartTimer(IDT_SETTINGS_INTERLUDE, playing ? kLongestShowMs : kAfterFailureMs);
@@ -79,7 +83,8 @@ void SettingsInterlude::PaintSettingsInterlude(HDC dc, const RECT& bounds, int d
   const RECT box = Inset(bounds, ScaleForDpi(12, dpi), ScaleForDpi(12, dpi));
   const double width = picture_->GetWidth(), height = picture_->GetHeight();
   const double scale = std::min(Width(box) / width, Height(box) / height);
-  const RECT place = CenteredIn(bounds, std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale)));
+  const RECT place =
+      CenteredIn(bounds, std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale)));
   Gdiplus::Graphics graphics(dc);
   graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
   graphics.DrawImage(picture_.get(), ToGdiplusRect(place));

@@ -23,12 +23,14 @@ constexpr DWORD kLabelStyle = SS_CENTERIMAGE | SS_NOPREFIX;
 
 COLORREF CardColor(const Theme& theme) { return theme.ThemeColor(RGB(43, 43, 43), RGB(246, 246, 246)); }
 
-void PaintCard(const PaintContext& context, const SettingSection& section, const SettingCardLayout& layout, int scroll) {
+void PaintCard(const PaintContext& context, const SettingSection& section, const SettingCardLayout& layout,
+               int scroll) {
   const Theme& theme = context.theme;
   RECT title = Offset(layout.title, 0, -scroll);
   const RECT glyph = TakeLeft(title, context.Scale(20));
   TakeLeft(title, context.Scale(6));
-  DrawGlyph(context.dc, section.glyph, Inset(glyph, context.Scale(2), 0), theme.ThemeColor(RGB(160, 160, 160), RGB(96, 96, 96)));
+  DrawGlyph(context.dc, section.glyph, Inset(glyph, context.Scale(2), 0),
+            theme.ThemeColor(RGB(160, 160, 160), RGB(96, 96, 96)));
   DrawTextClipped(context.dc, section.title, title,
                   {context.fonts.smallTitle, theme.ThemeColor(RGB(240, 240, 240), GetSysColor(COLOR_WINDOWTEXT))});
 
@@ -37,8 +39,9 @@ void PaintCard(const PaintContext& context, const SettingSection& section, const
   FrameRounded(context.dc, card, context.Scale(8), theme.ThemeColor(RGB(58, 58, 58), RGB(224, 224, 224)));
   for (std::size_t i = 0; i < section.rows.size(); ++i) {
     if (!section.rows[i].explanation) continue;
-    DrawTextClipped(context.dc, section.rows[i].explanation, Offset(layout.rows[i].explanation, 0, -scroll),
-                    {context.fonts.body, theme.ThemeColor(RGB(158, 158, 158), RGB(105, 105, 105)), DT_WORDBREAK | DT_NOPREFIX});
+    DrawTextClipped(
+        context.dc, section.rows[i].explanation, Offset(layout.rows[i].explanation, 0, -scroll),
+        {context.fonts.body, theme.ThemeColor(RGB(158, 158, 158), RGB(105, 105, 105)), DT_WORDBREAK | DT_NOPREFIX});
   }
 }
 
@@ -67,7 +70,8 @@ void SettingsForm::Restyle() {
   for (Field& field : fields_) {
     const SettingRow& row = *field.row;
     for (const HWND window : {field.label, field.control, field.value}) SetControlFont(window, font);
-    SetWindowTextRaw(field.label ? field.label : field.control, FormatPlaceholders(row.label, {Utf8ToWide(core::kVersion)}));
+    SetWindowTextRaw(field.label ? field.label : field.control,
+                     FormatPlaceholders(row.label, {Utf8ToWide(core::kVersion)}));
     // Only when they differ: the list may be the one in which the user is choosing.
     if (!row.choices || field.choices == row.choices()) continue;
     field.choices = row.choices();
@@ -102,7 +106,8 @@ bool SettingsForm::FilterWheel(const MSG& message) {
   if (lines == WHEEL_PAGESCROLL) {
     ScrollSettingsPage(delta > 0 ? SB_PAGEUP : SB_PAGEDOWN);
   } else {
-    SetSettingsScrollPosition(scroll_ - MulDiv(delta, ScaleForDpi(kScrollLine * static_cast<int>(lines), WindowDpi(window_)), WHEEL_DELTA));
+    SetSettingsScrollPosition(
+        scroll_ - MulDiv(delta, ScaleForDpi(kScrollLine * static_cast<int>(lines), WindowDpi(window_)), WHEEL_DELTA));
   }
   return true;
 }
@@ -110,7 +115,8 @@ bool SettingsForm::FilterWheel(const MSG& message) {
 void SettingsForm::SetCover(Cover cover) {
   cover_ = std::move(cover);
   for (const Field& field : fields_) {
-    for (const HWND window : {field.label, field.control, field.value}) ShowWindow(window, cover_ ? SW_HIDE : SW_SHOWNA);
+    for (const HWND window : {field.label, field.control, field.value})
+      ShowWindow(window, cover_ ? SW_HIDE : SW_SHOWNA);
   }
   LayOut();
 }
@@ -148,9 +154,10 @@ void SettingsForm::SyncField(const Field& field) const {
   const SettingRow& row = *field.row;
   const AppSettings& settings = services_.settings.Get();
   if (row.enabled) EnableWindow(field.control, row.enabled(settings));
-  const int position = row.id == IDC_REPLACEMENT ? services_.replacement && services_.replacement->IsReplacementEnabled()
-                       : row.binding.read        ? row.binding.read(settings)
-                                                 : 0;
+  const int position = row.id == IDC_REPLACEMENT
+                           ? services_.replacement && services_.replacement->IsReplacementEnabled()
+                       : row.binding.read ? row.binding.read(settings)
+                                          : 0;
   if (row.kind == SettingKind::kToggle) {
     if (Button_GetCheck(field.control) != position) Button_SetCheck(field.control, position);
   } else if (row.kind == SettingKind::kChoice) {
@@ -158,7 +165,8 @@ void SettingsForm::SyncField(const Field& field) const {
   } else if (row.kind == SettingKind::kSlider) {
     SendMessageW(field.control, TBM_SETPOS, TRUE, position);
     const int percent = row.range.percentPerStep;
-    SetWindowTextRaw(field.value, percent != 0 ? std::to_wstring(position * percent) + L'%' : std::to_wstring(position));
+    SetWindowTextRaw(field.value,
+                     percent != 0 ? std::to_wstring(position * percent) + L'%' : std::to_wstring(position));
   } else if (row.kind == SettingKind::kButton) {
     SetWindowTextRaw(field.control, services_.gadgets.ChosenGadgetNames());
   }
@@ -182,7 +190,8 @@ void SettingsForm::PlaceControls() {
   for (const SettingCardLayout& card : layout_.cards) {
     for (SettingRowLayout row : card.rows) {
       // A drop-down list's height is that of its open list.
-      if (field->row->kind == SettingKind::kChoice) row.control.bottom += ScaleForDpi(kOpenListHeight, WindowDpi(window_));
+      if (field->row->kind == SettingKind::kChoice)
+        row.control.bottom += ScaleForDpi(kOpenListHeight, WindowDpi(window_));
       place(field->label, row.label);
       place(field->control, row.control);
       place(field->value, row.value);
@@ -206,8 +215,10 @@ void SettingsForm::ScrollIntoView(HWND control) {
   MapWindowRect(nullptr, window_, &rect);
   const int room = ScaleForDpi(kScrollLine, WindowDpi(window_));
   const int height = Height(ClientRect(window_));
-  if (rect.top < 0) SetSettingsScrollPosition(scroll_ + rect.top - room);
-  else if (rect.bottom > height) SetSettingsScrollPosition(scroll_ + rect.bottom - height + room);
+  if (rect.top < 0)
+    SetSettingsScrollPosition(scroll_ + rect.top - room);
+  else if (rect.bottom > height)
+    SetSettingsScrollPosition(scroll_ + rect.bottom - height + room);
 }
 
 void SettingsForm::ScrollSettingsPage(UINT code) {
@@ -216,8 +227,8 @@ void SettingsForm::ScrollSettingsPage(UINT code) {
   SCROLLINFO bar = {.cbSize = sizeof(bar), .fMask = SIF_TRACKPOS};
   GetScrollInfo(window_, SB_VERT, &bar);
   // By SB_ code, from SB_LINEUP to SB_BOTTOM.
-  const int targets[] = {scroll_ - line, scroll_ + line, scroll_ - page, scroll_ + page,
-                         bar.nTrackPos,  bar.nTrackPos,  0,              layout_.height};
+  const int targets[] = {
+      scroll_ - line, scroll_ + line, scroll_ - page, scroll_ + page, bar.nTrackPos, bar.nTrackPos, 0, layout_.height};
   if (code < std::size(targets)) SetSettingsScrollPosition(targets[code]);
 }
 
@@ -271,7 +282,8 @@ void SettingsForm::HandleSettingsCommand(HWND control, UINT code) {
     RECT button;
     GetWindowRect(control, &button);
     services_.gadgets.ShowTrayMeterMenu(owner, {button.left, button.bottom});
-  } else if (const int position = is_list ? ComboBox_GetCurSel(control) : Button_GetCheck(control); row.id == IDC_REPLACEMENT) {
+  } else if (const int position = is_list ? ComboBox_GetCurSel(control) : Button_GetCheck(control);
+             row.id == IDC_REPLACEMENT) {
     if (services_.replacement) services_.replacement->RequestReplacement(owner, position != 0);
     SyncField(*field);  // the switch shows what is, not what was asked for
   } else if (position >= 0) {
@@ -285,8 +297,10 @@ void SettingsForm::HandleSlider(HWND control, UINT code) {
   const auto position = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
   const SettingsStore::Edit edit = [&](AppSettings& settings) { field->row->binding.write(settings, position); };
   // A drag shows at once, and goes to the disk when it ends.
-  if (code == TB_THUMBTRACK) services_.settings.Override(edit);
-  else services_.settings.Change(edit);
+  if (code == TB_THUMBTRACK)
+    services_.settings.Override(edit);
+  else
+    services_.settings.Change(edit);
 }
 
 void SettingsForm::Paint(HDC dc, const RECT& area) const {

@@ -28,7 +28,8 @@ class SettingsForm {
   using Cover = std::function<void(const PaintContext&, const RECT&)>;
 
   // The form must outlive its window, which `make_window` gives a parent.
-  SettingsForm(const SettingsServices& services, std::span<const SettingSection> sections, const WindowMaker& make_window);
+  SettingsForm(const SettingsServices& services, std::span<const SettingSection> sections,
+               const WindowMaker& make_window);
   SettingsForm(const SettingsForm&) = delete;
   SettingsForm& operator=(const SettingsForm&) = delete;
 

@@ -27,7 +27,9 @@ constexpr int kNarrowestControl = 60;
 constexpr int kWidestControl = 200;
 constexpr int kValueWidth = 38;
 
-bool HasLabelBeside(const SettingRow& row) { return row.kind != SettingKind::kToggle && row.kind != SettingKind::kAbout; }
+bool HasLabelBeside(const SettingRow& row) {
+  return row.kind != SettingKind::kToggle && row.kind != SettingKind::kAbout;
+}
 
 SettingCardLayout LayoutCard(const SettingSection& section, POINT corner, int width, int dpi) {
   const auto scale = [dpi](int dips) { return ScaleForDpi(dips, dpi); };
@@ -93,7 +95,8 @@ SettingsLayout LayoutSettingsPage(std::span<const SettingSection> sections, int 
   const int column_width = two_columns ? (available - gap) / 2 : available;
 
   std::vector<int> heights;
-  for (const SettingSection& section : sections) heights.push_back(LayoutCard(section, {}, column_width, dpi).card.bottom + gap);
+  for (const SettingSection& section : sections)
+    heights.push_back(LayoutCard(section, {}, column_width, dpi).card.bottom + gap);
   const std::size_t split = two_columns ? EvenSplit(heights) : sections.size();
 
   SettingsLayout layout;

@@ -13,10 +13,17 @@ SettingsPage::SettingsPage(MessageRouter& messages, PageHost& pages, MenuBar& me
       services_(services),
       as_dialog_(services.settings->showSettingsAsDialog),
       panel_(messages, pages, services,
-             {L"ZORV.TaskManager.SettingsPanel", N_(L"Settings"), SettingsPageSections(), {780, 720}, SIZE{700, 420}, IDC_APPLICATION_FONT}),
-      colors_(messages, pages, services,
-              {L"ZORV.TaskManager.ColorsPanel", N_(L"Colors"), ColorsWindowSections(), {420, 0}, std::nullopt, IDC_THEME}),
-      interlude_(messages, std::move(player), [this](SettingsForm::Cover cover) { form_->SetCover(std::move(cover)); }) {
+             {L"ZORV.TaskManager.SettingsPanel",
+              N_(L"Settings"),
+              SettingsPageSections(),
+              {780, 720},
+              SIZE{700, 420},
+              IDC_APPLICATION_FONT}),
+      colors_(
+          messages, pages, services,
+          {L"ZORV.TaskManager.ColorsPanel", N_(L"Colors"), ColorsWindowSections(), {420, 0}, std::nullopt, IDC_THEME}),
+      interlude_(messages, std::move(player),
+                 [this](SettingsForm::Cover cover) { form_->SetCover(std::move(cover)); }) {
   pages.AddPage(PageIndex::kSettings, *this);
   menus.AddCommand(MenuSlot::kFileSettings, IDM_SETTINGS, N_(L"&Settings"), [this] { OpenSettings(); });
   menus.AddCommand(MenuSlot::kViewColors, IDM_COLORS, N_(L"&Colors…"), [this] { colors_.Show(); });
@@ -51,12 +58,15 @@ PageLayout SettingsPage::Layout(const RECT& area, int) {
 }
 
 void SettingsPage::OpenSettings() {
-  if (services_.settings->showSettingsAsDialog) panel_.Show();
-  else pages_.SelectPage(PageIndex::kSettings);
+  if (services_.settings->showSettingsAsDialog)
+    panel_.Show();
+  else
+    pages_.SelectPage(PageIndex::kSettings);
 }
 
 void SettingsPage::ApplySettingsPresentation() {
-  if (std::exchange(as_dialog_, services_.settings->showSettingsAsDialog) == services_.settings->showSettingsAsDialog) return;
+  if (std::exchange(as_dialog_, services_.settings->showSettingsAsDialog) == services_.settings->showSettingsAsDialog)
+    return;
   if (as_dialog_ && pages_.Current() == this) {
     const PageIndex previous = pages_.PreviousPage();
     pages_.SelectPage(previous != PageIndex::kSettings ? previous : PageIndex::kSummary);

@@ -17,7 +17,9 @@ SettingsWindow::SettingsWindow(MessageRouter& messages, PageHost& pages, const S
   pages.OnRestyle([this] {
     if (IsOpen()) Restyle();
   });
-  messages.AddInputFilter([this](const MSG& message) { return message.message == WM_MOUSEWHEEL && IsOpen() && form_->FilterWheel(message); });
+  messages.AddInputFilter([this](const MSG& message) {
+    return message.message == WM_MOUSEWHEEL && IsOpen() && form_->FilterWheel(message);
+  });
 }
 
 void SettingsWindow::Show() {

@@ -15,14 +15,15 @@ struct SettingsWindowKind {
   const wchar_t* className;
   const wchar_t* title;  // English
   std::span<const SettingSection> sections;
-  SIZE size;  // of the client area, in DIPs; with no height, as tall as the form
+  SIZE size;                        // of the client area, in DIPs; with no height, as tall as the form
   std::optional<SIZE> minimumSize;  // without one it cannot be resized
   int focusId;
 };
 
 class SettingsWindow {
  public:
-  SettingsWindow(MessageRouter& messages, PageHost& pages, const SettingsServices& services, const SettingsWindowKind& kind);
+  SettingsWindow(MessageRouter& messages, PageHost& pages, const SettingsServices& services,
+                 const SettingsWindowKind& kind);
 
   // Brings it forward when it is open.
   void Show();
