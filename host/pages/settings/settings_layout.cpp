@@ -20,6 +20,7 @@ constexpr int kTitleGap = 6;
 constexpr int kCardPadding = 14;
 constexpr int kCardTopPadding = 12;
 constexpr int kRowHeight = 24;
+constexpr int kListOverhang = 3;  // a closed list is a little higher than its row
 constexpr int kRowGap = 8;
 constexpr int kExplanationGap = 4;
 constexpr int kLabelGap = 10;
@@ -58,6 +59,7 @@ SettingCardLayout LayoutCard(const SettingSection& section, POINT corner, int wi
     } else {
       place.label = RectAt(left, line.top, label_width, Height(line));
       place.control = RectAt(place.label.right + scale(kLabelGap), line.top, control_width, Height(line));
+      if (row.kind == SettingKind::kChoice) place.control = Offset(place.control, 0, -scale(kListOverhang));
       if (row.kind == SettingKind::kSlider) {
         place.value = TakeRight(place.control, scale(kValueWidth));
         TakeRight(place.control, scale(kRowGap));
