@@ -78,7 +78,8 @@ PerformancePage::PerformancePage(MessageRouter& messages, SettingsStore& setting
 }
 
 void PerformancePage::OpenDevice(const core::SeriesKey& device) {
-  const core::SeriesKey wanted = device;  // entering the page rebuilds the rows, and `device` may be in one
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): entering the page rebuilds the row that holds it
+  const core::SeriesKey wanted = device;
   pages_.SelectPage(PageIndex::kPerformance);
   if (const std::optional<int> row = FindDeviceRow(history_.Devices(), wanted)) {
     list_.SelectPerformanceDevice(*row);
