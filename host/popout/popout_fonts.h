@@ -1,0 +1,41 @@
+// The fonts of one skin at one DPI, made when they are first needed. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "host/settings/skins/popout_skin.h"
+#include "platform/owned.h"
+
+namespace zorv::host {
+
+enum class PopoutFontSlot { kTitle = 0, kHeading, kLabel, kRow, kRowValue, kAuxCaption, kAuxLine, kValue };
+
+class PopoutFonts {
+ public:
+  PopoutFonts(const PopoutSkin& skin, int dpi);
+
+  // Never null.
+  HFONT GetPopoutFont(PopoutFontSlot slot) { return Find(slot, 0); }
+  // Up to two DIPs smaller, when the text would otherwise be cut short.
+  HFONT FittingFont(PopoutFontSlot slot, std::wstring_view text, int width);
+
+  // Holds the caption of any meter.
+  SIZE PopoutCaptionSize();
+
+ private:
+  HFONT Find(PopoutFontSlot slot, int shrink);
+  platform::OwnedFont Create(PopoutFontSlot slot, int shrink) const;
+
+  const PopoutSkin& skin_;
+  int dpi_;
+  std::optional<LOGFONTW> menu_font_;  // which the skins that we ship write in
+  std::map<std::pair<PopoutFontSlot, int>, platform::OwnedFont> fonts_;
+  std::optional<SIZE> caption_size_;
+};
+
+}  // namespace zorv::host
