@@ -38,6 +38,7 @@ int WindowsApplication::Run(int show_command) {
   harness_.Start(MakeHarnessHooks());
   snapshots_.Start();
   window_.Show(launch_.startPage.value_or(settings_->StartPage()), show_command, self_test_.windowSize);
+  popout_.UpdatePopoutWindow();
   if (previous_run_ && !previous_run_->exitedCleanly) {
     strip_.ShowNotice(N_(L"The previous run did not exit cleanly. Export System Information has the details."));
   }
@@ -60,6 +61,8 @@ HarnessHooks WindowsApplication::MakeHarnessHooks() {
     history_.SetSimulatedGpuCount(gpu_count);
     history_.SetProviderHealthSimulation(static_cast<ProviderHealthSimulation>(health));
   };
+  hooks.popoutSkinExists = [this](std::string_view id) { return skins_.PopoutSkinExists(id); };
+  hooks.popoutWindow = [this] { return popout_.Window(); };
   hooks.graphHistorySampleCount = [this] { return history_.Graphs().GraphHistorySampleCount(); };
   hooks.attributableProcesses = [this] { return history_.AttributableProcesses(); };
   return hooks;

@@ -21,6 +21,8 @@
 #include "host/pages/settings/settings_page.h"
 #include "host/pages/summary/summary_page.h"
 #include "host/pages/system_info/system_info_page.h"
+#include "host/popout/caption_button.h"
+#include "host/popout/popout_window.h"
 #include "host/render/gdi.h"
 #include "host/shell/background_poll.h"
 #include "host/shell/graph_clock.h"
@@ -90,6 +92,10 @@ class WindowsApplication {
   TrayIcons tray_{messages_, settings_, snapshots_, performance_};
   SettingsPage settings_page_{
       messages_, pages_, menus_, {settings_, tray_, nullptr}, MakeMediaFoundationClipPlayer(messages_.Window())};
+  SkinLibrary skins_{settings_};
+  PopoutMenu popout_menu_{messages_, settings_, menus_, skins_};
+  CaptionPopoutButton caption_button_{messages_, pages_, popout_menu_};
+  PopoutWindow popout_{messages_, settings_, snapshots_, history_, pages_, animator_, skins_, popout_menu_, {performance_, nullptr, nullptr}};
 
   // The self-test.
   HarnessRunner harness_{self_test_, messages_, settings_, snapshots_, pages_, table_, strip_};

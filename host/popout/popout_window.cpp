@@ -130,7 +130,7 @@ void PopoutWindow::PlacePopoutForSkin() {
 
 void PopoutWindow::RememberPopoutBounds() {
   const RECT rect = ScreenRectOf(Window());
-  if (IsEmpty(rect) || SavedBounds() == rect) return;
+  if (IsEmpty(rect) || SavedBounds().value_or(RECT{}) == rect) return;
   settings_.Change([&](AppSettings& settings) {
     settings.SetPopoutBounds(placed_skin_id_, {rect.left, rect.top, rect.right, rect.bottom});
   });
@@ -279,11 +279,11 @@ void PopoutWindow::PopoutInput(POINT point) {
   const AttributionRows& processes = view_.Processes();
   const PopoutTarget target = PopoutTargetAt(layout, static_cast<int>(processes.size()), point);
   if (target.device) return OpenPerformanceDeviceOfKind(*target.device);
-  if (target.processRow) {
+  if (target.processRow && links_.processes) {
     const core::ProcessKey process = processes[*target.processRow].key;
     RestoreMainWindow(pages_.Window());
-    links_.processes.RevealProcessRow(process);
-  } else if (target.processesPage) {
+    links_.processes->RevealProcessRow(process);
+  } else if (target.processRow || target.processesPage) {
     RestoreMainWindow(pages_.Window());
     pages_.SelectPage(PageIndex::kProcesses);
   }
