@@ -40,7 +40,8 @@ PaintTimes Measure(const PopoutSkin& skin, int process_count) {
     view.PaintPopout({.dc = dc, .moving = &moving});
   };
   for (const std::uint64_t sequence : {1, 8}) {
-    shell.snapshots.InstallFixture(tests::MakeFullMachineSnapshot({.sequence = sequence, .processCount = process_count}));
+    shell.snapshots.InstallFixture(
+        tests::MakeFullMachineSnapshot({.sequence = sequence, .processCount = process_count}));
     history.RecordSnapshot();
     view.ForgetReadings();
     paint();

@@ -95,7 +95,9 @@ class WindowsApplication {
   SkinLibrary skins_{settings_};
   PopoutMenu popout_menu_{messages_, settings_, menus_, skins_};
   CaptionPopoutButton caption_button_{messages_, pages_, popout_menu_};
-  PopoutWindow popout_{messages_, settings_, snapshots_, history_, pages_, animator_, skins_, popout_menu_, {performance_, nullptr, nullptr}};
+  PopoutWindow popout_{messages_, settings_,    snapshots_,
+                       history_,  pages_,       animator_,
+                       skins_,    popout_menu_, {performance_, nullptr, nullptr}};
 
   // The self-test.
   HarnessRunner harness_{self_test_, messages_, settings_, snapshots_, pages_, table_, strip_};

@@ -27,7 +27,8 @@ RECT CaptionButtonsByMetrics(HWND window) {
 RECT CaptionPopoutButtonRect(HWND window) {
   if (IsEmpty(WholeRect(window))) return {};
   RECT buttons{};
-  if (FAILED(DwmGetWindowAttribute(window, DWMWA_CAPTION_BUTTON_BOUNDS, &buttons, sizeof(buttons))) || IsEmpty(buttons)) {
+  if (FAILED(DwmGetWindowAttribute(window, DWMWA_CAPTION_BUTTON_BOUNDS, &buttons, sizeof(buttons))) ||
+      IsEmpty(buttons)) {
     buttons = CaptionButtonsByMetrics(window);
   }
   // The buttons begin on the line of the window's border, which ours would cover.

@@ -82,7 +82,9 @@ void PopoutFrame::PaintBadge(const PaintContext& context, SkinPictureCache& pict
   if (skin_.logo && pictures.DrawSkinPicture(context.dc, badge, *skin_.logo, SkinPictureFit::kFit)) return;
 
   const float scale = context.ScaleFactor();
-  const auto place = [&](MaskPoint point) { return MaskPoint{point.x * scale, (point.y + 0.5f) * scale + Height(badge) / 2.0f}; };
+  const auto place = [&](MaskPoint point) {
+    return MaskPoint{point.x * scale, (point.y + 0.5f) * scale + Height(badge) / 2.0f};
+  };
   AlphaMask pulse(Width(badge), Height(badge));
   for (std::size_t i = 1; i < std::size(kPulse); ++i) pulse.StrokeLine(place(kPulse[i - 1]), place(kPulse[i]), scale);
   DrawMask(context.dc, pulse, {badge.left, badge.top}, pen_.OverWindow(skin_.badgeInk));
@@ -92,7 +94,8 @@ void PopoutFrame::PaintGrip(const PaintContext& context) const {
   const int size = context.Scale(10);
   const float scale = context.ScaleFactor(), edge = size - 2.5f * scale;
   AlphaMask grip(size, size);
-  for (const float length : {0.0f, 3 * scale, 6 * scale}) grip.StrokeLine({edge - length, edge}, {edge, edge - length}, scale);
+  for (const float length : {0.0f, 3 * scale, 6 * scale})
+    grip.StrokeLine({edge - length, edge}, {edge, edge - length}, scale);
   DrawMask(context.dc, grip, {layout_.inner.right - size, layout_.inner.bottom - size}, pen_.OverWindow(skin_.gripInk));
 }
 

@@ -136,7 +136,8 @@ class LayoutBuilder {
 PopoutTarget MeterTargetAt(const PopoutLayout& layout, POINT point) {
   const RECT& first = layout.meters.front().cell;
   const int count = static_cast<int>(layout.meters.size());
-  const int column = std::clamp<int>((point.x - first.left) / std::max(1L, layout.meterPitch.cx), 0, layout.columns - 1);
+  const int column =
+      std::clamp<int>((point.x - first.left) / std::max(1L, layout.meterPitch.cx), 0, layout.columns - 1);
   const int row = std::clamp<int>((point.y - first.top) / std::max(1L, layout.meterPitch.cy), 0,
                                   DivideRoundingUp(count, layout.columns) - 1);
   const int index = row * layout.columns + column;

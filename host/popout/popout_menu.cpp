@@ -37,7 +37,8 @@ PopoutMenu::PopoutMenu(MessageRouter& messages, SettingsStore& settings, MenuBar
     AddModes(menu.AddSubmenu(N_(L"&PopOut")), N_(L"&Off"));
     AddSkins(menu.AddSubmenu(N_(L"S&kin")));
   });
-  messages.OnCommandRange(IDM_POPOUT_MODE_FIRST, kModeCount, [this](int i) { SetPopoutMode(static_cast<PopoutMode>(i)); });
+  messages.OnCommandRange(IDM_POPOUT_MODE_FIRST, kModeCount,
+                          [this](int i) { SetPopoutMode(static_cast<PopoutMode>(i)); });
   messages.OnCommandRange(IDM_SKIN_FIRST, kMostSkins, [this](int i) { skins_.SelectPopoutSkin(i); });
   messages.OnCommand(IDM_RELOAD_SKINS, [this] { skins_.ReloadPopoutSkins(); });
   messages.OnCommand(IDM_OPEN_SKINS_FOLDER, [this] { OpenUserSkinsFolder(messages_.Window()); });

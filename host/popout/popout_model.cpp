@@ -66,7 +66,9 @@ std::vector<PopoutAuxiliaryCell> AuxiliaryRow(const ChannelDevices& devices, std
   const auto text = [&](SkinChannelKind channel, core::MetricReading DeviceSnapshot::* reading, auto format) {
     return devices[channel] ? format(devices[channel]->*reading) : std::wstring(kDash);
   };
-  const auto rate = [&](SkinChannelKind channel, auto reading) { return text(channel, reading, FormatReadingByteRate); };
+  const auto rate = [&](SkinChannelKind channel, auto reading) {
+    return text(channel, reading, FormatReadingByteRate);
+  };
   const auto gpu_percent = [](const core::MetricReading& reading) {
     const std::optional<double> percent = ReadingNumber(reading);
     return percent ? FormatPercent(*percent) : kDash;

@@ -76,9 +76,11 @@ void PopoutTiles::PaintLedBar(const PopoutMeterPlace& place, std::optional<doubl
   RECT clip{};
   IntersectRect(&clip, &glow, &room);
   const PopoutChannel& channel = skin_.Channel(place.kind);
-  PaintLedBarMeter(
-      context_, bar, animation, percent,
-      {.lit = pen_.OverTile(channel.lit), .unlit = pen_.OverTile(channel.unlit), .glowScale = kLedGlowScale, .clip = clip});
+  PaintLedBarMeter(context_, bar, animation, percent,
+                   {.lit = pen_.OverTile(channel.lit),
+                    .unlit = pen_.OverTile(channel.unlit),
+                    .glowScale = kLedGlowScale,
+                    .clip = clip});
 }
 
 void PopoutTiles::PaintGraph(const RECT& body, std::span<const double> history, COLORREF lit) {
@@ -123,8 +125,9 @@ void PopoutTiles::PaintColumn(const RECT& body, SkinChannelKind kind, const Popo
                 cell < lit_cells ? pen_.OverTile(channel.lit) : unlit);
     }
   }
-  FittedText(kind == SkinChannelKind::kThermal ? FormatOptionalTemperature(model.hottestCelsius) : PercentOrDash(percent),
-             {body.left - S(4), band.top, body.right + S(4), band.bottom}, kRowValue, pen_.ChannelInk(channel.lit));
+  FittedText(
+      kind == SkinChannelKind::kThermal ? FormatOptionalTemperature(model.hottestCelsius) : PercentOrDash(percent),
+      {body.left - S(4), band.top, body.right + S(4), band.bottom}, kRowValue, pen_.ChannelInk(channel.lit));
 }
 
 void PopoutTiles::PaintProcessorGrid(std::span<const double> loads) {

@@ -18,8 +18,8 @@ void Copy(HDC to, HDC from, const RECT& rect) {
 }
 
 void Blend(HDC to, HDC from, const RECT& rect, double opacity) {
-  GdiAlphaBlend(to, rect.left, rect.top, Width(rect), Height(rect), from, rect.left, rect.top, Width(rect), Height(rect),
-                {AC_SRC_OVER, 0, static_cast<BYTE>(std::lround(opacity * 255)), 0});
+  GdiAlphaBlend(to, rect.left, rect.top, Width(rect), Height(rect), from, rect.left, rect.top, Width(rect),
+                Height(rect), {AC_SRC_OVER, 0, static_cast<BYTE>(std::lround(opacity * 255)), 0});
 }
 
 }  // namespace
@@ -71,9 +71,9 @@ void PopoutView::RebuildModel() {
   model_ = BuildPopoutModel(snapshot.get(), history_.PopoutDevices(), history_.Graphs(),
                             pen_->Skin().meterStyle == SkinMeterStyle::kGraph);
   if (!snapshot) return;
-  model_.processes =
-      LiveTopProcesses(*snapshot, history_.AttributableProcesses(), history_.SelfExclusion(),
-                       settings_->ReadUiFlag(ui::kShowExitedProcesses), std::max(layout_.rowsThatFit, kRankedProcesses));
+  model_.processes = LiveTopProcesses(*snapshot, history_.AttributableProcesses(), history_.SelfExclusion(),
+                                      settings_->ReadUiFlag(ui::kShowExitedProcesses),
+                                      std::max(layout_.rowsThatFit, kRankedProcesses));
   if (std::exchange(flashed_sequence_, snapshot->sequence) != snapshot->sequence) {
     flashes_.Update(model_.processes, GetTickCount64());
   }

@@ -1,5 +1,5 @@
-// The popout's picture, built in layers so that each costs only as often as it changes: the backdrop once for a skin and
-// a size, the readings once for a snapshot, and only the LED bars and the fading rows for every frame. It needs no
+// The popout's picture, built in layers so that each costs only as often as it changes: the backdrop once for a skin
+// and a size, the readings once for a snapshot, and only the LED bars and the fading rows for every frame. It needs no
 // window. User-interface thread only.
 #pragma once
 

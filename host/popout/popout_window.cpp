@@ -94,13 +94,13 @@ void PopoutWindow::ApplySettings(const AppSettings& before, const AppSettings& n
 void PopoutWindow::Create() {
   placed_skin_id_ = settings_->PopoutSkinId();
   hovered_ = false;
-  window_.Reset(CreateWindowTranslated(
-      {.className = kPopoutClass,
-       .title = N_(L"ZORV Popout"),
-       .style = WS_POPUP | WS_THICKFRAME,
-       .exStyle = WS_EX_TOOLWINDOW | WS_EX_LAYERED,
-       .bounds = InitialBounds(skins_.CurrentSkin(), WindowDpi(pages_.Window()), SavedBounds())},
-      [this](const Message& message) { return HandleMessage(message); }));
+  window_.Reset(
+      CreateWindowTranslated({.className = kPopoutClass,
+                              .title = N_(L"ZORV Popout"),
+                              .style = WS_POPUP | WS_THICKFRAME,
+                              .exStyle = WS_EX_TOOLWINDOW | WS_EX_LAYERED,
+                              .bounds = InitialBounds(skins_.CurrentSkin(), WindowDpi(pages_.Window()), SavedBounds())},
+                             [this](const Message& message) { return HandleMessage(message); }));
   if (!window_) return;
 
   // It was given its frame before the handler could say that it has none.
@@ -160,7 +160,8 @@ void PopoutWindow::ApplyPopoutRegion() {
 
 void PopoutWindow::ApplyPopoutAlpha() {
   if (!window_) return;
-  const double opacity = hovered_ && settings_->popoutOpaqueOnHover ? 1 : std::clamp(settings_->popoutOpacity, 0.0, 1.0);
+  const double opacity =
+      hovered_ && settings_->popoutOpaqueOnHover ? 1 : std::clamp(settings_->popoutOpacity, 0.0, 1.0);
   SetLayeredWindowAttributes(Window(), 0, static_cast<BYTE>(std::lround(opacity * 255)), LWA_ALPHA);
 }
 

@@ -25,7 +25,9 @@ const PopoutSkin& SkinLibrary::CurrentSkin() {
   return skin.id == kConsoleSkinId && !CurrentTheme().UsesDarkChrome() ? LightConsoleSkin() : skin;
 }
 
-bool SkinLibrary::PopoutSkinExists(std::string_view id) { return std::ranges::count(Skins(), id, &PopoutSkin::id) != 0; }
+bool SkinLibrary::PopoutSkinExists(std::string_view id) {
+  return std::ranges::count(Skins(), id, &PopoutSkin::id) != 0;
+}
 
 void SkinLibrary::SelectPopoutSkin(std::size_t index) {
   if (index < Skins().size()) Select(Skins()[index].id);

@@ -18,7 +18,8 @@ namespace zorv::host {
 // The colour as it looks over an opaque base.
 constexpr COLORREF BlendSkinColor(PopoutColour colour, COLORREF base) {
   const auto mix = [&](int shift) {
-    return ((colour.color >> shift & 0xFF) * colour.alpha + (base >> shift & 0xFF) * (255 - colour.alpha)) / 255 << shift;
+    return ((colour.color >> shift & 0xFF) * colour.alpha + (base >> shift & 0xFF) * (255 - colour.alpha)) / 255
+           << shift;
   };
   return mix(0) | mix(8) | mix(16);
 }
@@ -49,7 +50,9 @@ class SkinPen {
   // light one.
   COLORREF ChannelInk(PopoutColour colour) const;
 
-  void DrawSkinTile(const PaintContext& context, const RECT& rect) { DrawSkinTile(context, rect, skin_.tileCornerRadius); }
+  void DrawSkinTile(const PaintContext& context, const RECT& rect) {
+    DrawSkinTile(context, rect, skin_.tileCornerRadius);
+  }
   void DrawSkinTile(const PaintContext& context, const RECT& rect, float corner_dips);
 
   // As it is given, with the skin's glow.

@@ -94,8 +94,8 @@ bool SkinPictureCache::DrawSkinPicture(HDC dc, const RECT& rect, const SkinPictu
 platform::OwnedRegion SkinPictureCache::CreateSkinWindowRegion(const PopoutSkin& skin, SIZE size, int dpi) {
   DibSurface fitted;
   const bool masked = !SkinUsesShape(skin) && skin.mask && Render(*skin.mask, skin.mask->fit, size, fitted);
-  platform::OwnedRegion region =
-      RegionOfMask(masked ? AlphaOf(fitted) : FillOutline(BuildSkinShapePath({0, 0, size.cx, size.cy}, skin, dpi), size));
+  platform::OwnedRegion region = RegionOfMask(
+      masked ? AlphaOf(fitted) : FillOutline(BuildSkinShapePath({0, 0, size.cx, size.cy}, skin, dpi), size));
   RECT bounds{};
   if (GetRgnBox(region.Get(), &bounds) == NULLREGION) region.Reset();
   return region;

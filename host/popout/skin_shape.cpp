@@ -120,7 +120,8 @@ AlphaMask FillOutline(std::span<const MaskPoint> outline, SIZE size) {
 
 AlphaMask StrokeOutline(std::span<const MaskPoint> outline, SIZE size, float width) {
   AlphaMask mask(size.cx, size.cy);
-  for (std::size_t i = 0; i < outline.size(); ++i) mask.StrokeLine(outline[i], outline[(i + 1) % outline.size()], width);
+  for (std::size_t i = 0; i < outline.size(); ++i)
+    mask.StrokeLine(outline[i], outline[(i + 1) % outline.size()], width);
   return mask;
 }
 

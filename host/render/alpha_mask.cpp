@@ -37,6 +37,8 @@ void AlphaMask::StrokeArc(MaskPoint center, float radius, float start, float swe
   const MaskBox bounds{center.x, center.y, center.x, center.y};
   AddShape(bounds.Grown(radius + width / 2), [&](MaskPoint point) {
     const float x = point.x - center.x, y = point.y - center.y;
+    const float from_ring = std::abs(Length(x, y) - radius) - width / 2;
+    if (from_ring > 1) return from_ring;  // most pixels, which so need no angle
     const float from_middle = std::remainder(std::atan2(y, x) / kRadiansPerDegree - start - sweep / 2, 360.0f);
     const float nearest = (start + sweep / 2 + std::clamp(from_middle, -sweep / 2, sweep / 2)) * kRadiansPerDegree;
     return Length(x - radius * std::cos(nearest), y - radius * std::sin(nearest)) - width / 2;

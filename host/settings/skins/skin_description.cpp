@@ -24,9 +24,10 @@ constexpr int kRegularWeight = 400;
 constexpr std::uint8_t kDerivedUnlitAlpha = 0x1F;
 
 constexpr Word<SkinChannelKind> kChannelWords[] = {
-    {"cpu", SkinChannelKind::kCpu},         {"memory", SkinChannelKind::kMemory}, {"gpu", SkinChannelKind::kGpu},
-    {"thermal", SkinChannelKind::kThermal}, {"disk", SkinChannelKind::kDisk},     {"network", SkinChannelKind::kNetwork},
-    {"power", SkinChannelKind::kPower},     {"alert", SkinChannelKind::kAlert}};
+    {"cpu", SkinChannelKind::kCpu},     {"memory", SkinChannelKind::kMemory},
+    {"gpu", SkinChannelKind::kGpu},     {"thermal", SkinChannelKind::kThermal},
+    {"disk", SkinChannelKind::kDisk},   {"network", SkinChannelKind::kNetwork},
+    {"power", SkinChannelKind::kPower}, {"alert", SkinChannelKind::kAlert}};
 constexpr Word<SkinShapeKind> kShapeWords[] = {{"circle", SkinShapeKind::kCircle}, {"ellipse", SkinShapeKind::kEllipse},
                                                {"oval", SkinShapeKind::kEllipse},  {"capsule", SkinShapeKind::kCapsule},
                                                {"pill", SkinShapeKind::kCapsule},  {"polygon", SkinShapeKind::kPolygon},

@@ -25,7 +25,8 @@ TEST(PopoutLayout, EachStyleArrangesItsMeters) {
                {kGraph, 320, {163, 113, 310, 179}}, {kVertical, 289, {214, 39, 276, 147}},
                {kRows, 202, {106, 60, 184, 72}},    {kRows, 201, {18, 86, 183, 98}}};
   for (const auto& [style, width, last] : cases) {
-    EXPECT_TRUE(LayOut({.meterStyle = style}, width).meters.back().cell == last) << static_cast<int>(style) << " " << width;
+    EXPECT_TRUE(LayOut({.meterStyle = style}, width).meters.back().cell == last)
+        << static_cast<int>(style) << " " << width;
   }
 }
 
@@ -53,7 +54,8 @@ TEST(PopoutLayout, ClicksLeadToWhatIsPaintedThere) {
                                                   {Center(layout.ProcessRow(1)), {.processRow = 1}},
                                                   {Center(layout.ProcessRow(2)), {.processesPage = true}},
                                                   {{2, 250}, {}}};
-  for (const auto& [point, target] : cases) EXPECT_EQ(PopoutTargetAt(layout, 2, point), target) << point.x << "," << point.y;
+  for (const auto& [point, target] : cases)
+    EXPECT_EQ(PopoutTargetAt(layout, 2, point), target) << point.x << "," << point.y;
 
   EXPECT_EQ(PopoutHitArea(layout, false, {319, 0}), HTCAPTION);
   EXPECT_EQ(PopoutHitArea(layout, true, {319, 0}), HTTOPRIGHT);

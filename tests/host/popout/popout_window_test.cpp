@@ -59,8 +59,9 @@ class PopoutWindowTest : public testing::Test {
   RecordingLinks links_;
   SkinLibrary skins_{shell_.settings, [this] { return on_disk_; }};
   PopoutMenu menu_{shell_.messages, shell_.settings, shell_.menus, skins_};
-  PopoutWindow popout_{shell_.messages, shell_.settings, shell_.snapshots, history_, shell_.pages,
-                       shell_.animator, skins_, menu_, {links_, &links_, &links_}};
+  PopoutWindow popout_{shell_.messages, shell_.settings, shell_.snapshots,
+                       history_,        shell_.pages,    shell_.animator,
+                       skins_,          menu_,           {links_, &links_, &links_}};
 };
 
 TEST_F(PopoutWindowTest, FollowsTheSettings) {
@@ -129,7 +130,9 @@ TEST_F(PopoutWindowTest, TheNetworkGraphEndsAtTheMetersValue) {
 TEST(PopoutModel, InventsNothingBeforeTheFirstSnapshot) {
   const PopoutModel model = BuildPopoutModel(nullptr, {}, GraphHistory{}, true);
   for (const PopoutMeter& meter : model.meters) EXPECT_FALSE(meter.percent);
-  for (const PopoutAuxiliaryCell& cell : model.auxiliaryRow) EXPECT_TRUE(cell.lines.back().ends_with(L"—"));
+  for (const PopoutAuxiliaryCell& cell : model.auxiliaryRow) {
+    for (const std::wstring& line : cell.lines) EXPECT_EQ(line.find_first_of(L"0123456789"), line.npos) << line;
+  }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(SkinDescription, OnlyTheEnvelopeRefusesASkin) {
       {R"({"format":1,"id":"a b","name":"A"})", kInvalid},
       {R"({"format":1,"id":"a","name":""})", kInvalid},
       {R"({"format":1,"id":"a","name":")" + std::string(65, 'n') + "\"}", kInvalid}};
-  for (const auto& [text, status] : cases) EXPECT_EQ(ParseSkinDescription(text, true).status, status) << text.substr(0, 80);
+  for (const auto& [text, status] : cases)
+    EXPECT_EQ(ParseSkinDescription(text, true).status, status) << text.substr(0, 80);
 }
 
 TEST(SkinDescription, ReadsColours) {
@@ -94,11 +95,12 @@ TEST(SkinDescription, ChannelsDeriveFromTheirAccentAndTheCommonGauge) {
 }
 
 TEST(SkinDescription, PicturesArePlainFilesOfASkinFolder) {
-  for (const char* name : {"", "../a.png", "a\\b.png", "C:a.png", "a.png:s", ".a.png", "a.", "a ", "CON.png", "com1.x.png",
-                           "conin$", "a\tb.png", "a*.png"}) {
+  for (const char* name : {"", "../a.png", "a\\b.png", "C:a.png", "a.png:s", ".a.png", "a.", "a ", "CON.png",
+                           "com1.x.png", "conin$", "a\tb.png", "a*.png"}) {
     EXPECT_FALSE(IsValidSkinPictureName(name)) << name;
   }
-  for (const char* name : {"my logo.PNG", "é.png", "com0.png", "console.png"}) EXPECT_TRUE(IsValidSkinPictureName(name));
+  for (const char* name : {"my logo.PNG", "é.png", "com0.png", "console.png"})
+    EXPECT_TRUE(IsValidSkinPictureName(name));
 
   const std::string header = R"("header":{"logo":{"file":"a.png","fit":"Tile","width":200,"height":4}})";
   const SkinPictureRef logo = Parse(header).logo.value();

@@ -55,9 +55,9 @@ TEST_F(SkinLoaderTest, BadSkinsAreReportedAndTheOthersLoadInOrder) {
 
   const SkinLoadResult result = Load();
   EXPECT_EQ(Names(result), (Texts{L"Classic", L"Alpha", L"alpha", L"beta"}));
-  EXPECT_EQ(result.messages, (Texts{L"a.json — repeats an existing skin name", L"d.zorvskin — has no readable skin.json",
-                                    L"e.json — could not be read", L"f.json — was written for another version",
-                                    L"g.json — is not a valid skin"}));
+  EXPECT_EQ(result.messages, (Texts{L"a.json — repeats an existing skin name",
+                                    L"d.zorvskin — has no readable skin.json", L"e.json — could not be read",
+                                    L"f.json — was written for another version", L"g.json — is not a valid skin"}));
 }
 
 TEST_F(SkinLoaderTest, HostilePicturesAreLeftOut) {
