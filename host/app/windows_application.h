@@ -14,6 +14,7 @@
 #include "core/sampling/shutdown_watchdog.h"
 #include "host/app/launch_options.h"
 #include "host/app/run_journal.h"
+#include "host/benchmarks/page/benchmarks_page.h"
 #include "host/harness/harness_runner.h"
 #include "host/pages/connections/connections_page.h"
 #include "host/pages/performance/performance_page.h"
@@ -87,6 +88,7 @@ class WindowsApplication {
                                pages_,    menus_,    side_list_, canvas_};
   SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,  canvas_, animator_,
                        history_,  graph_clock_, performance_, nullptr, nullptr};
+  BenchmarksPage benchmarks_{messages_, poll_, settings_, pages_, menus_, side_list_, canvas_};
 
   // What lives outside the page area.
   TrayIcons tray_{messages_, settings_, snapshots_, performance_};
