@@ -29,7 +29,7 @@ constexpr std::pair<int, ProcessCommand> kControlCommands[] = {
 }  // namespace
 
 ProcessMenu::ProcessMenu(SnapshotFeed& snapshots, PageHost& pages, TableView& table, IManagementJobs& jobs,
-                         ProcessActions& actions, IProcessInspector& inspector, IExplorerRestart& explorer,
+                         ProcessActions& actions, IProcessInspector* inspector, IExplorerRestart* explorer,
                          ShowUserMessage show)
     : snapshots_(snapshots),
       pages_(pages),
@@ -67,12 +67,13 @@ void ProcessMenu::DispatchContextMenuCommand(int id, const DisplayRow& row, cons
 
   switch (id) {
     case IDM_INSPECT:
-      inspector_.OpenProcessInspector(key);
+      if (inspector_) inspector_->OpenProcessInspector(key);
       return;
     case IDM_END_TASK:
       return actions_.ConfirmEndTask();
     case IDM_RESTART_EXPLORER:
-      return explorer_.RestartExplorer();
+      if (explorer_) explorer_->RestartExplorer();
+      return;
     case IDM_AFFINITY_ALL:
       return SetAffinity(key, std::nullopt);
     case IDM_WAIT_CHAIN:
@@ -131,7 +132,8 @@ void ProcessMenu::CreateMemoryDump(const core::ProcessKey& key) {
   } else if (folder.empty()) {
     show_({N_(L"Windows could not locate the temporary folder.")}, label);
   } else {
-    const auto dump = [process, path = platform::JoinPath(folder, MemoryDumpFileName(key))](const std::stop_token& stop) {
+    const auto dump = [process,
+                       path = platform::JoinPath(folder, MemoryDumpFileName(key))](const std::stop_token& stop) {
       return CreateDumpFile(path, [&](HANDLE file) { return WriteFullMemoryDump(process->handle.Get(), file, stop); });
     };
     jobs_.QueueManagementJob({label, dump});

@@ -42,12 +42,9 @@ struct PriorityItem {
 };
 
 inline constexpr PriorityItem kPriorityItems[] = {
-    {N_(L"Realtime"), core::priority_level::kRealtime},
-    {N_(L"High"), core::priority_level::kHigh},
-    {N_(L"Above normal"), core::priority_level::kAboveNormal},
-    {N_(L"Normal"), core::priority_level::kNormal},
-    {N_(L"Below normal"), core::priority_level::kBelowNormal},
-    {N_(L"Low"), core::priority_level::kIdle},
+    {N_(L"Realtime"), core::priority_level::kRealtime},        {N_(L"High"), core::priority_level::kHigh},
+    {N_(L"Above normal"), core::priority_level::kAboveNormal}, {N_(L"Normal"), core::priority_level::kNormal},
+    {N_(L"Below normal"), core::priority_level::kBelowNormal}, {N_(L"Low"), core::priority_level::kIdle},
 };
 
 // `keys` are never none, and items about one process are about the first. Without `view_items`, the short menu.

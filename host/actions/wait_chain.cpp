@@ -16,12 +16,13 @@ namespace zorv::host {
 namespace {
 
 constexpr DWORD kMaxChainNodes = 16;
+constexpr DWORD kErrorTooManyThreads = 565;  // the toolchain has no name for it
 
 struct WaitChainCounts {
   std::uint64_t analyzed = 0, blocked = 0, cycles = 0, truncated = 0, refused = 0, skipped = 0;
 
   void Add(const WaitChain& chain) {
-    const bool cut_short = chain.error == ERROR_MORE_DATA || chain.error == ERROR_TOO_MANY_THREADS;
+    const bool cut_short = chain.error == ERROR_MORE_DATA || chain.error == kErrorTooManyThreads;
     if (chain.error != ERROR_SUCCESS && !cut_short) {
       ++refused;
       return;
@@ -89,8 +90,9 @@ UserMessage Report(const WaitChainCounts& counts) {
   if (counts.refused != 0) text += L"\r\nThreads refused: " + FormatCount(counts.refused);
   if (counts.skipped != 0) text += L"\r\nThreads skipped: " + FormatCount(counts.skipped);
   if (counts.truncated + counts.refused + counts.skipped != 0) {
-    text += L"\r\n\r\n" +
-            TranslateText(L"Not every thread or chain could be read, so these counts are a minimum rather than a total.");
+    text +=
+        L"\r\n\r\n" +
+        TranslateText(L"Not every thread or chain could be read, so these counts are a minimum rather than a total.");
   }
   return {std::move(text), static_cast<UINT>(counts.cycles != 0 ? MB_ICONWARNING : MB_ICONINFORMATION)};
 }
@@ -100,7 +102,8 @@ UserMessage Report(const WaitChainCounts& counts) {
 WaitChainReader OpenWaitChainSession() {
   using platform::FindSystemExport;
   constexpr const wchar_t* kLibrary = L"advapi32.dll";
-  static const auto open = FindSystemExport<decltype(OpenThreadWaitChainSession)>(kLibrary, "OpenThreadWaitChainSession");
+  static const auto open =
+      FindSystemExport<decltype(OpenThreadWaitChainSession)>(kLibrary, "OpenThreadWaitChainSession");
   static const auto close =
       FindSystemExport<decltype(CloseThreadWaitChainSession)>(kLibrary, "CloseThreadWaitChainSession");
   static const auto get_chain = FindSystemExport<decltype(GetThreadWaitChain)>(kLibrary, "GetThreadWaitChain");

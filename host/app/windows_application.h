@@ -12,6 +12,9 @@
 #include "core/sampling/action_dispatcher.h"
 #include "core/sampling/platform_services.h"
 #include "core/sampling/shutdown_watchdog.h"
+#include "host/actions/management_queue.h"
+#include "host/actions/process_icons.h"
+#include "host/actions/process_menu.h"
 #include "host/app/launch_options.h"
 #include "host/app/run_journal.h"
 #include "host/benchmarks/page/benchmarks_page.h"
@@ -19,6 +22,7 @@
 #include "host/pages/connections/connections_page.h"
 #include "host/pages/performance/performance_page.h"
 #include "host/pages/power/power_page.h"
+#include "host/pages/processes/processes_page.h"
 #include "host/pages/settings/settings_page.h"
 #include "host/pages/summary/summary_page.h"
 #include "host/pages/system_info/system_info_page.h"
@@ -77,8 +81,14 @@ class WindowsApplication {
   TableView table_{messages_, pages_, animator_};
 
   // Actions on the machine.
+  const ShowUserMessage message_boxes_ = MessageBoxesOf(messages_.Window());
+  ManagementQueue jobs_{messages_, poll_, snapshots_, pages_, message_boxes_};
+  ProcessIcons process_icons_{messages_, snapshots_, pages_};
+  ProcessActions process_actions_{messages_, settings_, snapshots_, pages_, table_, jobs_, dispatcher_, message_boxes_};
+  ProcessMenu process_menu_{snapshots_, pages_, table_, jobs_, process_actions_, nullptr, nullptr, message_boxes_};
 
   // The table pages.
+  ProcessesPage processes_{settings_, snapshots_, history_, pages_, table_, process_icons_, process_menu_, nullptr};
   SystemInfoPage system_info_{messages_, pages_, menus_, table_, snapshots_, previous_run_};
   PowerPage power_{pages_, table_, snapshots_};
   ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_};
@@ -86,8 +96,8 @@ class WindowsApplication {
   // The graphical pages.
   PerformancePage performance_{messages_, settings_, snapshots_, history_, graph_clock_,
                                pages_,    menus_,    side_list_, canvas_};
-  SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,  canvas_, animator_,
-                       history_,  graph_clock_, performance_, nullptr, nullptr};
+  SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,      canvas_,        animator_,
+                       history_,  graph_clock_, performance_, &processes_, &process_icons_};
   BenchmarksPage benchmarks_{messages_, poll_, settings_, pages_, menus_, side_list_, canvas_};
 
   // What lives outside the page area.
@@ -99,7 +109,7 @@ class WindowsApplication {
   CaptionPopoutButton caption_button_{messages_, pages_, popout_menu_};
   PopoutWindow popout_{messages_, settings_,    snapshots_,
                        history_,  pages_,       animator_,
-                       skins_,    popout_menu_, {performance_, nullptr, nullptr}};
+                       skins_,    popout_menu_, {performance_, &processes_, &process_icons_}};
 
   // The self-test.
   HarnessRunner harness_{self_test_, messages_, settings_, snapshots_, pages_, table_, strip_};

@@ -481,6 +481,7 @@ void TableView::ShowContextMenu(std::optional<POINT> screen_point) {
   pages_.SetContextMenuOpen(true);
   page_->ShowListContextMenu(row, *screen_point);
   pages_.SetContextMenuOpen(false);
+  pages_.RefreshPage();  // with the snapshots that it was held back from
 }
 
 bool TableView::OnKey(const Message& message) {

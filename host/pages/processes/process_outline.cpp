@@ -82,10 +82,11 @@ class Outliner {
   // A process is found by its name, account, path, app, id and its parent's id.
   bool MatchesSearch(const ProcessSnapshot& process) {
     if (options_.search.IsEmpty()) return true;
+    const std::string pid = std::to_string(process.key.pid), parent_pid = std::to_string(process.parentProcessId);
     search_text_.clear();
     for (const std::string_view field : std::initializer_list<std::string_view>{
              process.name, DisplayAccountName(process.userName, options_.fullAccountNames), process.imagePath,
-             process.groupName, std::to_string(process.key.pid), std::to_string(process.parentProcessId)}) {
+             process.groupName, pid, parent_pid}) {
       search_text_.append(field).push_back('\n');
     }
     return options_.search.Matches(search_text_);
@@ -157,7 +158,8 @@ class Outliner {
       OutlineEntry entry{.process = &processes_[position], .depth = depth, .hasChildren = !children_[position].empty()};
       entry.expanded = !entry.hasChildren || !tree_.IsCollapsed(entry.process->key);
       if (entry.expanded) {
-        for (const std::size_t child : children_[position] | std::views::reverse) waiting_.emplace_back(child, depth + 1);
+        for (const std::size_t child : children_[position] | std::views::reverse)
+          waiting_.emplace_back(child, depth + 1);
       } else {
         entry.totalled = FoldBranch(position);
       }

@@ -30,7 +30,7 @@ ProcessFamily FamilyOf(const core::SystemSnapshot& snapshot) {
 
 ProcessesPage::ProcessesPage(SettingsStore& settings, const SnapshotFeed& snapshots, const LiveHistory& history,
                              PageHost& pages, TableView& table, IProcessIcons& icons, IProcessMenu& menu,
-                             IProcessInspector& inspector)
+                             IProcessInspector* inspector)
     : TablePage(kTableOptions),
       settings_(settings),
       snapshots_(snapshots),
@@ -52,7 +52,8 @@ void ProcessesPage::Refresh() {
     table_.SetTableRows(*this, ProcessColumns(), std::move(rows));
     highlights_.UpdateChangeHighlights(table_.Rows(), snapshot->sequence, GetTickCount64());
   } else if (!pages_.SearchText().empty()) {
-    table_.ShowTableStatus(N_(L"No matching process details"), N_(L"Clear the search box to restore all process rows."));
+    table_.ShowTableStatus(N_(L"No matching process details"),
+                           N_(L"Clear the search box to restore all process rows."));
   } else {
     table_.ShowTableStatus(N_(L"No process details were reported"), CapabilityText(*snapshot, "process.telemetry"));
   }
@@ -80,7 +81,8 @@ std::vector<DisplayRow> ProcessesPage::BuildRows(const core::SystemSnapshot& sna
        .followed = followed_,
        .smoothedCpu = [this](const core::ProcessKey& key) { return history_.SmoothedCpu(key); },
        .icon = [this](const core::ProcessSnapshot& process) { return icons_.ProcessIconFor(process); },
-       .exitTick = [this](const core::ProcessKey& key) { return snapshots_.ExitTick(key).value_or(GetTickCount64()); }});
+       .exitTick =
+           [this](const core::ProcessKey& key) { return snapshots_.ExitTick(key).value_or(GetTickCount64()); }});
 }
 
 void ProcessesPage::ToggleRow(const DisplayRow& row) {
@@ -88,7 +90,7 @@ void ProcessesPage::ToggleRow(const DisplayRow& row) {
 }
 
 void ProcessesPage::OpenRow(const DisplayRow& row) {
-  if (row.process) inspector_.OpenProcessInspector(*row.process);
+  if (row.process && inspector_) inspector_->OpenProcessInspector(*row.process);
 }
 
 void ProcessesPage::ShowListContextMenu(const DisplayRow& row, POINT screen_point) {
@@ -122,8 +124,8 @@ void ProcessesPage::RevealProcessRow(const core::ProcessKey& process) {
 
   // A member of an app need not descend from the one that stands for it.
   const std::span<const DisplayRow> rows = table_.Rows();
-  const auto app =
-      std::ranges::find_if(rows, [&](const DisplayRow& row) { return std::ranges::count(row.processes, process) != 0; });
+  const auto app = std::ranges::find_if(
+      rows, [&](const DisplayRow& row) { return std::ranges::count(row.processes, process) != 0; });
   if (app == rows.end()) return;
   ToggleRow(*app);
   pages_.RefreshPage();

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/telemetry/hardware_telemetry_frame.h"
+#include "host/render/local_time.h"
 #include "host/render/text.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
@@ -57,15 +58,7 @@ struct Rows {
 
 std::wstring FormatLocalDateTime(std::uint64_t nanoseconds_since_1970) {
   constexpr std::uint64_t kFileTimeOf1970 = 116'444'736'000'000'000;
-  const std::uint64_t ticks = nanoseconds_since_1970 / 100 + kFileTimeOf1970;
-  const FILETIME file_time = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  SYSTEMTIME utc, local;
-  wchar_t date[64], time[64];
-  const bool formatted =
-      FileTimeToSystemTime(&file_time, &utc) && SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) &&
-      GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, std::size(date), nullptr) &&
-      GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, time, std::size(time));
-  return formatted ? std::wstring(date) + L' ' + time : L"";
+  return FormatLocalFileTime(nanoseconds_since_1970 / 100 + kFileTimeOf1970);
 }
 
 std::wstring ServiceCountsText(const std::vector<core::ServiceSnapshot>& services) {
