@@ -112,6 +112,7 @@ SummaryLayoutRects ComputeSummaryLayout(const RECT& bounds, int dpi, AxisLabelWi
 
 TopListColumns ComputeTopListColumns(const RECT& row, int dpi) {
   constexpr int kPid = 50, kIcon = 18, kShortestName = 60, kCpu = 45, kMemory = 57;
+  constexpr int kAir = 10;  // between the two figures, where the name can spare it
   const Scaler s(dpi);
   const int spare = Width(row) - s(kIcon) - s(kShortestName) - s(kCpu) - s(kMemory);
 
@@ -121,7 +122,7 @@ TopListColumns ComputeTopListColumns(const RECT& row, int dpi) {
     columns.pid = TakeLeft(rest, s(kPid));
     columns.pid.right -= s(4);
   }
-  if (spare >= 0) columns.memory = TakeRight(rest, s(kMemory));
+  if (spare >= 0) columns.memory = TakeRight(rest, s(kMemory) + std::clamp(spare - s(kPid), 0, s(kAir)));
   columns.cpu = TakeRight(rest, s(kCpu));
   columns.icon = TakeLeft(rest, s(kIcon));
   TakeRight(rest, s(4));

@@ -93,18 +93,21 @@ void DrawGraphAxisLabels(const PaintContext& context, const RECT& column, const 
   if (lines >= 2) draw(labels[2], DT_BOTTOM);
 }
 
-// The right text keeps its room, unless it alone is too long.
+// When both do not fit they shrink a little; after that the right one keeps its room, unless it alone is too long.
 void DrawTextPair(const SummaryScene& scene, const RECT& row, std::wstring_view left, std::wstring_view right,
                   COLORREF right_color) {
   const PaintContext& context = scene.context;
   if (!context.NeedsPaint(row)) return;
+  const int gap = right.empty() ? 0 : scene.Scale(8);
+  HFONT font = context.fonts.body;
+  if (MeasureText(font, left).cx + gap + MeasureText(font, right).cx > Width(row)) font = context.fonts.body85;
+
   RECT rest = row;
-  const int right_width = MeasureText(context.fonts.body, right).cx;
-  if (!right.empty() && right_width <= Width(row)) {
-    DrawTextClippedRaw(context.dc, right, row, {context.fonts.body, right_color, kLineRight});
-    TakeRight(rest, right_width + scene.Scale(8));
+  if (const int right_width = MeasureText(font, right).cx; right_width <= Width(row)) {
+    DrawTextClippedRaw(context.dc, right, row, {font, right_color, kLineRight});
+    TakeRight(rest, right_width + gap);
   }
-  DrawTextClippedRaw(context.dc, left, rest, {context.fonts.body, scene.palette.secondaryText});
+  DrawTextClippedRaw(context.dc, left, rest, {font, scene.palette.secondaryText});
 }
 
 void PaintSummaryProcessorHistory(const SummaryScene& scene) {

@@ -61,8 +61,16 @@ void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_
   if (!context.NeedsPaint(row)) return;
   RECT rest = row;
   TakeRight(rest, MeasureText(context.fonts.body, value).cx + scene.Scale(8));
-  DrawTextClippedRaw(context.dc, label, rest, {context.fonts.smallTitle, scene.palette.text});
-  DrawTextClippedRaw(context.dc, value, row, {context.fonts.body, value_color, kLineRight});
+
+  // The two fonts carry their letters at different heights, so they share a baseline rather than a centre.
+  const UiFonts& fonts = context.fonts;
+  const int baseline = row.bottom - scene.Scale(6);
+  const auto draw = [&](std::wstring_view text, RECT rect, const FontMetrics& metrics, const TextStyle& style) {
+    rect.top = baseline - metrics.ascent;
+    DrawTextClippedRaw(context.dc, text, rect, {style.font, style.color, style.format & ~DT_VCENTER});
+  };
+  draw(label, rest, fonts.smallTitleMetrics, {fonts.smallTitle, scene.palette.text});
+  draw(value, row, fonts.bodyMetrics, {fonts.body, value_color, kLineRight});
 }
 
 void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const HistorySeries& history, COLORREF color,

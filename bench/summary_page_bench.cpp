@@ -1,0 +1,81 @@
+// What the frames of the Summary page cost, up to the back buffer, and how the window answers while it moves.
+#include <cstdio>
+#include <initializer_list>
+
+#include "bench/goal.h"
+#include "core/model/clock.h"
+#include "host/render/rect.h"
+#include "tests/host/pages/summary/summary_shell.h"
+
+namespace {
+
+using namespace zorv;
+using namespace zorv::host;
+
+constexpr SIZE kNormalWindow{1356, 822};
+constexpr int kRuns = 60;
+
+double FrameMilliseconds(tests::SummaryShell& shell, std::initializer_list<RECT> dirty) {
+  const RECT bounds = shell.canvas.Bounds();
+  DibSurface surface;
+  std::vector<RECT> moving;
+  const PaintContext context{.dc = surface.Ensure(Width(bounds), Height(bounds)), .moving = &moving};
+  IntersectClipRect(context.dc, 0, 0, 0, 0);
+  for (const RECT& rect : dirty) {
+    ExtSelectClipRgn(context.dc, platform::OwnedRegion(CreateRectRgnIndirect(&rect)).Get(), RGN_OR);
+  }
+  return bench::BestMilliseconds(kRuns, [&] { shell.page.Paint(context, bounds); });
+}
+
+void MeasureFrames() {
+  tests::SummaryShell shell;
+  shell.Show(PageIndex::kSummary, kNormalWindow);
+  const SummaryLayoutRects layout = shell.page.CanvasLayout();
+  const AppSettings& settings = shell.settings.Get();
+  const int screenful = Width(layout.memoryPlot) * settings.graphHistoryMultiplier / 4 / settings.graphPixelsPerUpdate;
+
+  shell.Record(screenful);
+  const double first_plots = FrameMilliseconds(shell, {layout.processorPlot, layout.memoryPlot});
+  shell.Record(20 * screenful);
+  const double plots = FrameMilliseconds(shell, {layout.processorPlot, layout.memoryPlot});
+  const double whole = FrameMilliseconds(shell, {layout.bounds});
+  const double meter = FrameMilliseconds(shell, {layout.meters[0]});
+  const double row = FrameMilliseconds(shell, {layout.ProcessRow(0)});
+  std::printf("Summary: %.2f ms whole, %.2f ms for the plots, %.3f ms for a meter, %.3f ms for a row\n", whole, plots,
+              meter, row);
+  bench::ReportAtMost("Summary frame: fullest history against a screenful", plots / first_plots, 1.3, "x");
+  bench::ReportAtMost("Summary frame: only a meter against a whole one", meter / whole, 0.1, "x");
+}
+
+// Every frame is made to take several periods, while the graphs glide, the meters move and the rows flash.
+void MeasureOverload() {
+  constexpr DWORD kSlowFrameMs = 40;
+  constexpr std::int64_t kDurationNs = 5 * core::kNsPerSecond;
+  tests::SummaryShell shell;
+  shell.canvas.AddOverlay({[] { return true; }, [](const PaintContext&, const RECT&) { Sleep(kSlowFrameMs); }});
+  shell.Show(PageIndex::kSummary, kNormalWindow);
+  shell.snapshots.Start();
+  tests::TestShell::PumpUntil([&] { return shell.history.AttributionHistory().EntryCount() > 2; });
+
+  // Input is taken before paints and timers, so it waits for one message at most.
+  std::int64_t painting_ns = 0, longest_turn_ns = 0;
+  const std::int64_t started = core::SteadyNowNs();
+  while (core::SteadyNowNs() - started < kDurationNs) {
+    MSG message;
+    GetMessageW(&message, nullptr, 0, 0);
+    const std::int64_t taken = core::SteadyNowNs();
+    DispatchMessageW(&message);
+    const std::int64_t turn_ns = core::SteadyNowNs() - taken;
+    longest_turn_ns = std::max(longest_turn_ns, turn_ns);
+    if (message.message == WM_PAINT && message.hwnd == shell.canvas.Window()) painting_ns += turn_ns;
+  }
+  bench::ReportAtMost("Summary, slow frames: longest wait of input", static_cast<double>(longest_turn_ns) / 1e6, 100, "ms");
+  bench::ReportAtMost("Summary, slow frames: share of the thread", static_cast<double>(painting_ns) / kDurationNs, 0.5, "x");
+}
+
+}  // namespace
+
+int main() {
+  MeasureFrames();
+  MeasureOverload();
+}

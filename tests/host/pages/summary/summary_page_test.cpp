@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/render/rect.h"
+#include "tests/host/pages/summary/summary_shell.h"
+
+namespace zorv::host {
+namespace {
+
+using core::DeviceKind;
+
+class SummaryPageTest : public testing::Test, public tests::SummaryShell {
+ protected:
+  SummaryPageTest() {
+    Show(PageIndex::kSummary, {1300, 800});
+    Record(40);
+    UpdateWindow(canvas.Window());
+    layout = page.CanvasLayout();
+  }
+
+  void Send(UINT message, POINT point) {
+    SendMessageW(canvas.Window(), message, 0, MAKELPARAM(point.x, point.y));
+    UpdateWindow(canvas.Window());
+  }
+  void Drag(POINT from, POINT to) {
+    Send(WM_LBUTTONDOWN, from);
+    Send(WM_MOUSEMOVE, to);
+    Send(WM_LBUTTONUP, to);
+  }
+  void Click(POINT point) { Drag(point, point); }
+
+  // Through the message loop, whose filters take these keys.
+  void PressKey(WPARAM key, bool shift = false) {
+    BYTE keys[256] = {};
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(canvas.Window(), WM_KEYDOWN, key, 0);
+    PostQuitMessage(0);
+    messages.RunMessageLoop();
+    UpdateWindow(canvas.Window());
+  }
+
+  static POINT Back(const RECT& plot, int pixels) { return {plot.right - pixels, Center(plot).y}; }
+  std::wstring Title() const { return page.ListedProcesses().Title(); }
+
+  SummaryLayoutRects layout;
+};
+
+TEST_F(SummaryPageTest, ClicksOpenPinAndUnpinTheHistory) {
+  const HistorySelection& selection = page.Selection();
+  Drag(Back(layout.processorPlot, 100), Back(layout.processorPlot, 50));
+  EXPECT_TRUE(selection.open && !selection.pinned && !selection.rangeEnd);
+
+  Send(WM_MOUSEMOVE, Back(layout.memoryPlot, 50));
+  EXPECT_TRUE(Title().ends_with(L"Mem Processes"));
+  Send(WM_MOUSEMOVE, Center(layout.metersTile));
+  EXPECT_TRUE(selection.open && !selection.mark);
+
+  Drag(Back(layout.processorPlot, 50), Back(layout.processorPlot, 51));
+  ASSERT_TRUE(selection.pinned && !selection.rangeEnd);
+  const HistorySelection pinned = selection;
+  Send(WM_MOUSEMOVE, Back(layout.memoryPlot, 200));
+  EXPECT_EQ(selection, pinned);
+
+  Click(Back(layout.processorPlot, 80));
+  EXPECT_TRUE(selection.open && !selection.pinned);
+  pages.SelectPage(PageIndex::kPerformance);
+  EXPECT_FALSE(selection.open);
+}
+
+TEST_F(SummaryPageTest, ADragAveragesItsRangeOnceItEnds) {
+  Click(Back(layout.processorPlot, 20));
+  const AttributionRows at_point = page.ListedProcesses().CurrentRows();
+  Send(WM_LBUTTONDOWN, Back(layout.processorPlot, 20));
+  Send(WM_MOUSEMOVE, Back(layout.processorPlot, 150));
+  EXPECT_EQ(page.ListedProcesses().CurrentRows().at(0).cpuPercent, at_point.at(0).cpuPercent);
+  Send(WM_LBUTTONUP, Back(layout.processorPlot, 150));
+
+  const HistorySelection& selection = page.Selection();
+  ASSERT_TRUE(selection.IsRange());
+  const AttributionRows averages =
+      history.RangeAverages(*selection.mark->entryTime, *selection.rangeEnd->entryTime, AttributionSort::kCpu, 1);
+  EXPECT_EQ(Title(), L"Average CPU Use");
+  EXPECT_EQ(page.ListedProcesses().CurrentRows().at(0).cpuPercent, averages.at(0).cpuPercent);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(SummaryPageTest, ArrowsStepThePinAndEscapeCloses) {
+  for (int i = 0; i < 2; ++i) Click(Back(layout.processorPlot, 1));
+  const HistorySelection& selection = page.Selection();
+  const std::int64_t newest = history.Graphs().LastGraphTime(), step = snapshots.SamplingIntervalNs();
+
+  PressKey(VK_RIGHT);
+  EXPECT_EQ(selection.mark->entryTime, newest);
+  PressKey(VK_LEFT);
+  for (int i = 0; i < 2; ++i) PressKey(VK_LEFT, true);
+  EXPECT_EQ(selection.mark->time, newest - step);
+  ASSERT_TRUE(selection.IsRange());
+  EXPECT_EQ(selection.rangeEnd->time, newest - 3 * step);
+  PressKey(VK_RIGHT);
+  EXPECT_TRUE(selection.mark->time == newest && !selection.rangeEnd);
+
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(selection.open);
+}
+
+TEST_F(SummaryPageTest, ShowsTheProcessesOfTheMomentPointedAtAfterRefreshWasHeld) {
+  snapshots.SetRefreshHeld(true);
+  const std::int64_t held_at = snapshots.LatestSnapshot()->steadyTimeNs;
+  int count = 0;
+  Record(30, [&](core::SystemSnapshot& snapshot) {
+    snapshot.steadyTimeNs = held_at + ++count * core::kNsPerSecond / 20;
+    if (count != 27) return;
+    snapshot.processes.back().name = "spike.exe";
+    snapshot.processes.back().cpuPercent.value = 99;
+  });
+  snapshots.SetRefreshHeld(false);
+
+  const HistorySeries& samples = history.Graphs().Series(history.Devices().FirstOfKind(DeviceKind::kCpu)->series);
+  const std::int64_t age = clock.Now() - samples[samples.size() - 4].time;
+  Click(Back(layout.processorPlot, static_cast<int>(age / history.GraphPixelInterval())));
+  EXPECT_EQ(page.ListedProcesses().Rows().at(0).name, "spike.exe");
+}
+
+TEST_F(SummaryPageTest, ClicksElsewhereLeadToWhatWasClicked) {
+  const std::pair<RECT, std::optional<DeviceKind>> cases[] = {{layout.meters[1], DeviceKind::kCpu},
+                                                              {layout.meters[2], std::nullopt},
+                                                              {layout.meters[3], DeviceKind::kGpu},
+                                                              {layout.memoryMeter, DeviceKind::kMemory},
+                                                              {layout.DeviceTile(1, 4), DeviceKind::kStorage}};
+  for (const auto& [rect, kind] : cases) {
+    Click(Center(rect));
+    EXPECT_EQ(std::exchange(neighbours.openedKind, std::nullopt), kind);
+  }
+
+  Click(Back(layout.processorPlot, 20));
+  Click(Center(layout.ProcessRow(2)));
+  EXPECT_FALSE(page.Selection().open || neighbours.revealed) << "the click that closes the view does nothing else";
+  Click(Center(layout.ProcessRow(2)));
+  EXPECT_EQ(neighbours.revealed, page.ListedProcesses().Rows().at(2).key);
+  Click(Center(layout.ProcessHeader()));
+  EXPECT_EQ(pages.CurrentPage(), PageIndex::kProcesses);
+}
+
+TEST_F(SummaryPageTest, PaintsAFrameAnywhereWithoutDisturbingTheScreen) {
+  const std::size_t rows = page.ListedProcesses().Rows().size();
+  DibSurface surface;
+  for (const RECT& bounds : {RECT{0, 1, 0, 1}, RECT{5, 5, 40, 30}, RECT{100, 50, 1500, 1300}}) {
+    const HDC dc = surface.Ensure(1600, 1400);
+    page.PaintFrame({dc, 192}, bounds);
+    const auto outside = std::ranges::count(surface.Pixels(), 0u);
+    EXPECT_GE(outside, 1600 * 1400 - Width(bounds) * Height(bounds));
+  }
+  EXPECT_TRUE(page.CanvasLayout().processorPlot == layout.processorPlot);
+  EXPECT_EQ(page.ListedProcesses().Rows().size(), rows);
+}
+
+TEST_F(SummaryPageTest, PaintedInPartsLooksAsWhenPaintedWhole) {
+  const RECT bounds = layout.bounds;
+  DibSurface whole, parts;
+  page.PaintFrame({whole.Ensure(Width(bounds), Height(bounds))}, bounds);
+  const HDC dc = parts.Ensure(Width(bounds), Height(bounds));
+  for (int y = 0; y < bounds.bottom; y += 53) {
+    for (int x = 0; x < bounds.right; x += 97) {
+      const ScopedDcState clipped(dc, RectAt(x, y, 97, 53));
+      page.PaintFrame({dc}, bounds);
+    }
+  }
+  const auto color = [](std::uint32_t pixel) { return pixel & 0xFFFFFF; };
+  const auto differing = std::ranges::mismatch(whole.Pixels(), parts.Pixels(), {}, color, color).in1;
+  const auto position = differing - whole.Pixels().begin();
+  EXPECT_EQ(position, std::ssize(whole.Pixels())) << position % Width(bounds) << ", " << position / Width(bounds);
+}
+
+}  // namespace
+}  // namespace zorv::host
