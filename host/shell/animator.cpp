@@ -62,7 +62,8 @@ void Animator::RequestFrame(HWND window, std::span<const RECT> rects) {
 
 void Animator::NotePaint(std::int64_t started_ns) {
   const std::int64_t now = core::SteadyNowNs();
-  rest_until_ns_ = std::max(rest_until_ns_, now) + (now - started_ns);
+  // A paint that falls into a rest, as a new snapshot's may, does not count towards it.
+  rest_until_ns_ = std::max(rest_until_ns_, started_ns) + 2 * (now - started_ns);
   rest_until_ns_ = std::min(rest_until_ns_, now + core::kNsPerSecond);
 }
 

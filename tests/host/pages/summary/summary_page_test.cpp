@@ -113,7 +113,7 @@ TEST_F(SummaryPageTest, ShowsTheProcessesOfTheMomentPointedAtAfterRefreshWasHeld
     snapshot.steadyTimeNs = held_at + ++count * core::kNsPerSecond / 20;
     if (count != 27) return;
     snapshot.processes.back().name = "spike.exe";
-    snapshot.processes.back().cpuPercent.value = 99;
+    snapshot.processes.back().cpuPercent = core::MakeMetricReadingFromDouble(99, {});
   });
   snapshots.SetRefreshHeld(false);
 
@@ -145,8 +145,8 @@ TEST_F(SummaryPageTest, ClicksElsewhereLeadToWhatWasClicked) {
 
 TEST_F(SummaryPageTest, PaintsAFrameAnywhereWithoutDisturbingTheScreen) {
   const std::size_t rows = page.ListedProcesses().Rows().size();
-  DibSurface surface;
   for (const RECT& bounds : {RECT{0, 1, 0, 1}, RECT{5, 5, 40, 30}, RECT{100, 50, 1500, 1300}}) {
+    DibSurface surface;
     const HDC dc = surface.Ensure(1600, 1400);
     page.PaintFrame({dc, 192}, bounds);
     const auto outside = std::ranges::count(surface.Pixels(), 0u);
