@@ -70,8 +70,10 @@ void MeasureOverload() {
     if (message.message == WM_PAINT && message.hwnd == shell.canvas.Window()) painting_ns += turn_ns;
   }
   const auto elapsed_ns = static_cast<double>(core::SteadyNowNs() - started);
-  bench::ReportAtMost("Summary, slow frames: longest wait of input", static_cast<double>(longest_turn_ns) / 1e6, 100, "ms");
-  bench::ReportAtMost("Summary, slow frames: share of the thread", static_cast<double>(painting_ns) / elapsed_ns, 0.5, "x");
+  bench::ReportAtMost("Summary, slow frames: longest wait of input", static_cast<double>(longest_turn_ns) / 1e6, 100,
+                      "ms");
+  bench::ReportAtMost("Summary, slow frames: share of the thread", static_cast<double>(painting_ns) / elapsed_ns, 0.5,
+                      "x");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ constexpr int kStripHeight = 76;
 constexpr int kShortestPageWithStrip = 580;
 constexpr int kNarrowestMeters = 168, kWidestMeters = 220;
 constexpr int kNarrowestCentre = 276;  // the process panel gets only what is left beyond this
+constexpr int kNarrowestPanel = 139;   // any less would cut the names or the figures
 constexpr int kWidestPanel = 360;
 constexpr int kShortestTopRow = 255;  // the memory band grows only beyond this
 constexpr int kShortestBand = 87, kTallestBand = 177;
@@ -48,7 +49,7 @@ void PlaceTiles(SummaryLayoutRects& layout, Scaler s) {
   layout.metersTile = TakeLeft(rest, meters_width);
   TakeLeft(rest, layout.gap);
   const int panel_width = std::min(width - spacing - meters_width - s(kNarrowestCentre), s(kWidestPanel));
-  if (panel_width > 0) {
+  if (panel_width >= s(kNarrowestPanel)) {
     layout.processPanel = TakeRight(rest, panel_width);
     TakeRight(rest, layout.gap);
   }

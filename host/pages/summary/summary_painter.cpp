@@ -12,6 +12,7 @@ namespace zorv::host {
 namespace {
 
 constexpr UINT kTopLeft = DT_SINGLELINE | DT_NOPREFIX;
+constexpr int kNarrowestFullTileDips = 170;  // below it, the headline takes the place of the details
 
 void PaintMetersTile(const SummaryScene& scene) {
   const SummaryModel& model = scene.model;
@@ -196,8 +197,17 @@ void PaintDeviceTile(const SummaryScene& scene, const RECT& rect, const DeviceTi
     return RECT{rect.left + scene.Scale(8), rect.top + scene.Scale(top), rect.right - scene.Scale(8),
                 rect.top + scene.Scale(bottom)};
   };
-  DrawLabelAndValue(scene, row(3, 25), tile.title, tile.headline, style.lit);
-  DrawTextPair(scene, row(25, 43), tile.detail, tile.status, StatusColor(scene, tile.tone));
+  // Red and blue turn too dark to read in a single hue.
+  const COLORREF headline_color = scene.context.theme.IsMonochromeMode() ? scene.palette.text : style.lit;
+  if (Width(rect) >= scene.Scale(kNarrowestFullTileDips)) {
+    DrawLabelAndValue(scene, row(3, 25), tile.title, tile.headline, headline_color);
+    DrawTextPair(scene, row(25, 43), tile.detail, tile.status, StatusColor(scene, tile.tone));
+  } else {
+    const bool is_alarm = tile.tone == TileStatusTone::kBad;
+    DrawLabelAndValue(scene, row(3, 25), tile.title, {}, headline_color);
+    DrawTextClippedRaw(scene.context.dc, is_alarm ? tile.status : tile.headline, row(25, 43),
+                       {scene.context.fonts.body, is_alarm ? StatusColor(scene, tile.tone) : headline_color});
+  }
 
   const RECT bar = row(48, 63);
   style.clip = Inset(bar, -scene.Scale(5), -scene.Scale(5));

@@ -60,7 +60,7 @@ void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_
   const PaintContext& context = scene.context;
   if (!context.NeedsPaint(row)) return;
   RECT rest = row;
-  TakeRight(rest, MeasureText(context.fonts.body, value).cx + scene.Scale(8));
+  if (!value.empty()) TakeRight(rest, MeasureText(context.fonts.body, value).cx + scene.Scale(8));
 
   // The two fonts carry their letters at different heights, so they share a baseline rather than a centre.
   const UiFonts& fonts = context.fonts;

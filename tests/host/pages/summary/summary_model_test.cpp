@@ -29,7 +29,7 @@ TEST(SummaryLayout, SharesThePageAndDropsWhatHasNoRoom) {
 
   EXPECT_TRUE(IsEmpty(ComputeSummaryLayout({0, 0, 1000, 579}, 96).deviceStrip));
   EXPECT_EQ(Height(ComputeSummaryLayout({0, 0, 1000, 580}, 96).deviceStrip), 76);
-  EXPECT_EQ(ComputeSummaryLayout({0, 0, 480, 700}, 96).centreTile.right, 470);
+  EXPECT_EQ(ComputeSummaryLayout({0, 0, 510, 700}, 96).centreTile.right, 500);
   EXPECT_EQ(ComputeSummaryLayout({0, 0, 1000, 60}, 96).ProcessRowCount(), 0u);
 
   const auto columns = [](int width) { return ComputeTopListColumns({0, 0, width, 18}, 96); };

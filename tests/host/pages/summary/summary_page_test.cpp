@@ -112,7 +112,6 @@ TEST_F(SummaryPageTest, ShowsTheProcessesOfTheMomentPointedAtAfterRefreshWasHeld
   Record(30, [&](core::SystemSnapshot& snapshot) {
     snapshot.steadyTimeNs = held_at + ++count * core::kNsPerSecond / 20;
     if (count != 27) return;
-    snapshot.processes.back().name = "spike.exe";
     snapshot.processes.back().cpuPercent = core::MakeMetricReadingFromDouble(99, {});
   });
   snapshots.SetRefreshHeld(false);
@@ -120,7 +119,7 @@ TEST_F(SummaryPageTest, ShowsTheProcessesOfTheMomentPointedAtAfterRefreshWasHeld
   const HistorySeries& samples = history.Graphs().Series(history.Devices().FirstOfKind(DeviceKind::kCpu)->series);
   const std::int64_t age = clock.Now() - samples[samples.size() - 4].time;
   Click(Back(layout.processorPlot, static_cast<int>(age / history.GraphPixelInterval())));
-  EXPECT_EQ(page.ListedProcesses().Rows().at(0).name, "spike.exe");
+  EXPECT_EQ(page.ListedProcesses().Rows().at(0).cpuPercent, 99);
 }
 
 TEST_F(SummaryPageTest, ClicksElsewhereLeadToWhatWasClicked) {
