@@ -30,7 +30,7 @@ PaintTimes Measure(const PopoutSkin& skin, int process_count) {
   tests::TestShell shell;
   LiveHistory history(shell.messages, shell.settings, shell.snapshots);
   StockIcons icons;
-  PopoutView view(shell.settings, shell.snapshots, history, &icons);
+  PopoutView view(shell.settings, shell.snapshots, history, icons);
   DibSurface surface;
   const HDC dc = surface.Ensure(Width(kClient), Height(kClient));
   std::vector<RECT> moving;

@@ -109,7 +109,7 @@ class WindowsApplication {
   CaptionPopoutButton caption_button_{messages_, pages_, popout_menu_};
   PopoutWindow popout_{messages_, settings_,    snapshots_,
                        history_,  pages_,       animator_,
-                       skins_,    popout_menu_, {performance_, &processes_, &process_icons_}};
+                       skins_,    popout_menu_, {performance_, processes_, process_icons_}};
 
   // The self-test.
   HarnessRunner harness_{self_test_, messages_, settings_, snapshots_, pages_, table_, strip_};

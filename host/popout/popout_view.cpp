@@ -110,7 +110,7 @@ void PopoutView::PaintProcessRows(const PaintContext& context, const PaintContex
   for (int i = 0; i < ShownProcesses(); ++i) {
     const ProcessAttributionRow& row = model_.processes[i];
     const core::ProcessSnapshot* process = snapshots_.FindProcessRow(row.key);
-    const HICON icon = process && icons_ ? icons_->ProcessIconFor(*process) : nullptr;
+    const HICON icon = process ? icons_.ProcessIconFor(*process) : nullptr;
     if (HighlightOf(row, now) > 0) {
       const ScopedDcState state(highlighted.dc, layout_.ProcessRow(i));
       Copy(highlighted.dc, context.dc, layout_.ProcessRow(i));

@@ -22,7 +22,7 @@ namespace zorv::host {
 class PopoutView {
  public:
   PopoutView(const SettingsStore& settings, const SnapshotFeed& snapshots, const LiveHistory& history,
-             IProcessIcons* icons)
+             IProcessIcons& icons)
       : settings_(settings), snapshots_(snapshots), history_(history), icons_(icons) {}
 
   // Makes the layout fit the window. The skin must last until ForgetSkin.
@@ -50,7 +50,7 @@ class PopoutView {
   const SettingsStore& settings_;
   const SnapshotFeed& snapshots_;
   const LiveHistory& history_;
-  IProcessIcons* icons_;
+  IProcessIcons& icons_;
 
   PopoutModel model_;
   RankFlashes flashes_;

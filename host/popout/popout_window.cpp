@@ -280,11 +280,11 @@ void PopoutWindow::PopoutInput(POINT point) {
   const AttributionRows& processes = view_.Processes();
   const PopoutTarget target = PopoutTargetAt(layout, static_cast<int>(processes.size()), point);
   if (target.device) return OpenPerformanceDeviceOfKind(*target.device);
-  if (target.processRow && links_.processes) {
+  if (target.processRow) {
     const core::ProcessKey process = processes[*target.processRow].key;
     RestoreMainWindow(pages_.Window());
-    links_.processes->RevealProcessRow(process);
-  } else if (target.processRow || target.processesPage) {
+    links_.processes.RevealProcessRow(process);
+  } else if (target.processesPage) {
     RestoreMainWindow(pages_.Window());
     pages_.SelectPage(PageIndex::kProcesses);
   }

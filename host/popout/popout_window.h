@@ -21,8 +21,8 @@ inline constexpr wchar_t kPopoutClass[] = L"ZORV.TaskManager.Popout";
 
 struct PopoutLinks {
   IDeviceNavigator& devices;
-  IProcessNavigator* processes;  // without it, a click on a process only opens the page
-  IProcessIcons* icons;          // may be null
+  IProcessNavigator& processes;
+  IProcessIcons& icons;
 };
 
 class PopoutWindow {

@@ -61,7 +61,7 @@ class PopoutWindowTest : public testing::Test {
   PopoutMenu menu_{shell_.messages, shell_.settings, shell_.menus, skins_};
   PopoutWindow popout_{shell_.messages, shell_.settings, shell_.snapshots,
                        history_,        shell_.pages,    shell_.animator,
-                       skins_,          menu_,           {links_, &links_, &links_}};
+                       skins_,          menu_,           {links_, links_, links_}};
 };
 
 TEST_F(PopoutWindowTest, FollowsTheSettings) {
