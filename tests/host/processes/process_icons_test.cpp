@@ -1,0 +1,44 @@
+#include "host/actions/process_icons.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "tests/support/shell/test_shell.h"
+
+namespace zorv::tests {
+namespace {
+
+using namespace host;
+
+TEST(ProcessIcons, AFailureIsRetriedAfterAMinuteAndLetterCaseMakesNoDifference) {
+  TestShell shell;
+  std::atomic<int> requests = 0;
+  std::int64_t now_ns = 0;
+  bool failure_taken = false;
+  const auto fail_once = [&](const std::wstring&) {
+    return platform::OwnedIcon(++requests == 1 ? nullptr : CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
+  };
+  ProcessIcons icons(shell.messages, shell.snapshots, shell.pages, fail_once, [&] {
+    failure_taken = true;
+    return now_ns;
+  });
+  const auto icon_of = [&](const char* path) {
+    return icons.ProcessIconFor({.imagePath = path, .imagePathStatus = core::ReadingStatus::kValue});
+  };
+
+  const HICON generic = icon_of("C:\\a.exe");
+  EXPECT_TRUE(shell.PumpUntil([&] { return failure_taken; }));
+  const ULONGLONG long_enough = GetTickCount64() + 200;
+  shell.PumpUntil([&] { return icon_of("C:\\a.exe") != generic || GetTickCount64() > long_enough; });
+  EXPECT_EQ(requests, 1);
+
+  now_ns = ProcessIcons::kRetryAfterNs;
+  EXPECT_TRUE(shell.PumpUntil([&] { return icon_of("C:\\a.exe") != generic; }));
+  EXPECT_EQ(icon_of("c:\\A.EXE"), icon_of("C:\\a.exe"));
+  EXPECT_EQ(requests, 2);
+  shell.Close();
+}
+
+}  // namespace
+}  // namespace zorv::tests
