@@ -96,8 +96,8 @@ class WindowsApplication {
   // The graphical pages.
   PerformancePage performance_{messages_, settings_, snapshots_, history_, graph_clock_,
                                pages_,    menus_,    side_list_, canvas_};
-  SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,      canvas_,        animator_,
-                       history_,  graph_clock_, performance_, &processes_, &process_icons_};
+  SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,     canvas_,       animator_,
+                       history_,  graph_clock_, performance_, processes_, process_icons_};
   BenchmarksPage benchmarks_{messages_, poll_, settings_, pages_, menus_, side_list_, canvas_};
 
   // What lives outside the page area.

@@ -12,7 +12,7 @@ namespace zorv::host {
 
 SummaryPage::SummaryPage(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots, PageHost& pages,
                          PageCanvas& canvas, const Animator& animator, const LiveHistory& history, GraphClock& clock,
-                         IDeviceNavigator& devices, IProcessNavigator* processes, IProcessIcons* icons)
+                         IDeviceNavigator& devices, IProcessNavigator& processes, IProcessIcons& icons)
     : messages_(messages),
       settings_(settings),
       snapshots_(snapshots),
@@ -114,10 +114,8 @@ void SummaryPage::ListProcesses(TopProcessList& list, std::size_t capacity) cons
 }
 
 HICON SummaryPage::IconOf(const ProcessAttributionRow& row) const {
-  if (!icons_) return nullptr;
-  if (const core::ProcessSnapshot* process = snapshots_.FindProcessRow(row.key))
-    return icons_->ProcessIconFor(*process);
-  return icons_->ProcessIconFor({.key = row.key, .name = row.name});
+  if (const core::ProcessSnapshot* process = snapshots_.FindProcessRow(row.key)) return icons_.ProcessIconFor(*process);
+  return icons_.ProcessIconFor({.key = row.key, .name = row.name});
 }
 
 void SummaryPage::PaintSurface(Surface& surface, const PaintContext& context, const RECT& bounds) {
@@ -286,8 +284,8 @@ void SummaryPage::HandleSummaryClick(POINT point) {
   if (Contains(layout.processPanel, point)) {
     const AttributionRows& rows = ListedProcesses().Rows();
     const std::optional<std::size_t> row = ProcessRowAt(layout, point);
-    if (!processes_ || !row || *row >= rows.size()) return pages_.SelectPage(PageIndex::kProcesses);
-    return processes_->RevealProcessRow(core::ProcessKey(rows[*row].key));
+    if (!row || *row >= rows.size()) return pages_.SelectPage(PageIndex::kProcesses);
+    return processes_.RevealProcessRow(core::ProcessKey(rows[*row].key));
   }
   if (const std::optional<core::DeviceKind> kind = DeviceKindAt(layout, point)) {
     if (history_.Devices().FirstOfKind(*kind)) devices_.OpenDeviceOfKind(*kind);

@@ -22,7 +22,7 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
  public:
   SummaryPage(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots, PageHost& pages,
               PageCanvas& canvas, const Animator& animator, const LiveHistory& history, GraphClock& clock,
-              IDeviceNavigator& devices, IProcessNavigator* processes, IProcessIcons* icons);
+              IDeviceNavigator& devices, IProcessNavigator& processes, IProcessIcons& icons);
 
   void Leave() override;
   void Refresh() override;
@@ -78,8 +78,8 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
   const LiveHistory& history_;
   const GraphClock& clock_;
   IDeviceNavigator& devices_;
-  IProcessNavigator* processes_;
-  IProcessIcons* icons_;
+  IProcessNavigator& processes_;
+  IProcessIcons& icons_;
 
   std::optional<SummaryModel> model_;
   Surface screen_, recording_;

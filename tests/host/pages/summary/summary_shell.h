@@ -42,8 +42,8 @@ struct SummaryShell : TestShell {
   SummaryNeighbours neighbours;
   host::LiveHistory history{messages, settings, snapshots};
   host::GraphClock clock{messages, settings, snapshots, history, animator};
-  host::SummaryPage page{messages, settings, snapshots,  pages,       canvas,     animator,
-                         history,  clock,    neighbours, &neighbours, &neighbours};
+  host::SummaryPage page{messages, settings, snapshots,  pages,      canvas,    animator,
+                         history,  clock,    neighbours, neighbours, neighbours};
 };
 
 }  // namespace zorv::tests
