@@ -39,7 +39,7 @@ void SummaryPage::Leave() {
   CloseSummaryHistory();
   OnMouseLeave();
   click_begun_ = false;
-  screen_ = {};
+  screen_.Clear();
 }
 
 void SummaryPage::Refresh() {

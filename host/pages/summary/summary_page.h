@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "host/pages/summary/history_hint.h"
 #include "host/pages/summary/history_view.h"
@@ -32,7 +33,7 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
   bool HasOverlay() const override { return hint_.IsShown(); }
 
   void PaintFrame(const PaintContext& context, const RECT& bounds) override;
-  void ReleaseFrameState() override { recording_ = {}; }
+  void ReleaseFrameState() override { recording_.Clear(); }
 
   const SummaryLayoutRects& CanvasLayout() { return LayoutFor(screen_, canvas_.Bounds(), canvas_.Dpi()); }
   const HistorySelection& Selection() const { return view_.Selection(); }
@@ -41,6 +42,9 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
  private:
   // A place where the page is painted, and what was worked out for it.
   struct Surface {
+    // Assigning over it would free each bitmap while it is still selected into its context.
+    void Clear() { const Surface old = std::exchange(*this, {}); }
+
     std::optional<SummaryLayoutRects> layout;
     bool processesListed = false;
     SummaryPaintState paint;
