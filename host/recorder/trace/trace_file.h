@@ -1,0 +1,19 @@
+// Traces on disk. A trace is the user's evidence: saving never replaces a file, and a failure leaves none behind.
+// Usable on any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/recorder/trace/trace_json.h"
+
+namespace zorv::host {
+
+// The reason, when it was not saved.
+std::optional<TraceMessage> SaveTrace(const FlightRecorderTrace& trace, const std::wstring& path);
+TraceParseResult LoadTrace(const std::wstring& path);
+
+// A path in the folder that is not taken.
+std::wstring DefaultTraceFileName(const std::wstring& folder, const std::wstring& stamp);
+
+}  // namespace zorv::host
