@@ -63,6 +63,18 @@ HarnessHooks WindowsApplication::MakeHarnessHooks() {
   };
   hooks.popoutSkinExists = [this](std::string_view id) { return skins_.PopoutSkinExists(id); };
   hooks.popoutWindow = [this] { return popout_.Window(); };
+  hooks.startRecording = [this](RecordOption target, bool with_timestamp) {
+    video_.StartRecording({static_cast<RecordingView>(target), with_timestamp}, VideoRecorder::Report::kSilently);
+  };
+  hooks.stopRecording = [this] { video_.StopRecording(); };
+  hooks.recordingProgress = [this] {
+    RecordingProgress progress{.file = video_.LastRecordingPath()};
+    if (video_.CurrentPhase() == VideoRecorder::Phase::kRecording)
+      progress.phase = RecordingProgress::Phase::kRecording;
+    if (video_.CurrentPhase() == VideoRecorder::Phase::kFinishing)
+      progress.phase = RecordingProgress::Phase::kFinishing;
+    return progress;
+  };
   hooks.graphHistorySampleCount = [this] { return history_.Graphs().GraphHistorySampleCount(); };
   hooks.attributableProcesses = [this] { return history_.AttributableProcesses(); };
   return hooks;

@@ -28,6 +28,8 @@
 #include "host/pages/system_info/system_info_page.h"
 #include "host/popout/caption_button.h"
 #include "host/popout/popout_window.h"
+#include "host/recorder/trace/flight_recorder_page.h"
+#include "host/recorder/video/video_recorder.h"
 #include "host/render/gdi.h"
 #include "host/shell/background_poll.h"
 #include "host/shell/graph_clock.h"
@@ -94,6 +96,7 @@ class WindowsApplication {
   ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_};
 
   // The graphical pages.
+  FlightRecorderPage flight_recorder_{messages_, settings_, snapshots_, pages_, canvas_};
   PerformancePage performance_{messages_, settings_, snapshots_, history_, graph_clock_,
                                pages_,    menus_,    side_list_, canvas_};
   SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,     canvas_,       animator_,
@@ -101,6 +104,9 @@ class WindowsApplication {
   BenchmarksPage benchmarks_{messages_, poll_, settings_, pages_, menus_, side_list_, canvas_};
 
   // What lives outside the page area.
+  VideoRecorder video_{messages_, poll_,        settings_,
+                       history_,  graph_clock_, menus_,
+                       strip_,    canvas_,      {summary_, power_, performance_, benchmarks_}};
   TrayIcons tray_{messages_, settings_, snapshots_, performance_};
   SettingsPage settings_page_{
       messages_, pages_, menus_, {settings_, tray_, nullptr}, MakeMediaFoundationClipPlayer(messages_.Window())};

@@ -52,8 +52,9 @@ GraphSeries ChartPolylines(const RECT& plot, const TraceValues& values, double s
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!values[i]) continue;
     if (i == 0 || !values[i - 1]) series.runs.emplace_back();
-    series.runs.back().push_back({static_cast<float>(plot.left + step * static_cast<double>(i)),
-                                  static_cast<float>(plot.bottom - height * std::clamp(*values[i] / scale_max, 0., 1.))});
+    series.runs.back().push_back(
+        {static_cast<float>(plot.left + step * static_cast<double>(i)),
+         static_cast<float>(plot.bottom - height * std::clamp(*values[i] / scale_max, 0., 1.))});
   }
   std::erase_if(series.runs, [](const auto& run) { return run.size() < 2; });
   return series;

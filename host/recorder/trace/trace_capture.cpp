@@ -162,18 +162,17 @@ TraceHeader BuildTraceHeader(const SystemSnapshot& snapshot, std::string_view pl
 TraceSample BuildTraceSample(const SystemSnapshot& snapshot, const TraceHeader& header, double t) {
   const DeviceSnapshot* gpu = FirstDevice(snapshot, core::DeviceKind::kGpu);
   const DeviceSnapshot* npu = FirstDevice(snapshot, core::DeviceKind::kNpu);
-  TraceSample sample{
-      .t = t,
-      .performanceCores =
-          BuildCoreSeries(snapshot, header.performanceCoreLabels, header.performanceCoreCount, CoreKind::kPerformance),
-      .efficiencyCores =
-          BuildCoreSeries(snapshot, header.efficiencyCoreLabels, header.efficiencyCoreCount, CoreKind::kEfficiency),
-      .gpuEngines = BuildEngineSeries(gpu, header.gpuEngineNames, EngineClass::kGeneral),
-      .npuEngines = BuildEngineSeries(npu, header.npuEngineNames, EngineClass::kGeneral),
-      .mediaEngines = BuildEngineSeries(gpu, header.mediaEngineNames, EngineClass::kMedia),
-      .memory = MemoryUsedPercent(snapshot),
-      .thermalHotspot = AsTemperature(ReadingNumber(core::ThermalHotspotReading(snapshot))),
-      .thermalSensors = BuildThermalSeries(snapshot, header)};
+  TraceSample sample{.t = t,
+                     .performanceCores = BuildCoreSeries(snapshot, header.performanceCoreLabels,
+                                                         header.performanceCoreCount, CoreKind::kPerformance),
+                     .efficiencyCores = BuildCoreSeries(snapshot, header.efficiencyCoreLabels,
+                                                        header.efficiencyCoreCount, CoreKind::kEfficiency),
+                     .gpuEngines = BuildEngineSeries(gpu, header.gpuEngineNames, EngineClass::kGeneral),
+                     .npuEngines = BuildEngineSeries(npu, header.npuEngineNames, EngineClass::kGeneral),
+                     .mediaEngines = BuildEngineSeries(gpu, header.mediaEngineNames, EngineClass::kMedia),
+                     .memory = MemoryUsedPercent(snapshot),
+                     .thermalHotspot = AsTemperature(ReadingNumber(core::ThermalHotspotReading(snapshot))),
+                     .thermalSensors = BuildThermalSeries(snapshot, header)};
   if (gpu) sample.gpu = AsUtilization(ReadingNumber(gpu->utilizationPct));
   if (npu) {
     const TraceValue activity = ReadingNumber(npu->activityPct);

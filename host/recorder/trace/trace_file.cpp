@@ -70,7 +70,8 @@ std::optional<TraceMessage> SaveTrace(const FlightRecorderTrace& trace, const st
   if (!IsKnownToBeFree(path)) return {{kAlreadyExists}};
 
   const std::wstring temporary = TemporaryPathFor(path);
-  OwnedHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  OwnedHandle file(
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {{N_(L"The recording could not be created.")}};
   const bool written = WriteAndClose(std::move(file), text);
   std::optional<TraceMessage> problem =

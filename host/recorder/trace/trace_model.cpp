@@ -22,8 +22,9 @@ bool IsTraceNameListWithinLimits(const TraceNames& names) {
 bool AreCountsWithinLimits(const TraceHeader& header) {
   return header.performanceCoreCount <= kMaxSeriesWidth && header.efficiencyCoreCount <= kMaxSeriesWidth &&
          header.gpuCoreCount.value_or(0) <= kMaxGpuCores &&
-         std::ranges::all_of(kTraceNameLists,
-                             [&](const TraceNameList& list) { return IsTraceNameListWithinLimits(header.*list.names); });
+         std::ranges::all_of(kTraceNameLists, [&](const TraceNameList& list) {
+           return IsTraceNameListWithinLimits(header.*list.names);
+         });
 }
 
 bool IsEmptyOrOfSize(const TraceNames& names, std::uint64_t size) { return names.empty() || names.size() == size; }

@@ -44,7 +44,9 @@ std::optional<MediaFoundation> BindMediaFoundation() {
   return bound ? std::optional(api) : std::nullopt;
 }
 
-constexpr UINT64 PackPair(int first, int second) { return static_cast<UINT64>(first) << 32 | static_cast<UINT32>(second); }
+constexpr UINT64 PackPair(int first, int second) {
+  return static_cast<UINT64>(first) << 32 | static_cast<UINT32>(second);
+}
 
 class Mp4VideoWriter final : public IVideoWriter {
  public:

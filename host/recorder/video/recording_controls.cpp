@@ -27,7 +27,9 @@ struct ButtonColors {
   COLORREF fill, outline, glyph;
 };
 
-LedTextStyle ClockStyle(int dpi) { return {.fontHeight = ScaleForDpi(kClockFontHeight, dpi), .narrowSeparators = true}; }
+LedTextStyle ClockStyle(int dpi) {
+  return {.fontHeight = ScaleForDpi(kClockFontHeight, dpi), .narrowSeparators = true};
+}
 
 ControlsLayout RecordingControlsLayout(const RECT& rect, int dpi) {
   RECT rest = CenteredIn(rect, Width(rect), ScaleForDpi(kButtonHeight, dpi));
@@ -80,7 +82,8 @@ void PaintRecordingClock(const PaintContext& context, const RECT& rect, std::opt
 }  // namespace
 
 std::wstring FormatRecordingClock(std::int64_t elapsed_ns) {
-  const long long frames = std::clamp<std::int64_t>(elapsed_ns, 0, kClockLimitNs) * kVideoFrameRate / core::kNsPerSecond;
+  const long long frames =
+      std::clamp<std::int64_t>(elapsed_ns, 0, kClockLimitNs) * kVideoFrameRate / core::kNsPerSecond;
   const long long seconds = frames / kVideoFrameRate;
   return WidePrintf(L"%02lld:%02lld:%02lld.%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60,
                     frames % kVideoFrameRate);

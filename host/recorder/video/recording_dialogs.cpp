@@ -92,8 +92,9 @@ void ExplainMissingMediaFoundation(HWND owner) {
 
 void ShowRecordingResult(HWND owner, const std::wstring& path, bool succeeded) {
   const wchar_t* pattern =
-      succeeded ? N_(L"Recording saved as\n\n%1\n\nin %2\n\nShow it in File Explorer?")
-                : N_(L"Recording failed to finish cleanly.\n\nPartial file:\n\n%1\n\nin %2\n\nShow it in File Explorer?");
+      succeeded
+          ? N_(L"Recording saved as\n\n%1\n\nin %2\n\nShow it in File Explorer?")
+          : N_(L"Recording failed to finish cleanly.\n\nPartial file:\n\n%1\n\nin %2\n\nShow it in File Explorer?");
   const std::wstring text = FormatPlaceholders(pattern, {FileNameOf(path), FolderOf(path)});
   if (AskYesOrNo(owner, text, succeeded ? MB_ICONINFORMATION : MB_ICONWARNING)) SelectInExplorer(owner, path);
 }

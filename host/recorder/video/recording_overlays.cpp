@@ -31,9 +31,9 @@ void PaintRecordingCountdown(const PaintContext& context, const RECT& bounds, in
   const int size = context.Scale(kCountdownPlate);
   const RECT plate = CenteredIn(bounds, size, size);
   if (!context.NeedsPaint(plate)) return;
-  const platform::OwnedFont font(CreateFontW(-context.Scale(kCountdownHeight), 0, 0, 0, FW_SEMIBOLD, FALSE, FALSE, FALSE,
-                                             DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                             DEFAULT_PITCH, L"Segoe UI"));
+  const platform::OwnedFont font(CreateFontW(-context.Scale(kCountdownHeight), 0, 0, 0, FW_SEMIBOLD, FALSE, FALSE,
+                                             FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                             CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI"));
   if (!font) return;
   FillRounded(context.dc, plate, size / 6, context.theme.ApplyDisplayMode(kPlateColor));
   FrameRounded(context.dc, plate, size / 6, context.theme.BorderColor());

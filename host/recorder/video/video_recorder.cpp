@@ -57,8 +57,7 @@ VideoRecorder::VideoRecorder(MessageRouter& messages, BackgroundPoll& poll, cons
   messages.OnTimer(IDT_RECORDING_BLINK, [this] {
     if (tray_icon_.IsShown()) ShowTrayIcon(!tray_bright_);
   });
-  poll.Add(
-      WM_APP_RECORDING_FINISHED, [this] { return phase_ == Phase::kFinishing; }, [this] { FinishRecording(); });
+  poll.Add(WM_APP_RECORDING_FINISHED, [this] { return phase_ == Phase::kFinishing; }, [this] { FinishRecording(); });
   messages.OnShutdown([this] { StopRecording(); });
 
   canvas.AddOverlay({[this] { return phase_ == Phase::kCountingDown; },

@@ -36,9 +36,9 @@ class VideoRecorder {
   enum class Phase { kIdle, kCountingDown, kRecording, kFinishing };
   enum class Report { kToUser, kSilently };
 
-  VideoRecorder(MessageRouter& messages, BackgroundPoll& poll, const SettingsStore& settings, const LiveHistory& history,
-                GraphClock& clock, MenuBar& menus, StatusStrip& strip, PageCanvas& canvas, const RecordableViews& views,
-                VideoOutput output = Mp4FilesInDocuments());
+  VideoRecorder(MessageRouter& messages, BackgroundPoll& poll, const SettingsStore& settings,
+                const LiveHistory& history, GraphClock& clock, MenuBar& menus, StatusStrip& strip, PageCanvas& canvas,
+                const RecordableViews& views, VideoOutput output = Mp4FilesInDocuments());
 
   // At once, without the dialog and the countdown. `report` is how its end is told, also when it fails.
   void StartRecording(RecordingChoice choice, Report report);
