@@ -18,12 +18,13 @@ constexpr float kRadius = 0.46f;
 constexpr float kMajorTickFrom = 0.76f;
 constexpr float kMinorTickFrom = 0.79f;
 constexpr float kTickTo = 0.83f;
-constexpr float kLabelTop = 0.25f;
+constexpr float kLabelRise = 0.24f;  // clear of the hub
 constexpr float kReadoutDrop = 0.34f;
 constexpr float kUnitDrop = 0.52f;
 constexpr float kNeedleTail = 0.13f;
 constexpr float kNeedleTip = 0.68f;
 
+constexpr int kSmallestNumberedDial = 130;  // pixels; on a smaller one the numbers run into the label
 constexpr int kReadoutCells = 6;
 constexpr UINT kCentered = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
 
@@ -45,6 +46,9 @@ struct DialGeometry {
     return PolarPoint(center, part_of_radius * radius, degrees);
   }
   int Below(float part_of_radius) const { return Round(center.y + part_of_radius * radius); }
+  RECT RowAt(float part_of_radius) const {
+    return RectAt(square.left, Below(part_of_radius) - size / 8, size, size / 8 * 2);
+  }
   float RimWidth() const { return Part(1.0f / 85, 2); }
   float HubRadius() const { return Part(0.035f, 3); }
 
@@ -102,14 +106,12 @@ void DrawTickLabels(HDC dc, const DialGeometry& dial, std::span<const DialTick> 
 void DrawMarkings(HDC dc, const DialGeometry& dial, const DialFace& face) {
   const std::vector<DialTick> ticks = DialTicks(face.displayedScale);
   DrawTicks(dc, dial, ticks, face.colors.markings);
-  DrawTickLabels(dc, dial, ticks, face);
+  if (dial.size >= kSmallestNumberedDial) DrawTickLabels(dc, dial, ticks, face);
 
-  const RECT label = {dial.square.left, dial.Below(-kLabelTop), dial.square.right,
-                      Round(dial.center.y - dial.Part(0.02f, 0))};
+  const RECT label = dial.RowAt(-kLabelRise);
   DrawTextClippedRaw(dc, face.label, label,
                      {GetDisplayFont(dial.FontHeight(0.0525f, 9)), face.colors.markings, kCentered});
-  const RECT unit = Inset({dial.square.left, dial.Below(kUnitDrop), dial.square.right, dial.Below(kUnitDrop)}, 0,
-                          -Round(dial.Part(0.035f, 0)));
+  const RECT unit = dial.RowAt(kUnitDrop);
   DrawTextClippedRaw(dc, face.unit, unit, {GetDisplayFont(dial.FontHeight(0.042f, 8)), face.colors.readout, kCentered});
 }
 
