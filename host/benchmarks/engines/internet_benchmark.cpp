@@ -56,7 +56,7 @@ class SpeedTestPhase {
   // The run's record with this phase's result, or its failure.
   BenchmarkProgress Run(const std::stop_token& stop) {
     RunStreams(stop);
-    const double rate = rate_.Result();
+    const double rate = Result();
     if (!(std::isfinite(rate) && rate > 0)) Fail(TranslateText(direction_.nothingTransferred));
     record_.*direction_.rate = rate;
     record_.progress = direction_.upload ? 1 : 0.5;
@@ -64,12 +64,18 @@ class SpeedTestPhase {
   }
 
  private:
+  // On a line too slow for every stream to finish a request, what was written is all there is to go by.
+  double Result() const {
+    const double written = rate_.Result();
+    return std::min(written, ConfirmedUploadRate(confirmed_).value_or(written));
+  }
+
   void RunStreams(const std::stop_token& stop) {
     std::vector<std::jthread> streams;
-    for (int count = 0; count < direction_.streams; ++count) {
-      streams.emplace_back([this](const std::stop_token& stream_stop) {
+    for (ConfirmedStream& confirmed : confirmed_) {
+      streams.emplace_back([this, &confirmed](const std::stop_token& stream_stop) {
         try {
-          RunSpeedTestStream(stream_stop);
+          RunSpeedTestStream(stream_stop, confirmed);
         } catch (...) {
           Fail(TranslateText(L"The benchmark stopped unexpectedly."));
         }
@@ -85,7 +91,7 @@ class SpeedTestPhase {
     return !failed_.wait_for(lock, stop, time, [this] { return !first_error_.empty(); }) && !stop.stop_requested();
   }
 
-  void RunSpeedTestStream(const std::stop_token& stop) {
+  void RunSpeedTestStream(const std::stop_token& stop, ConfirmedStream& confirmed) {
     HttpsConnection connection;
     if (const platform::HttpFailure failure = connection.Open(kUserAgent, plan_.service, kTimeouts)) {
       Fail(failure->call == platform::HttpCall::kOpen ? TranslateText(L"Unable to open the Windows HTTP service.")
@@ -93,7 +99,12 @@ class SpeedTestPhase {
       return;
     }
     std::uint32_t size = kFirstRequestSize;
-    while (TransferWithRetries(connection, size, stop) && clock_.Left() >= kShortestRequest) {
+    for (;;) {
+      const double started = clock_.Elapsed().count();
+      if (!TransferWithRetries(connection, size, stop)) return;
+      if (direction_.upload) confirmed.push_back({started, clock_.Elapsed().count(), size});
+      if (clock_.Left() < kShortestRequest) return;
+
       const std::lock_guard lock(mutex_);
       const double stream_rate = clock_.Rate(static_cast<double>(rate_.Total())) / direction_.streams;
       size = NextRequestSize(size, stream_rate, clock_.Left().count(), direction_.largestRequest);
@@ -175,6 +186,7 @@ class SpeedTestPhase {
   const SpeedTestPlan& plan_;
   const Direction& direction_;
   const BenchmarkPhase clock_;
+  std::vector<ConfirmedStream> confirmed_ = std::vector<ConfirmedStream>(direction_.streams);  // one for each thread
 
   std::mutex mutex_;  // guards all below while the streams run
   std::condition_variable_any failed_;

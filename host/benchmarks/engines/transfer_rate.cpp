@@ -19,7 +19,8 @@ constexpr double kSmallestRequest = 64'000;
 std::optional<double> TransferRate::RecordTransferProgress(std::uint64_t bytes, double seconds) {
   total_ += bytes;
   window_.push_back({seconds, total_});
-  while (window_.front().seconds < seconds - kWindow) window_.pop_front();
+  // The window starts at or before its nominal start, so that a silence before a burst is counted too.
+  while (window_[1].seconds <= seconds - kWindow) window_.pop_front();
 
   if (last_computed_ && seconds - *last_computed_ < kRatePeriod) return std::nullopt;
   last_computed_ = seconds;
@@ -36,6 +37,22 @@ double TransferRate::Result() const {
   std::ranges::sort(sorted);
   const std::size_t rank = (sorted.size() * 9 + 9) / 10;
   return sorted[rank - 1];
+}
+
+std::optional<double> ConfirmedUploadRate(std::span<const ConfirmedStream> streams) {
+  if (streams.empty() || std::ranges::any_of(streams, &ConfirmedStream::empty)) return std::nullopt;
+  double until = streams.front().back().answered;
+  for (const ConfirmedStream& stream : streams) until = std::min(until, stream.back().answered);
+  const double from = std::min(kWarmUp, until / 2);
+
+  double arrived = 0;
+  for (const ConfirmedStream& stream : streams) {
+    for (const auto& [started, answered, bytes] : stream) {
+      const double overlap = std::min(answered, until) - std::max(started, from);
+      if (overlap > 0) arrived += bytes * overlap / (answered - started);
+    }
+  }
+  return arrived / (until - from);
 }
 
 std::uint32_t NextRequestSize(std::uint32_t previous, double stream_rate, double seconds_left, std::uint32_t largest) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zorv::host {
@@ -30,6 +31,19 @@ class TransferRate {
   double latest_ = 0;
   std::vector<double> rates_;
 };
+
+// A request whose answer proved that the server has all of its bytes.
+struct ConfirmedUpload {
+  double started = 0;
+  double answered = 0;
+  std::uint32_t bytes = 0;
+};
+
+using ConfirmedStream = std::vector<ConfirmedUpload>;  // in order
+
+// The rate after the warm-up, for as long as every stream has answers; nothing when one has none. A write only says
+// that a buffer on this machine took the bytes, which a large buffer does in bursts far faster than the line.
+std::optional<double> ConfirmedUploadRate(std::span<const ConfirmedStream> streams);
 
 // What one stream should ask for next: enough to keep it busy, and little enough to finish in time.
 std::uint32_t NextRequestSize(std::uint32_t previous, double stream_rate, double seconds_left, std::uint32_t largest);

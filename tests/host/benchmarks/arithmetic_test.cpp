@@ -72,6 +72,17 @@ TEST(TransferRate, IgnoresTheWarmUpAndABriefDip) {
   EXPECT_NEAR(rate.Result(), 1000 / 0.101, 1);
 }
 
+TEST(TransferRate, ABurstIsNotTakenForTheRateOfTheLine) {
+  TransferRate rate;
+  for (const double seconds : {2.0, 2.2, 4.0, 4.2, 6.0, 6.2}) rate.RecordTransferProgress(1000, seconds);
+  EXPECT_NEAR(rate.Result(), 1000, 1);
+
+  std::vector<ConfirmedStream> streams = {{{0, 2, 100}, {2, 5, 3000}}, {{0, 4, 2000}}};
+  EXPECT_EQ(ConfirmedUploadRate(streams), 1500);
+  streams.emplace_back();
+  EXPECT_EQ(ConfirmedUploadRate(streams), std::nullopt);
+}
+
 TEST(TransferRate, RequestsGrowWithinTheirLimits) {
   EXPECT_EQ(NextRequestSize(2'000'000, 100, 9, 50'000'000), 64'000U);
   EXPECT_EQ(NextRequestSize(2'000'000, 5e6, 9, 50'000'000), 10'000'000U);
