@@ -1,0 +1,62 @@
+// A video writer that only takes notes, and that a test can hold up or make fail.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "host/recorder/video/video_writer.h"
+
+namespace zorv::tests {
+
+// Read it once the session has ended, or under the mutex.
+struct WriterLog {
+  struct Frame {
+    std::uint32_t firstPixel;
+    std::int64_t timeNs;
+  };
+
+  bool opens = true, finalizes = true, held = false;
+  std::size_t failingFrame = SIZE_MAX;
+  std::vector<Frame> frames;
+  int finalizeCount = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+
+  std::size_t FrameCount() {
+    const std::scoped_lock lock(mutex);
+    return frames.size();
+  }
+  void WaitForFrames(std::size_t count) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return frames.size() >= count; });
+  }
+  void Release() {
+    const std::scoped_lock lock(mutex);
+    held = false;
+    changed.notify_all();
+  }
+};
+
+class StandInWriter final : public host::IVideoWriter {
+ public:
+  explicit StandInWriter(WriterLog& log) : log_(log) {}
+
+  bool Open(const std::wstring&, int, int, int) override { return log_.opens; }
+  bool WriteFrame(std::span<const std::uint32_t> pixels, std::int64_t time_ns) override {
+    std::unique_lock lock(log_.mutex);
+    log_.frames.push_back({pixels.front(), time_ns});
+    log_.changed.notify_all();
+    log_.changed.wait(lock, [this] { return !log_.held; });
+    return log_.frames.size() - 1 != log_.failingFrame;
+  }
+  bool Finalize() override {
+    ++log_.finalizeCount;
+    return log_.finalizes;
+  }
+
+ private:
+  WriterLog& log_;
+};
+
+}  // namespace zorv::tests
