@@ -27,8 +27,11 @@ FlightRecorderTrace LargestTrace() {
   FlightRecorderTrace trace{.header = {.performanceCoreCount = kCores}};
   for (std::size_t i = 0; i < kMaxTraceSamples; ++i) {
     const auto value = [&](std::size_t series) { return static_cast<double>((i * 31 + series * 17) % 9973) / 99.73; };
-    TraceSample& sample = trace.samples.emplace_back(TraceSample{
-        .t = static_cast<double>(i) * 0.5003, .gpu = value(0), .npu = value(1), .memory = value(2), .thermalHotspot = value(3)});
+    TraceSample& sample = trace.samples.emplace_back(TraceSample{.t = static_cast<double>(i) * 0.5003,
+                                                                 .gpu = value(0),
+                                                                 .npu = value(1),
+                                                                 .memory = value(2),
+                                                                 .thermalHotspot = value(3)});
     for (std::size_t core = 0; core < kCores; ++core) sample.performanceCores.emplace_back(value(core));
   }
   return trace;

@@ -54,6 +54,7 @@ void FlightRecorderPage::Leave() {
 void FlightRecorderPage::Refresh() {
   if (recorder_.Mode() != view_.mode) focused_button_ = kRecordOrPlay;
   view_ = BuildFlightRecorderView(recorder_);
+  layout_ = LayoutFlightRecorder(view_, canvas_.Bounds(), canvas_.Dpi());  // showing the canvas may paint it
   canvas_.Show(*this);
   UpdateLayout();
 }

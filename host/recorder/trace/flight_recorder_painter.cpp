@@ -52,7 +52,7 @@ void PaintModeBadge(const PaintContext& context, FlightRecorderMode mode) {
   const int dot = context.Scale(8);
   FillRounded(context.dc, RectAt(context.Scale(27), context.Scale(80), dot, dot), dot / 2, color);
   DrawFittedText(context, badge.word, {context.Scale(39), context.Scale(69), context.Scale(102), context.Scale(99)},
-                 color, kLineLeft);
+                 AccentTextColor(context.theme, color), kLineLeft);
 }
 
 void PaintFlightRecorderButton(const PaintContext& context, const Palette& palette, const RECT& rect,
@@ -113,7 +113,8 @@ void PaintBlock(const PaintContext& context, const Palette& palette, const RECT&
   PaintBox(context, rect, kCardRadius, palette.card, accent);
 
   RECT title = band(7, 32);
-  DrawTextClippedRaw(context.dc, block.valueText, TakeRight(title, context.Scale(95)), {font, accent, kLineRight});
+  DrawTextClippedRaw(context.dc, block.valueText, TakeRight(title, context.Scale(95)),
+                     {font, AccentTextColor(context.theme, accent), kLineRight});
   DrawTextClippedRaw(context.dc, block.title, title, {font, palette.text});
   DrawTextClippedRaw(context.dc, block.countLabel, band(27, 47), {font, palette.secondaryText});
   DrawSeriesChart(context, band(50, 170), block.aggregate, {accent, palette.card, block.scaleMax});

@@ -44,6 +44,10 @@ void FillUnderRuns(HDC dc, const GraphSeries& series, const RECT& plot, COLORREF
 
 }  // namespace
 
+COLORREF AccentTextColor(const Theme& theme, COLORREF accent) {
+  return theme.UsesDarkChrome() ? accent : BlendColor(accent, RGB(0, 0, 0), 0.35);
+}
+
 GraphSeries ChartPolylines(const RECT& plot, const TraceValues& values, double scale_max) {
   GraphSeries series;
   if (values.size() < 2) return series;
@@ -75,7 +79,7 @@ void DrawSeriesChart(const PaintContext& context, const RECT& rect, const TraceV
       Height(rect) >= context.Scale(kSmallestTitledChart.cy)) {
     const RECT title = Offset(Inset(TakeTop(plot, context.Scale(kTitleHeight)), kPlotInset, 0), 0, -1);
     DrawTextClippedRaw(context.dc, style.title, title,
-                       {context.fonts.small, dark ? tint(0.78) : BlendColor(style.accent, RGB(0, 0, 0), 0.35)});
+                       {context.fonts.small, dark ? tint(0.78) : AccentTextColor(context.theme, style.accent)});
   }
   if (!IsEmpty(plot)) {
     DrawChartGrid(context.dc, plot, background, style.compact);

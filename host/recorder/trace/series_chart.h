@@ -18,6 +18,9 @@ struct ChartStyle {
   std::wstring_view title = {};
 };
 
+// The accents are too pale to read on a light page.
+COLORREF AccentTextColor(const Theme& theme, COLORREF accent);
+
 // An absent value breaks the line.
 GraphSeries ChartPolylines(const RECT& plot, const TraceValues& values, double scale_max);
 

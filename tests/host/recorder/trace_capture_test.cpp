@@ -20,7 +20,8 @@ core::MetricReading Value(double value) { return core::MakeReading(value, {}); }
 
 core::SystemSnapshot WithCores(int count) {
   core::SystemSnapshot snapshot{.steadyTimeNs = kNsPerSecond};
-  for (std::uint16_t i = 0; i < count; ++i) snapshot.logicalProcessors.push_back({.number = i, .busyPct = Value(1. / 3)});
+  for (std::uint16_t i = 0; i < count; ++i)
+    snapshot.logicalProcessors.push_back({.number = i, .busyPct = Value(1. / 3)});
   return snapshot;
 }
 

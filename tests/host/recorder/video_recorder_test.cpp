@@ -49,7 +49,14 @@ class VideoRecorderTest : public testing::Test {
   GraphClock clock_{shell_.messages, shell_.settings, shell_.snapshots, history_, shell_.animator};
   PlainView summary_{1}, power_{2}, performance_{3}, benchmarks_{4};
   VideoRecorder recorder_{
-      shell_.messages, shell_.poll, shell_.settings, history_, clock_, shell_.menus, shell_.strip, shell_.canvas,
+      shell_.messages,
+      shell_.poll,
+      shell_.settings,
+      history_,
+      clock_,
+      shell_.menus,
+      shell_.strip,
+      shell_.canvas,
       {summary_, power_, performance_, benchmarks_},
       {[this] { return folder_.Path().wstring(); }, [this] { return std::make_unique<tests::StandInWriter>(log_); }}};
 };
@@ -123,7 +130,8 @@ TEST_F(VideoRecorderTest, StartsNothingWhileItIsFinishing) {
 TEST(RecordingFileName, IsNeverThatOfAnExistingFile) {
   const tests::TemporaryFolder folder;
   tests::WriteBytes(folder / "ZORV_1.mp4", "");
-  for (int suffix = 2; suffix < 999; ++suffix) tests::WriteBytes(folder / ("ZORV_1-" + std::to_string(suffix) + ".mp4"), "");
+  for (int suffix = 2; suffix < 999; ++suffix)
+    tests::WriteBytes(folder / ("ZORV_1-" + std::to_string(suffix) + ".mp4"), "");
   const std::wstring last = MakeRecordingFileName(folder.Path(), L"1").value();
   EXPECT_EQ(FileNameOf(last), L"ZORV_1-999.mp4");
   tests::WriteBytes(last, "");
