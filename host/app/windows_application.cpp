@@ -75,6 +75,7 @@ HarnessHooks WindowsApplication::MakeHarnessHooks() {
       progress.phase = RecordingProgress::Phase::kFinishing;
     return progress;
   };
+  hooks.scanDiskSpace = [this](const std::wstring& folder) { disk_space_.RunDiskSpaceScanInline(folder); };
   hooks.graphHistorySampleCount = [this] { return history_.Graphs().GraphHistorySampleCount(); };
   hooks.attributableProcesses = [this] { return history_.AttributableProcesses(); };
   return hooks;

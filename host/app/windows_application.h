@@ -18,6 +18,7 @@
 #include "host/app/launch_options.h"
 #include "host/app/run_journal.h"
 #include "host/benchmarks/page/benchmarks_page.h"
+#include "host/diskspace/disk_space_page.h"
 #include "host/harness/harness_runner.h"
 #include "host/pages/connections/connections_page.h"
 #include "host/pages/performance/performance_page.h"
@@ -102,6 +103,7 @@ class WindowsApplication {
   SummaryPage summary_{messages_, settings_,    snapshots_,   pages_,     canvas_,       animator_,
                        history_,  graph_clock_, performance_, processes_, process_icons_};
   BenchmarksPage benchmarks_{messages_, poll_, settings_, pages_, menus_, side_list_, canvas_};
+  DiskSpacePage disk_space_{messages_, poll_, settings_, pages_, menus_, canvas_};
 
   // What lives outside the page area.
   VideoRecorder video_{messages_, poll_,        settings_,

@@ -1,0 +1,266 @@
+#include "host/diskspace/balls_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace zorv::host {
+namespace {
+
+constexpr double kSmallestView = 10;
+constexpr double kSmallestRadius = 3.5, kLargestRadius = 64;
+constexpr double kSmallestShownRadius = 0.4;
+constexpr double kGrowthPerSecond = 4;
+constexpr double kScatter = 0.8;  // the part of the view in which new balls appear
+
+constexpr double kStep = 1.0 / 120;
+constexpr double kTouchingGap = 3;
+constexpr double kCellSize = 2 * kLargestRadius + kTouchingGap;  // so a ball reaches only into the cells around its own
+constexpr double kToleratedOverlap = 0.05;
+constexpr double kSpringSlack = 2, kSpringStiffness = 10;
+constexpr double kSmallestMass = 0.001;
+constexpr double kBounceSpeed = 30, kRestitution = 0.3;
+constexpr double kPull = 6, kPullOfWeightless = 0.48, kPullWhileTouching = 0.03, kLongestPull = 1.5;
+constexpr double kDrag = 5, kHighestSpeed = 900;
+
+constexpr double kFilledShare = 0.94;
+constexpr double kSmallestScale = 0.15, kLargestScale = 50;
+constexpr double kShrinkRate = 12, kGrowRate = 2.5;
+constexpr double kSmallestZoom = 0.5, kLargestZoom = 6, kZoomPerAmount = 0.015, kZoomRate = 8;
+constexpr double kEasedEnough = 0.002;
+
+BallVector operator+(BallVector a, BallVector b) { return {a.x + b.x, a.y + b.y}; }
+BallVector operator-(BallVector a, BallVector b) { return {a.x - b.x, a.y - b.y}; }
+BallVector operator*(BallVector a, double factor) { return {a.x * factor, a.y * factor}; }
+void operator+=(BallVector& a, BallVector b) { a = a + b; }
+void operator-=(BallVector& a, BallVector b) { a = a - b; }
+double Dot(BallVector a, BallVector b) { return a.x * b.x + a.y * b.y; }
+double Length(BallVector a) { return std::sqrt(Dot(a, a)); }
+BallVector ScaledAbout(BallVector point, BallVector center, double factor) {
+  return (point - center) * factor + center;
+}
+
+BallVector Shortened(BallVector vector, double limit) {
+  const double length = Length(vector);
+  return length > limit ? vector * (limit / length) : vector;
+}
+
+double Eased(double value, double target, double rate, double seconds) {
+  value += (1 - std::exp(-rate * seconds)) * (target - value);
+  return std::abs(value - target) < kEasedEnough ? target : value;
+}
+
+std::int64_t CellOf(double coordinate) {
+  constexpr double kFarthestCell = 1e18;
+  if (!std::isfinite(coordinate)) return 0;
+  return static_cast<std::int64_t>(std::clamp(std::floor(coordinate / kCellSize), -kFarthestCell, kFarthestCell));
+}
+
+void Bounce(DiskSpaceBall& mover, DiskSpaceBall& other, bool other_is_pinned, BallVector normal, double overlap) {
+  const double mover_mass = std::max(kSmallestMass, mover.mass), other_mass = std::max(kSmallestMass, other.mass);
+  const BallVector spring = normal * (std::max(0.0, overlap - kSpringSlack) * kSpringStiffness);
+  mover.velocity += spring;
+  if (!other_is_pinned) other.velocity -= spring * std::min(1.0, mover_mass / other_mass);
+
+  const double closing_speed = Dot(other.velocity - mover.velocity, normal);
+  if (closing_speed <= 0) return;
+  const double restitution = closing_speed > kBounceSpeed ? kRestitution : 0;
+  const double other_yield = other_is_pinned ? 0 : 1 / other_mass;
+  const BallVector impulse = normal * ((1 + restitution) * closing_speed / (1 / mover_mass + other_yield));
+  other.velocity -= impulse * other_yield;
+  mover.velocity += impulse * (1 / mover_mass);
+}
+
+void Collide(DiskSpaceBall& mover, DiskSpaceBall& other, bool other_is_pinned, BallVector middle) {
+  const BallVector apart = mover.position - other.position;
+  const double reach = mover.ShownRadius() + other.ShownRadius();
+  if (Dot(apart, apart) >= (reach + kTouchingGap) * (reach + kTouchingGap)) return;
+  mover.touching = true;
+
+  const bool coincide = Length(apart) < 0.5;
+  const double distance = coincide ? 1 : Length(apart);
+  const double overlap = reach - distance;
+  if (overlap <= kToleratedOverlap) return;
+
+  // A ball that is pushed inwards would only be wedged tighter, so it is sent outwards instead.
+  const BallVector away = coincide ? BallVector{1, 0} : apart * (1 / distance);
+  const BallVector from_middle = mover.position - middle;
+  const BallVector outwards = Length(from_middle) > 1 ? from_middle * (1 / Length(from_middle)) : away;
+  const bool wedged = Dot(outwards, away) < 0.1;
+  const BallVector normal = wedged ? outwards : away;
+  mover.position += normal * (overlap * (wedged ? 0.5 : 0.6));
+  Bounce(mover, other, other_is_pinned, normal, overlap);
+}
+
+void Drift(DiskSpaceBall& ball, BallVector middle) {
+  static const double kDragPerStep = std::exp(-kDrag * kStep);
+  const double pull = kPull * std::lerp(kPullOfWeightless, 1.0, ball.mass) * (ball.touching ? kPullWhileTouching : 1);
+  ball.position += Shortened((middle - ball.position) * (pull * kStep), kLongestPull);
+  ball.velocity = Shortened(ball.velocity * kDragPerStep, kHighestSpeed);
+  ball.position += ball.velocity * kStep;
+}
+
+template <typename Balls>
+auto* FindBall(Balls& balls, const std::wstring& key) {
+  const auto found =
+      key.empty() ? balls.end() : std::ranges::find_if(balls, [&](const auto& ball) { return ball.item.key == key; });
+  return found == balls.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+double DiskSpaceBall::ShownRadius() const { return std::min(kGrowthPerSecond * age, 1.0) * radius; }
+
+void DiskSpaceBallsView::SetItems(std::vector<DiskSpaceViewItem> items) {
+  items_ = std::move(items);
+  if (items_.size() > kMaximumBalls) items_.resize(kMaximumBalls);
+  SyncBalls();
+}
+
+void DiskSpaceBallsView::SetBounds(double width, double height) {
+  const bool had_room = HasRoom();
+  width_ = width;
+  height_ = height;
+  if (!had_room) SyncBalls();
+}
+
+bool DiskSpaceBallsView::HasRoom() const { return width_ > kSmallestView && height_ > kSmallestView; }
+
+void DiskSpaceBallsView::SyncBalls() {
+  if (!HasRoom()) return;
+  const std::vector<DiskSpaceBall> before = std::exchange(balls_, {});
+  std::unordered_map<std::wstring_view, const DiskSpaceBall*> by_key;
+  for (const DiskSpaceBall& ball : before) by_key.emplace(ball.item.key, &ball);
+
+  std::uint64_t largest = 1;
+  for (const DiskSpaceViewItem& item : items_) largest = std::max(largest, item.size);
+  for (const DiskSpaceViewItem& item : items_) {
+    DiskSpaceBall& ball = balls_.emplace_back();
+    if (const auto known = by_key.find(item.key); known != by_key.end()) {
+      ball = *known->second;
+    } else {
+      const BallVector offset{NextRandomOffset() * width_, NextRandomOffset() * height_};
+      ball.position = Middle() + offset * (kScatter / std::max(1.0, view_scale_));
+    }
+    ball.item = item;
+    ball.mass = static_cast<double>(item.size) / static_cast<double>(largest);
+    ball.radius = std::max(std::sqrt(ball.mass) * kLargestRadius, kSmallestRadius);
+  }
+  std::ranges::sort(balls_, {}, &DiskSpaceBall::mass);
+}
+
+// From -0.5 to 0.5, by xorshift.
+double DiskSpaceBallsView::NextRandomOffset() {
+  random_state_ ^= random_state_ << 13;
+  random_state_ ^= random_state_ >> 17;
+  random_state_ ^= random_state_ << 5;
+  return static_cast<double>(random_state_) / std::numeric_limits<std::uint32_t>::max() - 0.5;
+}
+
+void DiskSpaceBallsView::Animate(double elapsed_seconds) {
+  const double seconds = std::clamp(elapsed_seconds, 0.0, kLongestAdvance);
+  for (int steps = static_cast<int>(seconds / kStep); steps > 0; --steps) Step();
+  zoom_ = Eased(zoom_, zoom_target_, kZoomRate, seconds);
+  const double fit = FittingScale();
+  view_scale_ = Eased(view_scale_, fit, fit < view_scale_ ? kShrinkRate : kGrowRate, seconds);
+}
+
+void DiskSpaceBallsView::Step() {
+  if (balls_.empty() || !HasRoom()) return;
+  for (DiskSpaceBall& ball : balls_) {
+    ball.age += kStep;
+    ball.touching = false;
+  }
+  DiskSpaceBall* const grabbed = FindBall(balls_, grabbed_key_);
+  if (grabbed) {
+    grabbed->position = grab_point_;
+    grabbed->velocity = {};
+  }
+  ResolveCollisions(grabbed);
+  for (DiskSpaceBall& ball : balls_) {
+    if (&ball != grabbed) Drift(ball, Middle());
+  }
+}
+
+// Of two balls the smaller gives way, unless the mouse holds it.
+void DiskSpaceBallsView::ResolveCollisions(const DiskSpaceBall* grabbed) {
+  cells_.clear();
+  for (const DiskSpaceBall& ball : balls_) {
+    cells_.push_back({CellOf(ball.position.y), CellOf(ball.position.x), cells_.size()});
+  }
+  grid_ = cells_;
+  std::ranges::sort(grid_);
+
+  for (std::size_t index = balls_.size() - 1; index > 0; --index) {
+    const GridEntry home = cells_[index];
+    for (std::int64_t row = home.row - 1; row <= home.row + 1; ++row) {
+      auto nearby = std::ranges::lower_bound(grid_, GridEntry{row, home.column - 1, 0});
+      for (; nearby != grid_.end() && nearby->row == row && nearby->column <= home.column + 1; ++nearby) {
+        if (nearby->ball >= index) continue;
+        DiskSpaceBall* mover = &balls_[nearby->ball];
+        DiskSpaceBall* other = &balls_[index];
+        if (mover == grabbed) std::swap(mover, other);
+        Collide(*mover, *other, other == grabbed, Middle());
+      }
+    }
+  }
+}
+
+double DiskSpaceBallsView::FittingScale() const {
+  if (balls_.empty() || !HasRoom()) return 1;
+  const BallVector room = Middle() * kFilledShare;
+  double extent = 0;
+  for (const DiskSpaceBall& ball : balls_) {
+    const BallVector offset = ball.position - Middle();
+    extent =
+        std::max({extent, (std::abs(offset.x) + ball.radius) / room.x, (std::abs(offset.y) + ball.radius) / room.y});
+  }
+  return std::clamp(1 / extent, kSmallestScale, kLargestScale);
+}
+
+BallVector DiskSpaceBallsView::ModelToScreen(BallVector point) const {
+  return ScaledAbout(ScaledAbout(point, Middle(), view_scale_), zoom_center_, zoom_);
+}
+
+BallVector DiskSpaceBallsView::ScreenToModel(BallVector point) const {
+  return ScaledAbout(ScaledAbout(point, zoom_center_, 1 / zoom_), Middle(), 1 / view_scale_);
+}
+
+std::vector<VisibleBall> DiskSpaceBallsView::VisibleBalls() const {
+  const DiskSpaceViewItem* const selected = SelectedItem();
+  std::vector<VisibleBall> visible;
+  visible.reserve(balls_.size());
+  for (const DiskSpaceBall& ball : balls_) {
+    if (ball.ShownRadius() <= kSmallestShownRadius) continue;
+    visible.push_back(
+        {ModelToScreen(ball.position), ball.ShownRadius() * view_scale_ * zoom_, &ball.item == selected, &ball.item});
+  }
+  return visible;
+}
+
+void DiskSpaceBallsView::GrabAt(BallVector point) {
+  grab_point_ = ScreenToModel(point);
+  const auto hit = std::find_if(balls_.rbegin(), balls_.rend(), [this](const DiskSpaceBall& ball) {
+    return Length(ball.position - grab_point_) <= ball.ShownRadius();
+  });
+  selected_key_ = grabbed_key_ = hit == balls_.rend() ? std::wstring() : hit->item.key;
+}
+
+void DiskSpaceBallsView::DragTo(BallVector point) {
+  if (!grabbed_key_.empty()) grab_point_ = ScreenToModel(point);
+}
+
+const DiskSpaceViewItem* DiskSpaceBallsView::SelectedItem() const {
+  const DiskSpaceBall* const ball = FindBall(balls_, selected_key_);
+  return ball ? &ball->item : nullptr;
+}
+
+void DiskSpaceBallsView::Zoom(double amount, BallVector point) {
+  zoom_target_ = std::clamp(zoom_target_ * std::exp(kZoomPerAmount * amount), kSmallestZoom, kLargestZoom);
+  zoom_center_ = point;
+}
+
+}  // namespace zorv::host

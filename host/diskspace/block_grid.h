@@ -1,0 +1,21 @@
+// The block view: a fixed grid that fills as the scan goes on, shared out among the blocks by their size.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <vector>
+
+#include "host/diskspace/page_model.h"
+#include "host/render/disk_shapes.h"
+
+namespace zorv::host {
+
+// Row by row. Their colours are before the display mode. `seconds` is any clock; it drives the shimmer.
+std::vector<DiskBlockCell> BuildBlockCells(std::span<const DiskSpaceBlock> blocks, double progress, const RECT& view,
+                                           double seconds);
+// Null for a cell that is not filled yet.
+const DiskSpaceBlock* BlockAtPoint(std::span<const DiskSpaceBlock> blocks, double progress, const RECT& view,
+                                   POINT point);
+
+}  // namespace zorv::host

@@ -1,0 +1,300 @@
+#include "host/diskspace/disk_space_page.h"
+
+#include <algorithm>
+
+#include "host/diskspace/block_grid.h"
+#include "host/diskspace/page_painter.h"
+#include "host/diskspace/page_prompts.h"
+#include "host/diskspace/windows_directories.h"
+#include "host/render/rect.h"
+#include "host/render/text.h"
+#include "host/shell/command_ids.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr double kSettlingSeconds = 2.5;
+constexpr double kZoomPerNotch = 10;
+
+std::optional<std::size_t> IndexOfRectAt(const std::vector<RECT>& rects, POINT point) {
+  const auto hit = std::ranges::find_if(rects, [point](const RECT& rect) { return Contains(rect, point); });
+  return hit == rects.end() ? std::nullopt : std::optional<std::size_t>(hit - rects.begin());
+}
+
+POINT FromScreen(HWND window, POINT point) {
+  ScreenToClient(window, &point);
+  return point;
+}
+
+}  // namespace
+
+DiskSpacePage::DiskSpacePage(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, PageHost& pages,
+                             MenuBar& menus, PageCanvas& canvas, DiskScanner scanner)
+    : main_window_(messages.Window()),
+      settings_(settings),
+      pages_(pages),
+      canvas_(canvas),
+      scan_(messages, poll, std::move(scanner),
+            [this](bool new_record) { new_record ? RebuildDiskSpaceView() : UpdateModel(); }) {
+  pages.AddPage(PageIndex::kDiskSpace, *this);
+  menus.Add(MenuSlot::kDiskSpace, [this](MenuBuilder& menu) { FillDiskSpaceMenu(menu); });
+  messages.OnCommand(IDM_DISK_SCAN_START, [this] { StartDiskSpaceScan(); });
+  messages.OnCommand(IDM_DISK_SCAN_PAUSE, [this] { scan_.TogglePause(); });
+  messages.OnCommand(IDM_DISK_SCAN_STOP, [this] { ConfirmStopDiskSpaceScan(); });
+  messages.OnCommand(IDM_DISK_BALLS_VIEW, [this] { StoreChoice(ui::kDiskSpaceVisual, {DiskSpaceVisual::kBalls}); });
+  messages.OnCommand(IDM_DISK_BLOCK_VIEW, [this] { StoreChoice(ui::kDiskSpaceVisual, {DiskSpaceVisual::kBlock}); });
+}
+
+void DiskSpacePage::FillDiskSpaceMenu(MenuBuilder& menu) const {
+  const DiskScanStatus& scan = scan_.Status();
+  menu.Add(IDM_DISK_SCAN_START, N_(L"&Start"), {.enabled = !scan.scanning});
+  menu.Add(IDM_DISK_SCAN_PAUSE, scan.paused ? N_(L"&Resume") : N_(L"&Pause"), {.enabled = scan.scanning});
+  menu.Add(IDM_DISK_SCAN_STOP, N_(L"S&top"), {.enabled = scan.scanning});
+  menu.AddSeparator();
+  menu.Add(IDM_DISK_BALLS_VIEW, N_(L"&Balls View"), {.checked = Visual() == DiskSpaceVisual::kBalls});
+  menu.Add(IDM_DISK_BLOCK_VIEW, N_(L"Bloc&k View"), {.checked = Visual() == DiskSpaceVisual::kBlock});
+}
+
+void DiskSpacePage::Refresh() {
+  RefreshDiskSpaceTargets();
+  canvas_.Show(*this);
+  RebuildDiskSpaceView();
+}
+
+bool DiskSpacePage::Reload() {
+  Refresh();
+  return false;
+}
+
+void DiskSpacePage::RefreshDiskSpaceTargets() {
+  const std::string* const stored = settings_->FindUiString(ui::kDiskSpaceTarget);
+  targets_.Refresh(ListLocalDrives(), stored ? std::optional(Utf8ToWide(*stored)) : std::nullopt);
+  capacity_ = MeasureDiskSpaceTargetCapacity(targets_.Selected().roots);
+}
+
+// A drive is remembered for the next run; a folder is not.
+void DiskSpacePage::SelectDiskSpaceTarget(DiskSpaceTarget target) {
+  settings_.Change([id = target.id](AppSettings& settings) {
+    if (IsDriveOrAllDisksTarget(id)) {
+      settings.SetUiString(ui::kDiskSpaceTarget, WideToUtf8(id));
+    } else {
+      settings.RemoveUiString(ui::kDiskSpaceTarget);
+    }
+  });
+  capacity_ = MeasureDiskSpaceTargetCapacity(target.roots);
+  targets_.Select(std::move(target));
+  UpdateModel();
+}
+
+void DiskSpacePage::StartDiskSpaceScan() {
+  if (scan_.Status().scanning) return;
+  // The menu can start a scan before the page was ever shown.
+  if (targets_.Drives().empty()) RefreshDiskSpaceTargets();
+  capacity_ = MeasureDiskSpaceTargetCapacity(targets_.Selected().roots);
+  ClearSelection();
+  scan_.Start(targets_.Selected().roots, capacity_.UsedBytes());
+}
+
+void DiskSpacePage::ConfirmStopDiskSpaceScan() {
+  if (!scan_.Status().scanning) return;
+  if (!settings_->diskSpaceSuppressStopConfirm) {
+    const StopScanAnswer answer =
+        AskToStopDiskSpaceScan(main_window_, targets_.Selected().label, scan_.Status().Progress());
+    if (answer.neverAskAgain) {
+      settings_.Change([](AppSettings& settings) { settings.diskSpaceSuppressStopConfirm = true; });
+    }
+    if (!answer.stop) return;
+  }
+  scan_.Stop();
+}
+
+void DiskSpacePage::RunDiskSpaceScanInline(const std::wstring& folder) {
+  if (targets_.Drives().empty()) RefreshDiskSpaceTargets();
+  SelectDiskSpaceTarget(targets_.TargetOfFolder(FullPathOf(folder)));
+  ClearSelection();
+  scan_.RunInline(folder);
+}
+
+template <typename Choice>
+void DiskSpacePage::StoreChoice(const UiChoice<Choice>& setting, std::optional<Choice> choice) {
+  if (!choice) return;
+  settings_.Change([&](AppSettings& settings) { settings.Write(setting, *choice); });
+  ClearSelection();
+  RebuildDiskSpaceView();
+}
+
+void DiskSpacePage::RebuildDiskSpaceView() {
+  if (pages_.Current() != this) return;
+  if (const auto& record = scan_.Status().record) balls_.SetItems(BuildDiskSpaceItems(*record, Grouping()));
+  UpdateModel();
+  KeepBallsMoving();
+}
+
+void DiskSpacePage::UpdateModel() {
+  if (pages_.Current() != this) return;
+  model_ = BuildDiskSpaceModel(scan_.Status(), targets_.Selected(), capacity_, Grouping(), Visual());
+  if (focused_control_) focused_control_ = std::min(*focused_control_, model_.controls.size() - 1);
+  UpdateLayout();
+  canvas_.Invalidate();
+}
+
+void DiskSpacePage::UpdateLayout() {
+  layout_ = LayOutDiskSpacePage(model_, canvas_.Bounds(), canvas_.Dpi());
+  balls_.SetBounds(Width(layout_.view), Height(layout_.view));
+}
+
+void DiskSpacePage::KeepBallsMoving() {
+  motion_left_ = kSettlingSeconds;
+  if (settings_->visualFrameRate != 0) return canvas_.UpdateAnimationTimer();
+  // With motion turned off there are no frames to get there in.
+  while (IsAnimating()) Advance(DiskSpaceBallsView::kLongestAdvance);
+}
+
+void DiskSpacePage::ClearSelection() {
+  selection_.reset();
+  balls_.ClearSelection();
+}
+
+bool DiskSpacePage::IsAnimating() const { return ShowsBalls() && motion_left_ > 0; }
+
+void DiskSpacePage::Advance(double seconds) {
+  motion_left_ -= std::min(seconds, DiskSpaceBallsView::kLongestAdvance);
+  balls_.Animate(seconds);
+  canvas_.Invalidate(layout_.view);
+}
+
+void DiskSpacePage::Paint(const PaintContext& context, const RECT& /*bounds*/) {
+  const bool focused = GetFocus() == canvas_.Window();
+  PaintDiskSpacePage(context,
+                     {model_, layout_, balls_, selection_, progress_meter_, focused ? focused_control_ : std::nullopt});
+}
+
+MessageResult DiskSpacePage::HandleInput(const Message& message) {
+  switch (message.id) {
+    case WM_SIZE:
+      UpdateLayout();
+      KeepBallsMoving();
+      return 0;
+    case WM_LBUTTONDOWN:
+      Press(message.Point());
+      return 0;
+    case WM_MOUSEMOVE:
+      if ((message.wParam & MK_LBUTTON) != 0 && GetCapture() == message.window) Drag(message.Point());
+      return 0;
+    case WM_LBUTTONUP:
+      // The end of a drag is no click on whatever lies under it.
+      if (GetCapture() == message.window) {
+        ReleaseCapture();
+      } else {
+        OnDiskSpacePageClick(message.Point());
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      balls_.Release();
+      KeepBallsMoving();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (const DiskSpaceViewItem* item = balls_.SelectedItem();
+          item && !item->path.empty() && ShowsBalls() && Contains(layout_.view, message.Point())) {
+        RevealDiskSpaceItem(main_window_, item->path);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      TurnWheel(FromScreen(message.window, message.Point()), GET_WHEEL_DELTA_WPARAM(message.wParam));
+      return 0;
+    case WM_CONTEXTMENU:
+      if (const POINT point = message.Point(); point.x != -1 || point.y != -1) ShowItemMenuAt(point);
+      return 0;
+    case WM_KEYDOWN:
+      return PressKey(message.wParam) ? MessageResult(0) : std::nullopt;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      canvas_.Invalidate(layout_.header);
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+BallVector DiskSpacePage::InView(POINT point) const {
+  return {static_cast<double>(point.x - layout_.view.left), static_cast<double>(point.y - layout_.view.top)};
+}
+
+void DiskSpacePage::Press(POINT point) {
+  if (std::exchange(focused_control_, std::nullopt)) canvas_.Invalidate(layout_.header);
+  if (!ShowsBalls() || !Contains(layout_.view, point)) return;
+  SetCapture(canvas_.Window());
+  balls_.GrabAt(InView(point));
+  selection_.reset();
+  if (const DiskSpaceViewItem* item = balls_.SelectedItem()) {
+    selection_ = {item->label, item->detail.empty() ? item->path : item->detail, item->size, point};
+  }
+  KeepBallsMoving();
+}
+
+void DiskSpacePage::Drag(POINT point) {
+  if (!selection_) return;
+  selection_->point = point;
+  balls_.DragTo(InView(point));
+  KeepBallsMoving();
+}
+
+void DiskSpacePage::OnDiskSpacePageClick(POINT point) {
+  if (const auto control = IndexOfRectAt(layout_.controls, point)) return RunControl(*control);
+  if (model_.visual != DiskSpaceVisual::kBlock || !Contains(layout_.view, point)) return;
+  selection_.reset();
+  if (const DiskSpaceBlock* block = BlockAtPoint(model_.blocks, model_.progress, layout_.view, point)) {
+    selection_ = {block->label, block->detail, block->size, point};
+  }
+  canvas_.Invalidate(layout_.view);
+}
+
+void DiskSpacePage::TurnWheel(POINT point, int delta) {
+  if (!ShowsBalls() || !Contains(layout_.view, point)) return;
+  balls_.Zoom(kZoomPerNotch * delta / WHEEL_DELTA, InView(point));
+  KeepBallsMoving();
+}
+
+void DiskSpacePage::ShowItemMenuAt(POINT screen_point) {
+  const auto row = IndexOfRectAt(layout_.largest, FromScreen(canvas_.Window(), screen_point));
+  if (row && !model_.largest[*row].path.empty()) {
+    ShowDiskSpaceItemMenu(main_window_, screen_point, model_.largest[*row].path);
+  }
+}
+
+// The arrows move along the header, and the space bar presses.
+bool DiskSpacePage::PressKey(WPARAM key) {
+  const std::size_t count = model_.controls.size();
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    const std::size_t step = key == VK_RIGHT ? 1 : count - 1;
+    focused_control_ = (focused_control_.value_or(key == VK_RIGHT ? count - 1 : 0) + step) % count;
+    canvas_.Invalidate(layout_.header);
+    return true;
+  }
+  if (!focused_control_ || (key != VK_SPACE && key != VK_RETURN)) return false;
+  RunControl(*focused_control_);
+  return true;
+}
+
+void DiskSpacePage::RunControl(std::size_t index) {
+  if (!model_.controls[index].enabled) return;
+  POINT below = {layout_.controls[index].left, layout_.controls[index].bottom};
+  ClientToScreen(canvas_.Window(), &below);
+  switch (model_.controls[index].kind) {
+    case DiskSpaceControl::kTarget:
+      if (auto target = AskForDiskSpaceTarget(main_window_, below, targets_)) SelectDiskSpaceTarget(std::move(*target));
+      return;
+    case DiskSpaceControl::kGrouping:
+      return StoreChoice(ui::kDiskSpaceGrouping, AskForDiskSpaceGrouping(main_window_, below, Grouping()));
+    case DiskSpaceControl::kVisual:
+      return StoreChoice(ui::kDiskSpaceVisual, AskForDiskSpaceVisual(main_window_, below, Visual()));
+    case DiskSpaceControl::kStart:
+      return StartDiskSpaceScan();
+    case DiskSpaceControl::kPause:
+      return scan_.TogglePause();
+    case DiskSpaceControl::kStop:
+      return ConfirmStopDiskSpaceScan();
+  }
+}
+
+}  // namespace zorv::host
