@@ -76,6 +76,11 @@ HarnessHooks WindowsApplication::MakeHarnessHooks() {
     return progress;
   };
   hooks.scanDiskSpace = [this](const std::wstring& folder) { disk_space_.RunDiskSpaceScanInline(folder); };
+  hooks.readDiskLamp = [this](const std::wstring& volume) -> std::optional<DiskLampReading> {
+    const DiskLight* const lamp = disk_lights_.MonitorLampOfVolume(volume);
+    if (!lamp) return std::nullopt;
+    return lamp->previous ? DiskLampReading{lamp->previous->counters.bytesWritten, lamp->writeRate} : DiskLampReading{};
+  };
   hooks.graphHistorySampleCount = [this] { return history_.Graphs().GraphHistorySampleCount(); };
   hooks.attributableProcesses = [this] { return history_.AttributableProcesses(); };
   return hooks;

@@ -19,6 +19,7 @@
 #include "host/app/run_journal.h"
 #include "host/benchmarks/page/benchmarks_page.h"
 #include "host/diskspace/disk_space_page.h"
+#include "host/diskspace/lights/disk_lights.h"
 #include "host/harness/harness_runner.h"
 #include "host/pages/connections/connections_page.h"
 #include "host/pages/performance/performance_page.h"
@@ -109,6 +110,7 @@ class WindowsApplication {
   VideoRecorder video_{messages_, poll_,        settings_,
                        history_,  graph_clock_, menus_,
                        strip_,    canvas_,      {summary_, power_, performance_, benchmarks_}};
+  DiskLights disk_lights_{messages_, poll_, settings_, snapshots_, menus_, strip_, performance_};
   TrayIcons tray_{messages_, settings_, snapshots_, performance_};
   SettingsPage settings_page_{
       messages_, pages_, menus_, {settings_, tray_, nullptr}, MakeMediaFoundationClipPlayer(messages_.Window())};

@@ -37,7 +37,9 @@ StatusStrip::StatusStrip(MessageRouter& messages, SnapshotFeed& snapshots) : sna
   window_ = CreateWindowTranslated({.className = kStripClass, .parent = messages.Window(), .id = IDC_STATUS_STRIP},
                                    [this](const Message& message) { return HandleMessage(message); });
   snapshots.OnSnapshot(SnapshotFeed::Stage::kShow, [this, main_window = messages.Window()] {
-    if (IsWindowShowing(main_window)) LayoutFigures();
+    if (!IsWindowShowing(main_window)) return;
+    LayoutFigures();
+    if (tooltip_window_ && IsWindowVisible(tooltip_window_)) SendMessageW(tooltip_window_, TTM_UPDATE, 0, 0);
   });
 }
 

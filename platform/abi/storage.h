@@ -9,6 +9,7 @@ namespace zorv::platform::storage {
 inline constexpr std::uint32_t kIoctlGetDeviceNumber = 0x2D1080;
 inline constexpr std::uint32_t kIoctlPredictFailure = 0x2D1100;
 inline constexpr std::uint32_t kIoctlQueryProperty = 0x2D1400;
+inline constexpr std::uint32_t kIoctlGetDriveLayoutEx = 0x70050;
 inline constexpr std::uint32_t kIoctlGetDriveGeometryEx = 0x700A0;
 inline constexpr std::uint32_t kIoctlGetVolumeDiskExtents = 0x560000;
 
@@ -36,6 +37,21 @@ struct Geometry {
 };
 static_assert(sizeof(Geometry) == 32);
 inline constexpr std::size_t kGeometryBufferSize = 40;
+
+enum class PartitionStyle : std::uint32_t { kMbr = 0, kGpt = 1, kRaw = 2 };
+
+// DRIVE_LAYOUT_INFORMATION_EX. The id is a GPT disk's GUID; an MBR disk has its signature in the first field.
+// A disk without partitions answers with no more than this.
+struct DriveLayout {
+  PartitionStyle style;
+  std::uint32_t partitionCount;
+  std::uint32_t id1;
+  std::uint16_t id2, id3;
+  std::uint8_t id4[8];
+  std::byte unread[24];
+};
+static_assert(sizeof(DriveLayout) == 48 && offsetof(DriveLayout, id1) == 8);
+inline constexpr std::size_t kPartitionEntrySize = 144;
 
 // STORAGE_DEVICE_DESCRIPTOR. The offsets count from its start; 0 means no text.
 struct DeviceDescriptor {
