@@ -1,9 +1,10 @@
-// Every reply that a disk or a volume gives: NVMe log, ATA page, descriptor, temperatures, geometry and extents.
+// Every reply that a disk or a volume gives: NVMe log, ATA page, descriptor, temperatures, geometry, layout, extents.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include "host/diskspace/lights/disk_identity.h"
 #include "providers/windows/hardware/storage/ata_smart.h"
 #include "providers/windows/hardware/storage/nvme_health.h"
 #include "providers/windows/hardware/storage/storage_queries.h"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QueryStorageDescriptor(device);
   QueryVolumeExtentDisks(device);
   ReadStorageTemperatures(device);
+  host::IdentifyDisk(device, 0, [](std::string_view text) { return std::wstring(text.begin(), text.end()); });
   if (const auto record = ReadNvmeHealthLog(device, log)) DecodeNvmeHealthLog(*record, metrics, log);
   if (const auto reading = ReadAtaSmart(device, log)) DecodeAtaSmartAttributes(*reading, metrics, log);
 

@@ -1,0 +1,122 @@
+#include "host/diskspace/disk_space_page.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "host/render/rect.h"
+#include "host/shell/command_ids.h"
+#include "tests/support/shell/test_shell.h"
+
+namespace zorv::host {
+namespace {
+
+using Report = std::function<void(DiskScanUpdate)>;
+
+DiskScanUpdate RecordOf(const wchar_t* name, bool finished) {
+  return {.totalBytes = 5,
+          .totalFiles = 1,
+          .largestFiles = {{name, std::wstring(L"C:\\") + name, 5}},
+          .progress = finished ? 1 : 0.5,
+          .finished = finished};
+}
+
+class DiskSpacePageTest : public testing::Test {
+ protected:
+  DiskSpacePageTest() {
+    shell_.settings.Change([](AppSettings& settings) { settings.diskSpaceSuppressStopConfirm = true; });
+    shell_.Show(PageIndex::kDiskSpace);
+  }
+  ~DiskSpacePageTest() override { shell_.Close(); }
+
+  bool AwaitStatus(std::wstring_view word) {
+    return shell_.PumpUntil([&] { return page_.Model().statusWord == word; });
+  }
+  void Click(POINT point) {
+    for (const UINT id : {WM_LBUTTONDOWN, WM_LBUTTONUP})
+      SendMessageW(shell_.canvas.Window(), id, 0, POINTTOPOINTS(point));
+  }
+  void ClickLastButton() { Click(Center(page_.Geometry().controls.back())); }
+
+  tests::TestShell shell_;
+  DiskScanner scanner_ = [](const DiskScanRequest&, const Report& report) { report(RecordOf(L"only", true)); };
+  std::atomic<int> stage_ = 0;
+  DiskSpacePage page_{shell_.messages,
+                      shell_.poll,
+                      shell_.settings,
+                      shell_.pages,
+                      shell_.menus,
+                      shell_.canvas,
+                      [this](const DiskScanRequest& request, const Report& report) { scanner_(request, report); }};
+};
+
+TEST_F(DiskSpacePageTest, ARestartWaitsForTheStoppedScanAndShowsNothingOfIt) {
+  scanner_ = [this](const DiskScanRequest& request, const Report& report) {
+    if (stage_ == 2) return report(RecordOf(L"new", true));
+    report(RecordOf(L"old", false));
+    while (!*request.paused && !request.stop.stop_requested()) Sleep(1);
+    stage_ = 1;
+    while (!request.stop.stop_requested()) Sleep(1);
+    report(RecordOf(L"late", true));
+    for (int i = 0; i < 10'000 && stage_ != 2; ++i) Sleep(1);
+  };
+  ClickLastButton();
+  ASSERT_TRUE(AwaitStatus(L"50%"));
+  shell_.messages.RunCommand(IDM_DISK_SCAN_PAUSE);
+  ASSERT_TRUE(shell_.PumpUntil([this] { return stage_ == 1; }));
+  ClickLastButton();
+  EXPECT_EQ(page_.Model().statusWord, L"Idle");
+  EXPECT_EQ(page_.Model().blocks.at(0).label, L"old");
+
+  ClickLastButton();
+  const ULONGLONG until = GetTickCount64() + 100;
+  shell_.PumpUntil([&] { return GetTickCount64() > until; });
+  EXPECT_TRUE(page_.Model().blocks.empty());
+  stage_ = 2;
+  ASSERT_TRUE(AwaitStatus(L"Finished"));
+  EXPECT_EQ(page_.Model().blocks.at(0).label, L"new");
+}
+
+TEST_F(DiskSpacePageTest, AScanThatThrowsEndsAsAStoppedOneDoes) {
+  scanner_ = [](const DiskScanRequest&, const Report& report) {
+    report(RecordOf(L"partial", false));
+    throw std::bad_alloc();
+  };
+  shell_.messages.RunCommand(IDM_DISK_SCAN_START);
+  ASSERT_TRUE(AwaitStatus(L"Idle"));
+  EXPECT_EQ(page_.Model().blocks.at(0).label, L"partial");
+}
+
+TEST_F(DiskSpacePageTest, BallsComeToRestAndAClickSelectsInEitherView) {
+  page_.RunDiskSpaceScanInline(L"C:\\windows");
+  EXPECT_TRUE(shell_.messages.IsTimerRunning(IDT_PAGE_ANIMATION));
+  ASSERT_TRUE(shell_.PumpUntil([this] { return !shell_.messages.IsTimerRunning(IDT_PAGE_ANIMATION); }));
+  Click(Center(page_.Geometry().view));
+  EXPECT_EQ(page_.Selection().value().detail, L"C:\\only");
+
+  shell_.messages.RunCommand(IDM_DISK_BLOCK_VIEW);
+  EXPECT_EQ(shell_.settings->GetUiString("diskSpaceVisual"), "Block View");
+  EXPECT_FALSE(page_.Selection());
+  EXPECT_FALSE(page_.IsAnimating());
+  Click(Center(page_.Geometry().view));
+  EXPECT_EQ(page_.Selection().value().detail, L"C:");
+}
+
+TEST_F(DiskSpacePageTest, WithoutMotionTheBallsAreThereAtOnce) {
+  shell_.settings.Change([](AppSettings& settings) { settings.visualFrameRate = 0; });
+  page_.RunDiskSpaceScanInline(L"C:\\windows");
+  Click(Center(page_.Geometry().view));
+  EXPECT_TRUE(page_.Selection());
+}
+
+TEST_F(DiskSpacePageTest, RemembersADriveButNoFolderNorACapacityThatIsNotTheTargets) {
+  page_.RunDiskSpaceScanInline(L"C:\\");
+  EXPECT_EQ(shell_.settings->GetUiString("diskSpaceTarget"), "C:\\");
+  EXPECT_GT(page_.Model().capacity.totalBytes, 0u);
+  page_.RunDiskSpaceScanInline(L"B:\\gone");
+  EXPECT_FALSE(shell_.settings->FindUiString("diskSpaceTarget"));
+  EXPECT_EQ(page_.Model().capacity.totalBytes, 0u);
+}
+
+}  // namespace
+}  // namespace zorv::host
