@@ -55,18 +55,26 @@ HWND AwaitWindow(HWND parent, const wchar_t* window_class, const wchar_t* title 
   return window;
 }
 
-// Green and pink tubes on black, across the middle of the screen.
+// Green and pink specks on black. The screen is read in a grid, since an idle machine's tunnel is faint and sparse.
 bool ScreenShowsTunnel() {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const HDC screen = GetDC(nullptr);
-  int green = 0, pink = 0, dark = 0;
-  for (int x = 0; x < GetSystemMetrics(SM_CXSCREEN); x += 3) {
-    const COLORREF color = GetPixel(screen, x, GetSystemMetrics(SM_CYSCREEN) / 2);
-    green += GetGValue(color) > GetRValue(color) + 40;
-    pink += GetRValue(color) > GetGValue(color) + 40;
-    dark += GetRValue(color) + GetGValue(color) + GetBValue(color) < 30;
-  }
+  const platform::OwnedBitmap pixels(CreateCompatibleBitmap(screen, width, height));
+  const platform::OwnedDc copy(CreateCompatibleDC(screen));
+  SelectObject(copy.Get(), pixels.Get());
+  BitBlt(copy.Get(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
   ReleaseDC(nullptr, screen);
-  return green > 3 && pink > 3 && dark > 3;
+
+  int green = 0, pink = 0, dark = 0;
+  for (int y = 0; y < height; y += 9) {
+    for (int x = 0; x < width; x += 3) {
+      const COLORREF color = GetPixel(copy.Get(), x, y);
+      green += GetGValue(color) > GetRValue(color) + 20;
+      pink += GetRValue(color) > GetGValue(color) + 20;
+      dark += GetRValue(color) + GetGValue(color) + GetBValue(color) < 30;
+    }
+  }
+  return green > 50 && pink > 50 && dark > 5000;
 }
 
 TEST(ScreensaverProgram, DrawsUntilTheMouseReallyMoves) {
