@@ -40,7 +40,7 @@ std::wstring WidePrintf(const wchar_t* format, ...) {
 }
 
 std::wstring_view TrimText(std::wstring_view text) {
-  constexpr std::wstring_view kBlanks = L" \t\r\n";
+  constexpr std::wstring_view kBlanks = L" \t\n\v\f\r\u00A0";
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == text.npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
