@@ -144,8 +144,12 @@ void Dialog::Initialize(HWND window) {
   PlaceOverOwner();
   SubclassWindow(window, [this](const Message& message) { return HandleMessage(message); });
 
+  bool after_button = false;
   for (const DialogControl& control : controls_) {
-    const DWORD group = control.kind == ControlKind::kRadio ? 0 : WS_GROUP;
+    // The arrow keys move within a group: a set of radio buttons, or a row of push buttons.
+    const bool is_button = control.kind == ControlKind::kButton || control.kind == ControlKind::kDefaultButton;
+    const DWORD group = control.kind == ControlKind::kRadio || (is_button && after_button) ? 0 : WS_GROUP;
+    after_button = is_button;
     windows_.push_back(
         CreateControl(window, control.kind, control.id, control.text ? control.text : L"", control.style | group));
     if (control.kind == ControlKind::kDefaultButton) SendMessageW(window, DM_SETDEFID, control.id, 0);

@@ -24,8 +24,19 @@ class Program : public testing::Test {
   ProgramProfile profile_;
 };
 
-TEST_F(Program, PassesItsSelfTestOnEveryPageOfTheTinyWindow) {
-  EXPECT_EQ(RunSelfTest(L"--cycle-pages --window-size=tiny"), 0U);
+TEST_F(Program, PassesItsSelfTestOnEveryPageInBothThemesAndSizes) {
+  for (const std::wstring theme : {L"dark", L"light"}) {
+    for (const wchar_t* size : {L"", L" --window-size=tiny"}) {
+      EXPECT_EQ(RunSelfTest(L"--cycle-pages --theme=" + theme + size), 0U) << theme << size;
+    }
+  }
+}
+
+TEST_F(Program, PassesTheSelfTestsOfItsFeatures) {
+  for (const wchar_t* arguments : {L"--verify-cpu-ranking", L"--verify-context-menu-history", L"--popout-size=320x370",
+                                   L"--scan", L"--click-status=health"}) {
+    EXPECT_EQ(RunSelfTest(arguments), 0U) << arguments;
+  }
 }
 
 TEST_F(Program, PassesItsSelfTestWhilePausedAndSavesNothingThatItOverrides) {

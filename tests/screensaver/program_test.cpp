@@ -77,21 +77,31 @@ bool ScreenShowsTunnel() {
   return green > 50 && pink > 50 && dark > 5000;
 }
 
+// Wine answers from its memory for a tenth of a second, and only then asks the display where the cursor really is.
+void PlaceCursor(int x, int y) {
+  ASSERT_TRUE(Eventually([&] {
+    SetCursorPos(x, y);
+    Sleep(150);
+    POINT cursor{};
+    return GetCursorPos(&cursor) && cursor.x == x && cursor.y == y;
+  }));
+}
+
 TEST(ScreensaverProgram, DrawsUntilTheMouseReallyMoves) {
-  SetCursorPos(300, 300);
+  PlaceCursor(300, 300);
   const Screensaver first(L"/s --manual");
   const HWND window = AwaitWindow(nullptr, kWindowClass);
   ASSERT_TRUE(window);
   EXPECT_TRUE(Eventually(ScreenShowsTunnel));
 
-  SetCursorPos(303, 297);
+  PlaceCursor(303, 297);
   SendMessageW(window, WM_MOUSEMOVE, 0, 0);
   SendMessageW(window, WM_LBUTTONUP, 0, 0);
   EXPECT_EQ(Screensaver(L"/s --manual").ExitCode(), 0u);
   SendMessageW(window, WM_NULL, 0, 0);
   EXPECT_TRUE(first.IsRunning());
 
-  SetCursorPos(304, 300);
+  PlaceCursor(304, 300);
   PostMessageW(window, WM_MOUSEMOVE, 0, 0);
   EXPECT_EQ(first.ExitCode(), 0u);
 }
