@@ -50,7 +50,10 @@ TEST_F(Program, PassesItsSelfTestWhilePausedAndSavesNothingThatItOverrides) {
                         picture.native() + L"\" --smoke"),
             0U);
   EXPECT_TRUE(ReadBytes(picture).starts_with("\x89PNG"));
-  EXPECT_EQ(profile_.Saved(), users);
+  // Any run may note down the disks that it has met.
+  AppSettings saved = profile_.Saved();
+  std::erase_if(saved.uiStrings, [](const auto& entry) { return entry.first.starts_with("diskLights"); });
+  EXPECT_EQ(saved, users);
 }
 
 TEST_F(Program, ABadOptionFailsTheSelfTest) {

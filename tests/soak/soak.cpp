@@ -98,10 +98,19 @@ void RunRound(const RunningProgram& program, int round, std::deque<StandInProces
   Sleep(300);
 }
 
-bool AnyLogMentions(const ProgramProfile& profile, std::string_view text) {
-  return std::ranges::any_of(std::filesystem::recursive_directory_iterator(profile.Folder()), [&](const auto& entry) {
-    return entry.is_regular_file() && ReadBytes(entry.path()).find(text) != std::string::npos;
-  });
+// The sampling engine says so in one of the sections of System Info.
+bool NoSampleWasDropped(const RunningProgram& program) {
+  program.SelectPage(PageIndex::kSystemInfo);
+  const HWND sections = program.Control(IDC_SYSTEM_INFO_SECTIONS);
+  PressKey(sections, VK_HOME);
+  const auto is_shown = [&] {
+    for (int row = 0, count = program.TableRowCount(); row < count; ++row) {
+      if (program.TableCell(row, 1).starts_with(L"No samples dropped")) return true;
+    }
+    PressKey(sections, VK_DOWN);
+    return false;
+  };
+  return WaitUntil(is_shown, 300);
 }
 
 bool Soak(std::chrono::minutes duration) {
@@ -126,8 +135,8 @@ bool Soak(std::chrono::minutes duration) {
   std::printf("memory: %ld MB when warm, %ld MB at the end, histories included\n", warm.megabytes, last.megabytes);
   bool passed = Report("handles stay flat", warm.handles > 0 && last.handles <= warm.handles + kObjectSlack);
   passed &= Report("GDI objects stay flat", warm.gdiObjects > 0 && last.gdiObjects <= warm.gdiObjects + kObjectSlack);
-  passed &= Report("exits with 0", program.Close() == 0U);
-  return Report("drops no snapshot", !AnyLogMentions(profile, "snapshot dropped")) && passed;
+  passed &= Report("drops no snapshot", NoSampleWasDropped(program));
+  return Report("exits with 0", program.Close() == 0U) && passed;
 }
 
 // Closing follows the page change at once, so that the page's first work is still under way.
