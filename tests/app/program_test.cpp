@@ -52,7 +52,9 @@ TEST_F(Program, PassesItsSelfTestWhilePausedAndSavesNothingThatItOverrides) {
   EXPECT_TRUE(ReadBytes(picture).starts_with("\x89PNG"));
   // Any run may note down the disks that it has met.
   AppSettings saved = profile_.Saved();
-  std::erase_if(saved.uiStrings, [](const auto& entry) { return entry.first.starts_with("diskLights"); });
+  for (AppSettings::TextMap* entries : {&saved.uiStrings, &saved.preservedJson}) {
+    std::erase_if(*entries, [](const auto& entry) { return entry.first.starts_with("diskLights."); });
+  }
   EXPECT_EQ(saved, users);
 }
 
