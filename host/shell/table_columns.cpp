@@ -8,8 +8,20 @@
 
 #include "host/render/dpi.h"
 #include "host/render/rect.h"
+#include "host/render/gdi.h"
+#include "host/render/translation.h"
+#include "host/render/ui_fonts.h"
 
 namespace zorv::host {
+namespace {
+
+constexpr int kTitleMargins = 13;
+
+int TitleWidth(const TableColumn& column, int dpi) {
+  return MeasureText(CreateUiFonts(dpi).body, TranslateText(column.title)).cx + ScaleForDpi(kTitleMargins, dpi);
+}
+
+}  // namespace
 
 bool TableColumns::Matches(const TablePage& page, std::span<const TableColumn> columns) const {
   return page_ == &page && std::ranges::equal(columns_, columns, [](const TableColumn& a, const TableColumn& b) {
@@ -57,6 +69,18 @@ bool TableColumns::Stretches(std::size_t column) const {
   return columns_[column].format == ColumnFormat::kText && !is_check_box;
 }
 
+// Takes the room from what the columns have beyond their titles, for as long as that is enough.
+void TableColumns::Squeeze(std::vector<int>& widths, int available, int dpi) const {
+  std::vector<int> floors;
+  for (const TableColumn& column : columns_) floors.push_back(TitleWidth(column, dpi));
+  if (std::reduce(floors.begin(), floors.end()) > available) std::ranges::fill(floors, 1);
+  const int kept = std::reduce(floors.begin(), floors.end());
+  const int slack = std::max(1, std::reduce(widths.begin(), widths.end()) - kept);
+  for (std::size_t column = 0; column < widths.size(); ++column) {
+    widths[column] = floors[column] + (widths[column] - floors[column]) * std::max(0, available - kept) / slack;
+  }
+}
+
 // Spare room goes to the text columns in proportion to their widths, and what is left of it to the last column.
 std::vector<int> TableColumns::FittedWidths() const {
   const auto user = user_widths_.find(page_);
@@ -65,7 +89,8 @@ std::vector<int> TableColumns::FittedWidths() const {
   std::vector<int> widths;
   int stretching = 0;
   for (std::size_t column = 0; column < columns_.size(); ++column) {
-    widths.push_back(ScaleForDpi(user_sized ? user->second[column] : columns_[column].width, dpi));
+    const int width = ScaleForDpi(user_sized ? user->second[column] : columns_[column].width, dpi);
+    widths.push_back(user_sized ? width : std::max(width, TitleWidth(columns_[column], dpi)));
     if (!user_sized && Stretches(column)) stretching += widths.back();
   }
 
@@ -73,7 +98,7 @@ std::vector<int> TableColumns::FittedWidths() const {
   // A small squeeze is kinder than a scroll bar.
   const int wanted = std::reduce(widths.begin(), widths.end());
   if (wanted > available && !user_sized && (page_->Options().shrinksToFit || wanted * 85 <= available * 100)) {
-    for (int& width : widths) width = std::max(1, width * available / wanted);
+    Squeeze(widths, available, dpi);
   }
   const auto spare = [&] { return std::max(0, available - std::reduce(widths.begin(), widths.end())); };
   const int shared = spare();

@@ -30,6 +30,7 @@ class TableColumns {
 
  private:
   std::vector<int> FittedWidths() const;
+  void Squeeze(std::vector<int>& widths, int available, int dpi) const;
   bool Stretches(std::size_t column) const;
 
   HWND list_;
