@@ -22,14 +22,18 @@ struct Machine {
       for (int i = 0; i < count; ++i) rows.push_back(make("An entry numbered " + std::to_string(i)));
       return rows;
     };
-    snapshot.services = core::MakeSharedList(each(+[](std::string name) { return core::ServiceSnapshot{.name = name, .description = name}; }));
-    snapshot.startupItems = core::MakeSharedList(each(+[](std::string name) { return core::StartupItemSnapshot{.entryId = name, .name = name}; }));
-    snapshot.appHistory = core::MakeSharedList(each(+[](std::string name) { return core::AppHistorySnapshot{name, name}; }));
-    snapshot.installedApps =
-        core::MakeSharedList(each(+[](std::string name) { return core::InstalledAppSnapshot{.identityText = name, .displayName = name}; }));
+    snapshot.services = core::MakeSharedList(
+        each(+[](std::string name) { return core::ServiceSnapshot{.name = name, .description = name}; }));
+    snapshot.startupItems = core::MakeSharedList(
+        each(+[](std::string name) { return core::StartupItemSnapshot{.entryId = name, .name = name}; }));
+    snapshot.appHistory =
+        core::MakeSharedList(each(+[](std::string name) { return core::AppHistorySnapshot{name, name}; }));
+    snapshot.installedApps = core::MakeSharedList(
+        each(+[](std::string name) { return core::InstalledAppSnapshot{.identityText = name, .displayName = name}; }));
     snapshot.processes = each(+[](std::string name) { return core::ProcessSnapshot{.name = name}; });
     core::SessionSnapshot& session = snapshot.sessions.emplace_back();
-    for (std::uint32_t pid = 0; core::ProcessSnapshot & process : snapshot.processes) session.members.push_back(process.key = {++pid});
+    for (std::uint32_t pid = 0; core::ProcessSnapshot & process : snapshot.processes)
+      session.members.push_back(process.key = {++pid});
     drivers = each(+[](std::string name) { return providers::DriverInventoryRow{name, name}; });
   }
 
@@ -47,7 +51,8 @@ const std::pair<const char*, std::vector<DisplayRow> (*)(const Machine&)> kPages
     {"startup apps", [](const Machine& machine) { return BuildStartupRows(*machine.snapshot.startupItems, {}); }},
     {"users", [](const Machine& machine) { return BuildUserRows(machine.snapshot, {}, {}); }},
     {"app history", [](const Machine& machine) { return BuildAppHistoryRows(machine.snapshot, {}); }},
-    {"installed apps", [](const Machine& machine) { return BuildInstalledAppRows(*machine.snapshot.installedApps, {}); }},
+    {"installed apps",
+     [](const Machine& machine) { return BuildInstalledAppRows(*machine.snapshot.installedApps, {}); }},
     {"drivers", [](const Machine& machine) { return BuildDriverRows(machine.drivers, {}); }},
 };
 

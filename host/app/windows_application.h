@@ -21,13 +21,19 @@
 #include "host/diskspace/disk_space_page.h"
 #include "host/diskspace/lights/disk_lights.h"
 #include "host/harness/harness_runner.h"
+#include "host/pages/app_history/app_history_page.h"
 #include "host/pages/connections/connections_page.h"
+#include "host/pages/drivers/drivers_page.h"
+#include "host/pages/installed_apps/installed_apps_page.h"
 #include "host/pages/performance/performance_page.h"
 #include "host/pages/power/power_page.h"
 #include "host/pages/processes/processes_page.h"
+#include "host/pages/services/services_page.h"
 #include "host/pages/settings/settings_page.h"
+#include "host/pages/startup/startup_page.h"
 #include "host/pages/summary/summary_page.h"
 #include "host/pages/system_info/system_info_page.h"
+#include "host/pages/users/users_page.h"
 #include "host/popout/caption_button.h"
 #include "host/popout/popout_window.h"
 #include "host/recorder/trace/flight_recorder_page.h"
@@ -42,6 +48,7 @@
 #include "host/shell/side_list.h"
 #include "host/shell/table_view.h"
 #include "host/tray/tray_icons.h"
+#include "platform/environment.h"
 
 namespace zorv::host {
 
@@ -94,6 +101,13 @@ class WindowsApplication {
   // The table pages.
   ProcessesPage processes_{settings_, snapshots_, history_, pages_, table_, process_icons_, process_menu_, nullptr};
   SystemInfoPage system_info_{messages_, pages_, menus_, table_, snapshots_, previous_run_};
+  AppHistoryPage app_history_{messages_, pages_, table_, snapshots_,
+                              !self_test_.active && !platform::IsProcessElevated()};
+  StartupPage startup_{settings_, pages_, table_, snapshots_};
+  UsersPage users_{messages_, poll_, settings_, pages_, table_, snapshots_, process_menu_, WindowsSessionControl()};
+  ServicesPage services_{messages_, poll_, settings_, pages_, table_, snapshots_, jobs_, processes_};
+  InstalledAppsPage installed_apps_{pages_, table_, snapshots_};
+  DriversPage drivers_{messages_, poll_, pages_, table_, providers::ReadDriverInventory};
   PowerPage power_{pages_, table_, snapshots_};
   ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_};
 

@@ -5,8 +5,8 @@
 
 namespace zorv::host {
 
-InventoryPage::InventoryPage(const TableOptions& options, const InventoryTexts& texts, PageHost& pages, TableView& table,
-                             const SnapshotFeed& snapshots)
+InventoryPage::InventoryPage(const TableOptions& options, const InventoryTexts& texts, PageHost& pages,
+                             TableView& table, const SnapshotFeed& snapshots)
     : TablePage(options), pages_(pages), table_(table), snapshots_(snapshots), texts_(texts) {}
 
 void InventoryPage::Refresh() {
@@ -29,13 +29,16 @@ void InventoryPage::OnSortChanged() {
 }
 
 void InventoryPage::RememberSort(SettingsStore& settings, const UiSort& setting) {
-  if (const std::optional<StoredSort> stored = settings->Read(setting)) SortState() = {stored->column, stored->ascending};
+  if (const std::optional<StoredSort> stored = settings->Read(setting))
+    SortState() = {stored->column, stored->ascending};
   save_sort_ = [this, &settings, setting] {
     settings.Change([&](AppSettings& changed) { changed.Write(setting, {SortState().column, SortState().ascending}); });
   };
 }
 
-void InventoryPage::ShowWaiting() { table_.ShowTableStatus(texts_.collecting, N_(L"Waiting for the first native snapshot.")); }
+void InventoryPage::ShowWaiting() {
+  table_.ShowTableStatus(texts_.collecting, N_(L"Waiting for the first native snapshot."));
+}
 
 void InventoryPage::ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) {
   table_.ShowTableStatus(search.IsEmpty() ? texts_.none : texts_.noMatch, CapabilityText(snapshot, texts_.capability));

@@ -5,12 +5,14 @@ namespace zorv::host {
 SelectionDetails::SelectionDetails(MessageRouter& messages, BackgroundPoll& poll, TableView& table, UINT message,
                                    std::function<Lines(const DisplayRow&)> read)
     : poll_(poll), table_(table), read_(std::move(read)), worker_(messages.Window(), message) {
-  poll.Add(message, [this] { return worker_.IsAwaited(); }, [this] {
-    if (std::optional<Lines> lines = worker_.Take()) {
-      lines_ = std::move(*lines);
-      table_.InvalidateDetails();
-    }
-  });
+  poll.Add(
+      message, [this] { return worker_.IsAwaited(); },
+      [this] {
+        if (std::optional<Lines> lines = worker_.Take()) {
+          lines_ = std::move(*lines);
+          table_.InvalidateDetails();
+        }
+      });
 }
 
 void SelectionDetails::FollowSelection() {

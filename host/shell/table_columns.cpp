@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "host/render/dpi.h"
-#include "host/render/rect.h"
 #include "host/render/gdi.h"
+#include "host/render/rect.h"
 #include "host/render/translation.h"
 #include "host/render/ui_fonts.h"
 

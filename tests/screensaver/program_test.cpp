@@ -94,15 +94,19 @@ TEST(ScreensaverProgram, DrawsUntilTheMouseReallyMoves) {
   ASSERT_TRUE(window);
   EXPECT_TRUE(Eventually(ScreenShowsTunnel));
 
-  PlaceCursor(303, 297);
+  SetCursorPos(303, 297);
   SendMessageW(window, WM_MOUSEMOVE, 0, 0);
   SendMessageW(window, WM_LBUTTONUP, 0, 0);
   EXPECT_EQ(Screensaver(L"/s --manual").ExitCode(), 0u);
   SendMessageW(window, WM_NULL, 0, 0);
   EXPECT_TRUE(first.IsRunning());
 
-  PlaceCursor(304, 300);
-  PostMessageW(window, WM_MOUSEMOVE, 0, 0);
+  // While a full-screen window holds the pointer, that tenth of a second is all that a move lasts.
+  Eventually([&] {
+    SetCursorPos(304, 300);
+    SendMessageW(window, WM_MOUSEMOVE, 0, 0);
+    return !first.IsRunning();
+  });
   EXPECT_EQ(first.ExitCode(), 0u);
 }
 

@@ -20,12 +20,15 @@ struct CpuTime {
 
 // Windows records cycles, which become a time only where the processor's base clock is known.
 CpuTime CpuTimeOf(const core::AppHistorySnapshot& app, double base_hertz) {
-  const auto foreground = core::ReadingValue(app.foregroundCycles), background = core::ReadingValue(app.backgroundCycles);
+  const auto foreground = core::ReadingValue(app.foregroundCycles),
+             background = core::ReadingValue(app.backgroundCycles);
   if (!foreground && !background) return {FormatReadingCount(app.foregroundCycles)};
   const double cycles = static_cast<double>(foreground.value_or(0)) + static_cast<double>(background.value_or(0));
-  if (base_hertz <= 0) return {FormatCount(core::SaturatingAdd(foreground.value_or(0), background.value_or(0))) + L" cycles", cycles};
+  if (base_hertz <= 0)
+    return {FormatCount(core::SaturatingAdd(foreground.value_or(0), background.value_or(0))) + L" cycles", cycles};
   const double nanoseconds = cycles / base_hertz * 1e9;
-  return {FormatElapsed(nanoseconds < 0x1p64 ? static_cast<std::uint64_t>(nanoseconds) : UINT64_MAX), cycles / base_hertz};
+  return {FormatElapsed(nanoseconds < 0x1p64 ? static_cast<std::uint64_t>(nanoseconds) : UINT64_MAX),
+          cycles / base_hertz};
 }
 
 }  // namespace
@@ -40,39 +43,50 @@ std::vector<DisplayRow> BuildAppHistoryRows(const core::SystemSnapshot& snapshot
     rows.push_back({.key = Utf8ToWide(app.appIdentity),
                     .cells = {Utf8ToWide(app.displayName), cpu.text, FormatReadingBytes(app.bytesSent),
                               FormatReadingBytes(app.bytesReceived), FormatReadingDate(app.trackedSince)},
-                    .sortValues = {{}, cpu.sortValue, core::ReadingNumber(app.bytesSent), core::ReadingNumber(app.bytesReceived),
+                    .sortValues = {{},
+                                   cpu.sortValue,
+                                   core::ReadingNumber(app.bytesSent),
+                                   core::ReadingNumber(app.bytesReceived),
                                    core::ReadingNumber(app.trackedSince)}});
   }
   return rows;
 }
 
-AppHistoryPage::AppHistoryPage(MessageRouter& messages, PageHost& pages, TableView& table, const SnapshotFeed& snapshots,
-                               bool offers_elevation)
+AppHistoryPage::AppHistoryPage(MessageRouter& messages, PageHost& pages, TableView& table,
+                               const SnapshotFeed& snapshots, bool offers_elevation)
     : InventoryPage({}, kTexts, pages, table, snapshots), offers_elevation_(offers_elevation) {
   pages.AddPage(PageIndex::kAppHistory, *this);
-  messages.OnCommand(IDC_RESTART_AS_ADMINISTRATOR, [this] { RelaunchElevated(pages_.Window(), PageIndex::kAppHistory); });
+  messages.OnCommand(IDC_RESTART_AS_ADMINISTRATOR,
+                     [this] { RelaunchElevated(pages_.Window(), PageIndex::kAppHistory); });
 }
 
 std::span<const TableColumn> AppHistoryPage::Columns() const {
-  static const TableColumn columns[] = {{N_(L"App"), 260}, {N_(L"CPU time"), 130}, {N_(L"Network sent"), 120},
-                                        {N_(L"Network received"), 130}, {N_(L"Tracked since"), 110}};
+  static const TableColumn columns[] = {{N_(L"App"), 260},
+                                        {N_(L"CPU time"), 130},
+                                        {N_(L"Network sent"), 120},
+                                        {N_(L"Network received"), 130},
+                                        {N_(L"Tracked since"), 110}};
   return columns;
 }
 
 void AppHistoryPage::ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) {
   const auto capability = snapshot.capabilities.find(kTexts.capability);
-  const bool denied = capability != snapshot.capabilities.end() && capability->second.availability == core::Availability::kAccessDenied;
+  const bool denied =
+      capability != snapshot.capabilities.end() && capability->second.availability == core::Availability::kAccessDenied;
   if (denied && offers_elevation_ && search.IsEmpty()) {
     if (!restart_button_) {
-      restart_button_ = pages_.CreatePageControl(ControlOptions(ControlKind::kButton, IDC_RESTART_AS_ADMINISTRATOR, N_(L"Restart as Administrator")));
+      restart_button_ = pages_.CreatePageControl(
+          ControlOptions(ControlKind::kButton, IDC_RESTART_AS_ADMINISTRATOR, N_(L"Restart as Administrator")));
     }
     return table_.ShowTableStatus(N_(L"Administrator privileges required"),
-                                  N_(L"App history reads Windows' own usage-history database, which only an administrator can access. Restart as Administrator to see it here."),
+                                  N_(L"App history reads Windows' own usage-history database, which only an "
+                                     L"administrator can access. Restart as Administrator to see it here."),
                                   {}, restart_button_);
   }
   const std::wstring reason = CapabilityText(snapshot, kTexts.capability);
-  table_.ShowTableStatus(search.IsEmpty() ? kTexts.none : kTexts.noMatch,
-                         reason.empty() ? N_(L"The current provider does not publish cumulative application usage.") : reason);
+  table_.ShowTableStatus(
+      search.IsEmpty() ? kTexts.none : kTexts.noMatch,
+      reason.empty() ? N_(L"The current provider does not publish cumulative application usage.") : reason);
 }
 
 }  // namespace zorv::host

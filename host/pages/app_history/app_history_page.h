@@ -12,14 +12,17 @@ std::vector<DisplayRow> BuildAppHistoryRows(const core::SystemSnapshot& snapshot
 class AppHistoryPage final : public InventoryPage {
  public:
   // `offers_elevation` is for a run that is neither elevated nor a self-test.
-  AppHistoryPage(MessageRouter& messages, PageHost& pages, TableView& table, const SnapshotFeed& snapshots, bool offers_elevation);
+  AppHistoryPage(MessageRouter& messages, PageHost& pages, TableView& table, const SnapshotFeed& snapshots,
+                 bool offers_elevation);
 
  private:
   std::span<const TableColumn> Columns() const override;
   std::vector<DisplayRow> BuildRows(const core::SystemSnapshot& snapshot, const SearchText& search) const override {
     return BuildAppHistoryRows(snapshot, search);
   }
-  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override { return snapshot.appHistory; }
+  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override {
+    return snapshot.appHistory;
+  }
   void ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) override;
 
   bool offers_elevation_;

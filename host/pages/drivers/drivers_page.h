@@ -15,13 +15,15 @@
 namespace zorv::host {
 
 // Those that are loaded come first.
-std::vector<DisplayRow> BuildDriverRows(std::span<const providers::DriverInventoryRow> drivers, const SearchText& search);
+std::vector<DisplayRow> BuildDriverRows(std::span<const providers::DriverInventoryRow> drivers,
+                                        const SearchText& search);
 
 class DriversPage final : public TablePage {
  public:
   using DriverReader = LatestResult<providers::DriverInventoryResult>::Job;
 
-  DriversPage(MessageRouter& messages, BackgroundPoll& poll, PageHost& pages, TableView& table, DriverReader read_drivers);
+  DriversPage(MessageRouter& messages, BackgroundPoll& poll, PageHost& pages, TableView& table,
+              DriverReader read_drivers);
 
   void Enter() override { RequestDriverEnumeration(); }
   void Leave() override;

@@ -21,7 +21,9 @@ std::wstring ScopeText(core::InstallScope scope) {
   return scope == core::InstallScope::kCurrentUser ? TranslateText(L"Current user") : kDash;
 }
 
-std::wstring TextOrDash(const core::TextReading& reading) { return core::ReadingHasValue(reading) ? Utf8ToWide(*reading.value) : kDash; }
+std::wstring TextOrDash(const core::TextReading& reading) {
+  return core::ReadingHasValue(reading) ? Utf8ToWide(*reading.value) : kDash;
+}
 
 std::wstring InstalledText(const core::InstalledAppSnapshot& app) {
   const std::optional<std::uint64_t> time = core::ReadingValue(app.installTimeNs);
@@ -36,18 +38,20 @@ bool IsInstalledAppsReady(const core::SystemSnapshot& snapshot) {
          (census != snapshot.capabilities.end() && census->second.availability < core::Availability::kUnavailable);
 }
 
-std::vector<DisplayRow> BuildInstalledAppRows(std::span<const core::InstalledAppSnapshot> apps, const SearchText& search) {
+std::vector<DisplayRow> BuildInstalledAppRows(std::span<const core::InstalledAppSnapshot> apps,
+                                              const SearchText& search) {
   std::vector<DisplayRow> rows;
   rows.reserve(apps.size());
   for (const core::InstalledAppSnapshot& app : apps) {
-    const std::wstring name = Utf8ToWide(app.displayName), publisher = TextOrDash(app.publisher), version = TextOrDash(app.displayVersion);
+    const std::wstring name = Utf8ToWide(app.displayName), publisher = TextOrDash(app.publisher),
+                       version = TextOrDash(app.displayVersion);
     if (!search.MatchesAny(name, publisher, version)) continue;
     std::optional<double> size = core::ReadingNumber(app.estimatedSizeBytes);
     if (size == 0) size.reset();
     const wchar_t* const source = InstalledAppSourceName(app.source);
     rows.push_back({.key = source + (L':' + Utf8ToWide(app.identityText)),
-                    .cells = {name, publisher, version, InstalledText(app), size ? FormatBytes(*size) : kDash, ScopeText(app.scope),
-                              TranslateText(source)},
+                    .cells = {name, publisher, version, InstalledText(app), size ? FormatBytes(*size) : kDash,
+                              ScopeText(app.scope), TranslateText(source)},
                     .sortValues = {{}, {}, {}, {}, size, {}, {}}});
   }
   return rows;
@@ -59,15 +63,22 @@ InstalledAppsPage::InstalledAppsPage(PageHost& pages, TableView& table, const Sn
 }
 
 std::span<const TableColumn> InstalledAppsPage::Columns() const {
-  static const TableColumn columns[] = {{N_(L"Application"), 220}, {N_(L"Publisher"), 170}, {N_(L"Version"), 110}, {N_(L"Installed"), 100},
-                                        {N_(L"Estimated size"), 110, ColumnFormat::kHeat}, {N_(L"Scope"), 110}, {N_(L"Source"), 90}};
+  static const TableColumn columns[] = {{N_(L"Application"), 220},
+                                        {N_(L"Publisher"), 170},
+                                        {N_(L"Version"), 110},
+                                        {N_(L"Installed"), 100},
+                                        {N_(L"Estimated size"), 110, ColumnFormat::kHeat},
+                                        {N_(L"Scope"), 110},
+                                        {N_(L"Source"), 90}};
   return columns;
 }
 
 void InstalledAppsPage::ShowWaiting() {
   const core::SharedSnapshot& snapshot = snapshots_.DisplaySnapshot();
   const std::wstring progress = snapshot ? CapabilityText(*snapshot, kTexts.capability) : L"";
-  table_.ShowTableStatus(kTexts.collecting, progress.empty() ? N_(L"Reading the machine and current-user application inventory.") : progress);
+  table_.ShowTableStatus(kTexts.collecting, progress.empty()
+                                                ? N_(L"Reading the machine and current-user application inventory.")
+                                                : progress);
 }
 
 void InstalledAppsPage::ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) {

@@ -9,7 +9,8 @@
 namespace zorv::host {
 
 bool IsInstalledAppsReady(const core::SystemSnapshot& snapshot);
-std::vector<DisplayRow> BuildInstalledAppRows(std::span<const core::InstalledAppSnapshot> apps, const SearchText& search);
+std::vector<DisplayRow> BuildInstalledAppRows(std::span<const core::InstalledAppSnapshot> apps,
+                                              const SearchText& search);
 
 class InstalledAppsPage final : public InventoryPage {
  public:
@@ -20,7 +21,9 @@ class InstalledAppsPage final : public InventoryPage {
   std::vector<DisplayRow> BuildRows(const core::SystemSnapshot& snapshot, const SearchText& search) const override {
     return BuildInstalledAppRows(*snapshot.installedApps, search);
   }
-  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override { return snapshot.installedApps; }
+  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override {
+    return snapshot.installedApps;
+  }
   void ShowWaiting() override;
   void ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) override;
 };

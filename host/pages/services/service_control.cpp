@@ -38,11 +38,13 @@ std::wstring OrDash(std::wstring text) { return text.empty() ? kDash : std::move
 
 }  // namespace
 
-core::ActionResult ControlServiceAndWait(const std::string& name, ServiceOperation operation, const std::stop_token& stop) {
+core::ActionResult ControlServiceAndWait(const std::string& name, ServiceOperation operation,
+                                         const std::stop_token& stop) {
   const ServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
   if (!manager) return MakeServiceFailure(GetLastError());
   const std::wstring wide_name = Utf8ToWide(name);
-  const ServiceHandle service(OpenServiceW(manager.Get(), wide_name.c_str(), SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP));
+  const ServiceHandle service(
+      OpenServiceW(manager.Get(), wide_name.c_str(), SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP));
   SERVICE_STATUS status{};
   if (!service || !QueryServiceStatus(service.Get(), &status)) return MakeServiceFailure(GetLastError());
 
@@ -51,9 +53,11 @@ core::ActionResult ControlServiceAndWait(const std::string& name, ServiceOperati
       return MakeServiceFailure(GetLastError());
     }
     if (operation == ServiceOperation::kStop) return core::MakeActionSuccess();
-    if (core::ActionResult stopped = WaitUntilStopped(service.Get(), status, stop); stopped.status != ActionStatus::kOk) return stopped;
+    if (core::ActionResult stopped = WaitUntilStopped(service.Get(), status, stop); stopped.status != ActionStatus::kOk)
+      return stopped;
   }
-  if (status.dwCurrentState == SERVICE_RUNNING || StartServiceW(service.Get(), 0, nullptr)) return core::MakeActionSuccess();
+  if (status.dwCurrentState == SERVICE_RUNNING || StartServiceW(service.Get(), 0, nullptr))
+    return core::MakeActionSuccess();
   return MakeServiceFailure(GetLastError());
 }
 

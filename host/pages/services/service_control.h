@@ -13,7 +13,8 @@ namespace zorv::host {
 enum class ServiceOperation { kStart = 0, kStop = 1, kRestart = 2 };
 
 // Only a restart waits, for the service to stop.
-core::ActionResult ControlServiceAndWait(const std::string& name, ServiceOperation operation, const std::stop_token& stop);
+core::ActionResult ControlServiceAndWait(const std::string& name, ServiceOperation operation,
+                                         const std::stop_token& stop);
 
 std::vector<DetailLine> ReadServiceDetails(const std::string& name);
 

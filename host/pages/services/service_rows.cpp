@@ -17,10 +17,12 @@ const core::ServiceSnapshot* FindService(const core::SystemSnapshot& snapshot, c
 bool HasEnded(const PendingServiceAction& pending, const core::SystemSnapshot& snapshot) {
   const core::ServiceSnapshot* service = FindService(snapshot, pending.name);
   if (!service || service->state == pending.target) return true;
-  if (!pending.jobDoneNs || service->state == ServiceState::kStartPending || service->state == ServiceState::kStopPending) {
+  if (!pending.jobDoneNs || service->state == ServiceState::kStartPending ||
+      service->state == ServiceState::kStopPending) {
     return false;
   }
-  const auto source = std::ranges::find(snapshot.providerStatus, "windows.services", &core::ProviderStatusRow::providerId);
+  const auto source =
+      std::ranges::find(snapshot.providerStatus, "windows.services", &core::ProviderStatusRow::providerId);
   return source != snapshot.providerStatus.end() && source->lastGoodSteadyNs > *pending.jobDoneNs;
 }
 
@@ -31,15 +33,19 @@ std::vector<DisplayRow> BuildServiceRows(std::span<const core::ServiceSnapshot> 
   for (const core::ServiceSnapshot& service : services) {
     if (!search.MatchesAny(service.name, service.description)) continue;
     std::wstring name = Utf8ToWide(service.name);
-    const wchar_t* running = service.state == ServiceState::kRunning ? L"1" : service.state == ServiceState::kStopped ? L"0" : L"-";
+    const wchar_t* running = service.state == ServiceState::kRunning   ? L"1"
+                             : service.state == ServiceState::kStopped ? L"0"
+                                                                       : L"-";
     if (pending && pending->name == service.name) {
       running = L"-";
-      name = FormatPlaceholders(pending->target == ServiceState::kStopped ? N_(L"%1 — Stopping…") : N_(L"%1 — Starting…"), {name});
+      name = FormatPlaceholders(
+          pending->target == ServiceState::kStopped ? N_(L"%1 — Stopping…") : N_(L"%1 — Starting…"), {name});
     }
-    const std::optional<double> pid = service.hostProcess ? std::optional<double>(service.hostProcess->pid) : std::nullopt;
+    const std::optional<double> pid =
+        service.hostProcess ? std::optional<double>(service.hostProcess->pid) : std::nullopt;
     rows.push_back({.key = MakeServiceRowKey(service.name),
-                    .cells = {running, name, pid ? FormatCount(service.hostProcess->pid) : kDash, Utf8ToWide(service.description),
-                              Utf8ToWide(service.group)},
+                    .cells = {running, name, pid ? FormatCount(service.hostProcess->pid) : kDash,
+                              Utf8ToWide(service.description), Utf8ToWide(service.group)},
                     .process = service.hostProcess,
                     .serviceName = service.name,
                     .sortValues = {{}, {}, pid, {}, {}}});

@@ -10,7 +10,15 @@
 namespace zorv::host {
 namespace {
 
-enum ServiceMenuItem { kGoToDetails = 304, kSearchOnline = 306, kStart = 340, kStop, kRestart, kOpenServices, kCopyName };
+enum ServiceMenuItem {
+  kGoToDetails = 304,
+  kSearchOnline = 306,
+  kStart = 340,
+  kStop,
+  kRestart,
+  kOpenServices,
+  kCopyName
+};
 
 ManagementJob MakeServiceJob(const std::string& name, ServiceOperation operation) {
   constexpr const wchar_t* kLabels[] = {N_(L"Start service"), N_(L"Stop service"), N_(L"Restart service")};
@@ -21,10 +29,12 @@ ManagementJob MakeServiceJob(const std::string& name, ServiceOperation operation
 }  // namespace
 
 ServicesPage::ServicesPage(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, PageHost& pages,
-                           TableView& table, SnapshotFeed& snapshots, IManagementJobs& jobs, IProcessNavigator& processes)
-    : InventoryPage({.firstColumn = FirstColumn::kCheckBox, .detailsPane = true},
-                    {N_(L"Collecting services"), N_(L"No matching services"), N_(L"No services were reported"), "services"},
-                    pages, table, snapshots),
+                           TableView& table, SnapshotFeed& snapshots, IManagementJobs& jobs,
+                           IProcessNavigator& processes)
+    : InventoryPage(
+          {.firstColumn = FirstColumn::kCheckBox, .detailsPane = true},
+          {N_(L"Collecting services"), N_(L"No matching services"), N_(L"No services were reported"), "services"},
+          pages, table, snapshots),
       jobs_(jobs),
       processes_(processes),
       details_(messages, poll, table, WM_APP_SERVICE_DETAILS_READY,
@@ -66,14 +76,18 @@ void ServicesPage::ShowListContextMenu(const DisplayRow& row, POINT screen_point
     SearchOnline(owner, Utf8ToWide(*row.serviceName));
   } else if (chosen == kGoToDetails && row.process) {
     processes_.RevealProcessRow(*row.process);
-  } else if (const auto* service = FindService(*snapshots_.DisplaySnapshot(), *row.serviceName); service && chosen == kCopyName) {
+  } else if (const auto* service = FindService(*snapshots_.DisplaySnapshot(), *row.serviceName);
+             service && chosen == kCopyName) {
     CopyRowText(owner, Utf8ToWide(service->displayName));
   }
 }
 
 std::span<const TableColumn> ServicesPage::Columns() const {
-  static const TableColumn columns[] = {{N_(L"Running"), 76}, {N_(L"Name"), 150}, {N_(L"PID"), 60, ColumnFormat::kNumber},
-                                        {N_(L"Description"), 270}, {N_(L"Group"), 170}};
+  static const TableColumn columns[] = {{N_(L"Running"), 76},
+                                        {N_(L"Name"), 150},
+                                        {N_(L"PID"), 60, ColumnFormat::kNumber},
+                                        {N_(L"Description"), 270},
+                                        {N_(L"Group"), 170}};
   return columns;
 }
 
@@ -82,7 +96,8 @@ std::vector<DisplayRow> ServicesPage::BuildRows(const core::SystemSnapshot& snap
 }
 
 void ServicesPage::ToggleSelectedService(const DisplayRow& row) {
-  const core::ServiceSnapshot* service = row.serviceName ? FindService(*snapshots_.DisplaySnapshot(), *row.serviceName) : nullptr;
+  const core::ServiceSnapshot* service =
+      row.serviceName ? FindService(*snapshots_.DisplaySnapshot(), *row.serviceName) : nullptr;
   if (pending_ || !service) return;
   const bool stop = service->state == core::ServiceState::kRunning;
   if (!stop && service->state != core::ServiceState::kStopped) return;
@@ -90,8 +105,10 @@ void ServicesPage::ToggleSelectedService(const DisplayRow& row) {
   ManagementJob job = MakeServiceJob(service->name, stop ? ServiceOperation::kStop : ServiceOperation::kStart);
   job.onResult = [this, name = service->name](const core::ActionResult& result) {
     if (!pending_ || pending_->name != name) return;
-    if (result.status == core::ActionStatus::kOk) pending_->jobDoneNs = core::SteadyNowNs();
-    else SetPending(std::nullopt);
+    if (result.status == core::ActionStatus::kOk)
+      pending_->jobDoneNs = core::SteadyNowNs();
+    else
+      SetPending(std::nullopt);
   };
   SetPending({{service->name, stop ? core::ServiceState::kStopped : core::ServiceState::kRunning}});
   if (!jobs_.QueueManagementJob(std::move(job))) SetPending(std::nullopt);

@@ -14,8 +14,8 @@ namespace zorv::host {
 
 class ServicesPage final : public InventoryPage {
  public:
-  ServicesPage(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, PageHost& pages, TableView& table,
-               SnapshotFeed& snapshots, IManagementJobs& jobs, IProcessNavigator& processes);
+  ServicesPage(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, PageHost& pages,
+               TableView& table, SnapshotFeed& snapshots, IManagementJobs& jobs, IProcessNavigator& processes);
 
   PageCommands Commands() const override;
   void RunAction() override;
@@ -27,7 +27,9 @@ class ServicesPage final : public InventoryPage {
  private:
   std::span<const TableColumn> Columns() const override;
   std::vector<DisplayRow> BuildRows(const core::SystemSnapshot& snapshot, const SearchText& search) const override;
-  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override { return snapshot.services; }
+  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override {
+    return snapshot.services;
+  }
 
   void ToggleSelectedService(const DisplayRow& row);
   void SetPending(std::optional<PendingServiceAction> pending);

@@ -12,7 +12,14 @@ namespace {
 
 using core::StartupApproval;
 
-enum StartupMenuItem { kOpenLocation = 305, kSearchOnline = 306, kProperties = 307, kCopyCommand = 351, kEnable, kDisable };
+enum StartupMenuItem {
+  kOpenLocation = 305,
+  kSearchOnline = 306,
+  kProperties = 307,
+  kCopyCommand = 351,
+  kEnable,
+  kDisable
+};
 
 StartupRowRef RefOf(const core::StartupItemSnapshot& item) { return {item.kind, item.location, item.entryId}; }
 
@@ -36,7 +43,8 @@ std::vector<DisplayRow> BuildStartupRows(std::span<const core::StartupItemSnapsh
 
 StartupPage::StartupPage(SettingsStore& settings, PageHost& pages, TableView& table, SnapshotFeed& snapshots)
     : InventoryPage({.firstColumn = FirstColumn::kCheckBox},
-                    {N_(L"Collecting startup apps"), N_(L"No matching startup apps"), N_(L"No startup apps were reported"), "startup"},
+                    {N_(L"Collecting startup apps"), N_(L"No matching startup apps"),
+                     N_(L"No startup apps were reported"), "startup"},
                     pages, table, snapshots),
       sampling_(snapshots) {
   pages.AddPage(PageIndex::kStartupApps, *this);
@@ -91,9 +99,11 @@ std::span<const TableColumn> StartupPage::Columns() const {
 
 void StartupPage::ToggleStartupItem(const DisplayRow& row, StartupChange change) {
   if (!row.startupItem) return;
-  const LSTATUS error = ChangeStartupItem(*row.startupItem, change, row.cells.front() == CheckCell(StartupApproval::kEnabled));
+  const LSTATUS error =
+      ChangeStartupItem(*row.startupItem, change, row.cells.front() == CheckCell(StartupApproval::kEnabled));
   if (error == ERROR_SUCCESS) return sampling_.RequestRefreshNow();
-  ShowMessageBox(pages_.Window(), DescribeStartupFailure(*row.startupItem, error), PageName(PageIndex::kStartupApps), MB_OK | MB_ICONERROR);
+  ShowMessageBox(pages_.Window(), DescribeStartupFailure(*row.startupItem, error), PageName(PageIndex::kStartupApps),
+                 MB_OK | MB_ICONERROR);
 }
 
 }  // namespace zorv::host

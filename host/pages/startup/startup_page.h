@@ -25,7 +25,9 @@ class StartupPage final : public InventoryPage {
   std::vector<DisplayRow> BuildRows(const core::SystemSnapshot& snapshot, const SearchText& search) const override {
     return BuildStartupRows(*snapshot.startupItems, search);
   }
-  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override { return snapshot.startupItems; }
+  std::shared_ptr<const void> Inventory(const core::SystemSnapshot& snapshot) const override {
+    return snapshot.startupItems;
+  }
 
   void ToggleStartupItem(const DisplayRow& row, StartupChange change);
 

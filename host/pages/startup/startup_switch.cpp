@@ -28,9 +28,11 @@ LSTATUS WriteValue(const RegistryKey& key, const std::wstring& name, DWORD type,
 }
 
 LSTATUS ChangeApproval(const StartupRowRef& item, StartupChange change) {
-  const auto view = item.location.ends_with(" [32-bit]") ? providers::RunKeyView::k32Bit : providers::RunKeyView::k64Bit;
-  const RegistryKey key = RegistryKey::Create(providers::StartupHive(item.kind), providers::StartupApprovalsPath(item.kind, view).c_str(),
-                                              KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY);
+  const auto view =
+      item.location.ends_with(" [32-bit]") ? providers::RunKeyView::k32Bit : providers::RunKeyView::k64Bit;
+  const RegistryKey key =
+      RegistryKey::Create(providers::StartupHive(item.kind), providers::StartupApprovalsPath(item.kind, view).c_str(),
+                          KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY);
   const std::wstring name = Utf8ToWide(item.entryId);
   // A value that cannot be read, or is longer than any that we know, is not ours to overwrite.
   const LSTATUS error = key.Read(name.c_str(), sizeof(ApprovalValue)).error;
@@ -48,10 +50,11 @@ LSTATUS ChangePackagedTask(const StartupRowRef& item, bool enable) {
   constexpr std::string_view kLocationPrefix = "AppModel/SystemAppData/";
   constexpr DWORD kDisabledByUser = 1, kEnabled = 2;
   if (!item.location.starts_with(kLocationPrefix)) return ERROR_NOT_SUPPORTED;
-  const std::wstring path = LR"(Software\Classes\Local Settings\Software\Microsoft\Windows\CurrentVersion\AppModel\SystemAppData\)" +
-                            Utf8ToWide(item.location.substr(kLocationPrefix.size()) + '\\' + item.entryId);
-  return WriteValue(RegistryKey::Open(HKEY_CURRENT_USER, path.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE), L"State", REG_DWORD,
-                    enable ? kEnabled : kDisabledByUser);
+  const std::wstring path =
+      LR"(Software\Classes\Local Settings\Software\Microsoft\Windows\CurrentVersion\AppModel\SystemAppData\)" +
+      Utf8ToWide(item.location.substr(kLocationPrefix.size()) + '\\' + item.entryId);
+  return WriteValue(RegistryKey::Open(HKEY_CURRENT_USER, path.c_str(), KEY_QUERY_VALUE | KEY_SET_VALUE), L"State",
+                    REG_DWORD, enable ? kEnabled : kDisabledByUser);
 }
 
 }  // namespace
@@ -64,7 +67,8 @@ LSTATUS ChangeStartupItem(const StartupRowRef& item, StartupChange change, bool 
 
 std::wstring DescribeStartupFailure(const StartupRowRef& item, LSTATUS error) {
   if (error != ERROR_ACCESS_DENIED && error != ERROR_PRIVILEGE_NOT_HELD) {
-    return FormatPlaceholders(L"Windows could not change this startup item's enabled state (error %1).", {std::to_wstring(error)});
+    return FormatPlaceholders(L"Windows could not change this startup item's enabled state (error %1).",
+                              {std::to_wstring(error)});
   }
   return providers::StartupHive(item.kind) == HKEY_LOCAL_MACHINE
              ? TranslateText(L"Changing a machine-wide startup item requires administrator permission.")

@@ -24,7 +24,8 @@ bool SendSessionMessage(std::uint32_t session_id, std::wstring text) {
 std::wstring SessionText(std::uint32_t session_id, WTS_INFO_CLASS which) {
   platform::Owned<wchar_t*, WTSFreeMemory> text;
   DWORD bytes = 0;
-  const bool read = WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, session_id, which, text.Put(), &bytes) && text;
+  const bool read =
+      WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, session_id, which, text.Put(), &bytes) && text;
   const std::size_t length = read ? wcsnlen(text.Get(), bytes / sizeof(wchar_t)) : 0;
   return length == 0 ? kDash : std::wstring(text.Get(), length);
 }
@@ -33,7 +34,8 @@ std::wstring SessionText(std::uint32_t session_id, WTS_INFO_CLASS which) {
 
 SessionControl WindowsSessionControl() {
   return {[](std::uint32_t id) { return WTSDisconnectSession(WTS_CURRENT_SERVER_HANDLE, id, FALSE) != FALSE; },
-          [](std::uint32_t id) { return WTSLogoffSession(WTS_CURRENT_SERVER_HANDLE, id, FALSE) != FALSE; }, SendSessionMessage};
+          [](std::uint32_t id) { return WTSLogoffSession(WTS_CURRENT_SERVER_HANDLE, id, FALSE) != FALSE; },
+          SendSessionMessage};
 }
 
 bool IsOwnSession(std::uint32_t session_id) {

@@ -12,10 +12,14 @@ namespace {
 
 constexpr double kHottestMemoryShare = 0.25;
 
-SessionRowRef RefOf(const core::SessionSnapshot& session) { return {session.sessionId, session.logonTime, session.userName}; }
+SessionRowRef RefOf(const core::SessionSnapshot& session) {
+  return {session.sessionId, session.logonTime, session.userName};
+}
 
 std::wstring SessionStateText(const std::string& state) {
-  return TranslateText(state == "active" ? N_(L"active") : state == "disconnected" ? N_(L"disconnected") : N_(L"other"));
+  return TranslateText(state == "active"         ? N_(L"active")
+                       : state == "disconnected" ? N_(L"disconnected")
+                                                 : N_(L"other"));
 }
 
 std::optional<double> Heat(std::optional<double> value, double hottest) {
@@ -26,7 +30,8 @@ struct Loads {
   double hottestCpu;
   double hottestMemory;
 
-  DisplayRow Row(std::wstring name, std::wstring status, const core::MetricReading& cpu, const core::UnsignedReading& memory) const {
+  DisplayRow Row(std::wstring name, std::wstring status, const core::MetricReading& cpu,
+                 const core::UnsignedReading& memory) const {
     const std::optional<double> percent = core::ReadingNumber(cpu), bytes = core::ReadingNumber(memory);
     return {.cells = {std::move(name), std::move(status), FormatReadingPercent(cpu), FormatReadingBytes(memory), {}},
             .heatValues = {{}, {}, Heat(percent, hottestCpu), Heat(bytes, hottestMemory), {}},
@@ -41,8 +46,10 @@ const core::SessionSnapshot* FindSession(const core::SystemSnapshot& snapshot, c
   return found == snapshot.sessions.end() ? nullptr : &*found;
 }
 
-std::vector<DisplayRow> BuildUserRows(const core::SystemSnapshot& snapshot, const SearchText& search, const UsersView& view) {
-  const Loads loads = {100 * view.cpuScaleFactor, kHottestMemoryShare * core::ReadingNumber(snapshot.physicalTotalBytes).value_or(0)};
+std::vector<DisplayRow> BuildUserRows(const core::SystemSnapshot& snapshot, const SearchText& search,
+                                      const UsersView& view) {
+  const Loads loads = {100 * view.cpuScaleFactor,
+                       kHottestMemoryShare * core::ReadingNumber(snapshot.physicalTotalBytes).value_or(0)};
   std::unordered_map<core::ProcessKey, const core::ProcessSnapshot*> matching(snapshot.processes.size());
   for (const core::ProcessSnapshot& process : snapshot.processes) {
     if (search.Matches(process.name)) matching.emplace(process.key, &process);
@@ -58,7 +65,8 @@ std::vector<DisplayRow> BuildUserRows(const core::SystemSnapshot& snapshot, cons
     const std::wstring user = Utf8ToWide(DisplayAccountName(session.displayName, view.fullAccountNames));
     if (children.empty() && !search.MatchesAny(user, FormatCount(session.sessionId))) continue;
 
-    DisplayRow& head = rows.emplace_back(loads.Row(user, SessionStateText(session.stateText), session.cpuPercent, session.memoryBytes));
+    DisplayRow& head = rows.emplace_back(
+        loads.Row(user, SessionStateText(session.stateText), session.cpuPercent, session.memoryBytes));
     head.key = MakeSessionRowKey(RefOf(session));
     head.session = RefOf(session);
     head.cells.back() = FormatCount(session.members.size());
@@ -68,8 +76,8 @@ std::vector<DisplayRow> BuildUserRows(const core::SystemSnapshot& snapshot, cons
     if (!head.expanded) continue;
 
     for (const core::ProcessSnapshot* process : children) {
-      DisplayRow& row = rows.emplace_back(
-          loads.Row(Utf8ToWide(process->name), ProcessStateText(process->state), process->cpuPercent, process->workingSet));
+      DisplayRow& row = rows.emplace_back(loads.Row(Utf8ToWide(process->name), ProcessStateText(process->state),
+                                                    process->cpuPercent, process->workingSet));
       row.key = MakeProcessRowKey(process->key);
       row.process = process->key;
       row.depth = 1;

@@ -19,6 +19,7 @@ struct UsersView {
 // Only the very same logon counts: Windows gives a session's number to the next user.
 const core::SessionSnapshot* FindSession(const core::SystemSnapshot& snapshot, const SessionRowRef& session);
 
-std::vector<DisplayRow> BuildUserRows(const core::SystemSnapshot& snapshot, const SearchText& search, const UsersView& view);
+std::vector<DisplayRow> BuildUserRows(const core::SystemSnapshot& snapshot, const SearchText& search,
+                                      const UsersView& view);
 
 }  // namespace zorv::host

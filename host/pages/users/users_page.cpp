@@ -13,12 +13,28 @@
 namespace zorv::host {
 namespace {
 
-enum SessionMenuItem { kDisconnect = 330, kSignOff, kSendMessage, kSwitchUser, kManageAccounts, kExpandOrCollapse, kCopyUserName };
+enum SessionMenuItem {
+  kDisconnect = 330,
+  kSignOff,
+  kSendMessage,
+  kSwitchUser,
+  kManageAccounts,
+  kExpandOrCollapse,
+  kCopyUserName
+};
 enum MessageControl { IDC_RECIPIENT = 1013, IDC_MESSAGE = 1014 };
 
 constexpr DialogControl kMessageControls[] = {
-    {.kind = ControlKind::kLabel, .id = IDC_RECIPIENT, .bounds = {16, 16, 388, 20}, .style = SS_ENDELLIPSIS | SS_NOPREFIX, .font = &UiFonts::bodyStrong},
-    {.kind = ControlKind::kLabel, .id = -1, .text = N_(L"The message appears as a dialog in that session."), .bounds = {16, 42, 388, 34}, .secondary = true},
+    {.kind = ControlKind::kLabel,
+     .id = IDC_RECIPIENT,
+     .bounds = {16, 16, 388, 20},
+     .style = SS_ENDELLIPSIS | SS_NOPREFIX,
+     .font = &UiFonts::bodyStrong},
+    {.kind = ControlKind::kLabel,
+     .id = -1,
+     .text = N_(L"The message appears as a dialog in that session."),
+     .bounds = {16, 42, 388, 34},
+     .secondary = true},
     {ControlKind::kEdit, IDC_MESSAGE, L"", {16, 80, 388, 28}},
     {ControlKind::kDefaultButton, IDOK, N_(L"Send"), {204, 126, 96, 28}},
     {ControlKind::kButton, IDCANCEL, N_(L"Cancel"), {308, 126, 96, 28}},
@@ -28,9 +44,10 @@ constexpr DialogControl kMessageControls[] = {
 
 UsersPage::UsersPage(MessageRouter& messages, BackgroundPoll& poll, const SettingsStore& settings, PageHost& pages,
                      TableView& table, SnapshotFeed& snapshots, IProcessMenu& process_menu, SessionControl control)
-    : InventoryPage({.firstColumn = FirstColumn::kTree, .sortUnit = SortUnit::kSession, .detailsPane = true},
-                    {N_(L"Collecting users"), N_(L"No matching users"), N_(L"No user sessions were reported"), "sessions"},
-                    pages, table, snapshots),
+    : InventoryPage(
+          {.firstColumn = FirstColumn::kTree, .sortUnit = SortUnit::kSession, .detailsPane = true},
+          {N_(L"Collecting users"), N_(L"No matching users"), N_(L"No user sessions were reported"), "sessions"}, pages,
+          table, snapshots),
       settings_(settings),
       sampling_(snapshots),
       process_menu_(process_menu),
@@ -69,12 +86,16 @@ void UsersPage::SignOff(const SessionRowRef& session) {
   if (exists() && !ConfirmSignOff(session)) return;
   // Again, since the question may have stood for long enough for another user to be given that number.
   if (exists()) return ReportSessionActionResult(control_.signOff(session.sessionId));
-  ShowMessageBox(pages_.Window(), N_(L"The selected session is no longer available."), N_(L"Sign off"), MB_OK | MB_ICONINFORMATION);
+  ShowMessageBox(pages_.Window(), N_(L"The selected session is no longer available."), N_(L"Sign off"),
+                 MB_OK | MB_ICONINFORMATION);
 }
 
 std::span<const TableColumn> UsersPage::Columns() const {
-  static const TableColumn columns[] = {{N_(L"User"), 240}, {N_(L"Status"), 105}, {N_(L"CPU"), 82, ColumnFormat::kHeat},
-                                        {N_(L"Memory"), 115, ColumnFormat::kHeat}, {N_(L"Processes"), 90, ColumnFormat::kNumber}};
+  static const TableColumn columns[] = {{N_(L"User"), 240},
+                                        {N_(L"Status"), 105},
+                                        {N_(L"CPU"), 82, ColumnFormat::kHeat},
+                                        {N_(L"Memory"), 115, ColumnFormat::kHeat},
+                                        {N_(L"Processes"), 90, ColumnFormat::kNumber}};
   return columns;
 }
 
@@ -125,8 +146,11 @@ bool UsersPage::ConfirmSignOff(const SessionRowRef& session) const {
   const std::wstring consequence =
       IsOwnSession(session.sessionId)
           ? TranslateText(L"Applications in this session will be asked to quit. Unsaved work may be lost.")
-          : TranslateText(L"This is not your session. Applications in it will be asked to quit and that user's unsaved work may be lost.");
-  return ShowMessageBox(pages_.Window(), FormatPlaceholders(L"Sign off %1?", {SessionUserName(session)}) + L"\r\n\r\n" + consequence,
+          : TranslateText(
+                L"This is not your session. Applications in it will be asked to quit and that user's unsaved work may "
+                L"be lost.");
+  return ShowMessageBox(pages_.Window(),
+                        FormatPlaceholders(L"Sign off %1?", {SessionUserName(session)}) + L"\r\n\r\n" + consequence,
                         N_(L"Sign off"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -134,8 +158,10 @@ std::optional<std::wstring> UsersPage::AskSessionMessage(const std::wstring& use
   std::wstring text;
   Dialog dialog({.title = N_(L"Send message"), .size = {420, 170}, .controls = kMessageControls});
   dialog.OnInit([&] {
-    dialog.SetText(IDC_RECIPIENT, user_name.empty() ? TranslateText(L"Send message") : FormatPlaceholders(L"Send message to %1", {user_name}));
-    Edit_SetCueBannerTextFocused(dialog.Item(IDC_MESSAGE), TranslateText(L"Message").c_str(), TRUE);
+    dialog.SetText(IDC_RECIPIENT, user_name.empty() ? TranslateText(L"Send message")
+                                                    : FormatPlaceholders(L"Send message to %1", {user_name}));
+    SendMessageW(dialog.Item(IDC_MESSAGE), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(TranslateText(L"Message").c_str()));
   });
   dialog.OnClose([&] { text = TrimText(dialog.Text(IDC_MESSAGE)); });
   return dialog.RunModal(pages_.Window()) == IDOK && !text.empty() ? std::optional(text) : std::nullopt;
@@ -143,7 +169,8 @@ std::optional<std::wstring> UsersPage::AskSessionMessage(const std::wstring& use
 
 void UsersPage::ReportSessionActionResult(bool succeeded) {
   if (succeeded) return sampling_.RequestRefreshNow();
-  ShowMessageBox(pages_.Window(), N_(L"Windows could not complete the session action."), PageName(PageIndex::kUsers), MB_OK | MB_ICONERROR);
+  ShowMessageBox(pages_.Window(), N_(L"Windows could not complete the session action."), PageName(PageIndex::kUsers),
+                 MB_OK | MB_ICONERROR);
 }
 
 }  // namespace zorv::host

@@ -15,8 +15,8 @@ namespace zorv::host {
 
 class UsersPage final : public InventoryPage {
  public:
-  UsersPage(MessageRouter& messages, BackgroundPoll& poll, const SettingsStore& settings, PageHost& pages, TableView& table,
-            SnapshotFeed& snapshots, IProcessMenu& process_menu, SessionControl control);
+  UsersPage(MessageRouter& messages, BackgroundPoll& poll, const SettingsStore& settings, PageHost& pages,
+            TableView& table, SnapshotFeed& snapshots, IProcessMenu& process_menu, SessionControl control);
 
   PageCommands Commands() const override;
   void RunAction() override { DisconnectSelectedSession(); }

@@ -17,7 +17,8 @@ using platform::RegistryKey;
 class ScratchValue {
  public:
   explicit ScratchValue(const std::wstring& subkey)
-      : key_(RegistryKey::Create(HKEY_CURRENT_USER, (LR"(Software\Microsoft\Windows\CurrentVersion\)" + subkey).c_str(), KEY_ALL_ACCESS)) {}
+      : key_(RegistryKey::Create(HKEY_CURRENT_USER, (LR"(Software\Microsoft\Windows\CurrentVersion\)" + subkey).c_str(),
+                                 KEY_ALL_ACCESS)) {}
   ~ScratchValue() { RegDeleteValueW(key_.Get(), L"ZorvTest"); }
 
   void Set(DWORD type, std::string_view bytes) const {
@@ -48,7 +49,8 @@ TEST(StartupSwitch, EnableAndDisableWriteTheirOwnValueWhileToggleGoesByTheRegist
   approval.Set(REG_BINARY, "\x09 is longer than any known value");
   EXPECT_EQ(ChangeStartupItem(item, StartupChange::kEnable, true), ERROR_MORE_DATA);
   EXPECT_EQ(approval.FirstByte(), 9);
-  EXPECT_EQ(ChangeStartupItem({core::StartupItemKind::kPackagedTask, "elsewhere"}, StartupChange::kEnable, true), ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(ChangeStartupItem({core::StartupItemKind::kPackagedTask, "elsewhere"}, StartupChange::kEnable, true),
+            ERROR_NOT_SUPPORTED);
 }
 
 TEST(UsersPage, SignsOffOnlyTheSessionThatWasAskedAbout) {

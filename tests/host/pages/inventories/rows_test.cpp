@@ -23,17 +23,22 @@ std::vector<std::wstring> Lines(const std::vector<DisplayRow>& rows) {
 core::UnsignedReading Count(std::uint64_t value) { return core::MakeMetricReadingFromUnsigned(value, {}); }
 
 TEST(ServiceRows, ShowStateHostAndThePendingAction) {
-  const core::ServiceSnapshot services[] = {
-      {.name = "Spooler", .description = "Prints", .state = ServiceState::kRunning, .hostProcess = {{44, 1}}, .group = "G"},
-      {.name = "Fax", .state = ServiceState::kStopped},
-      {.name = "Slow", .state = ServiceState::kPaused}};
-  EXPECT_THAT(Lines(BuildServiceRows(services, {}, std::nullopt)), ElementsAre(L"1|Spooler|44|Prints|G", L"0|Fax|—||", L"-|Slow|—||"));
+  const core::ServiceSnapshot services[] = {{.name = "Spooler",
+                                             .description = "Prints",
+                                             .state = ServiceState::kRunning,
+                                             .hostProcess = {{44, 1}},
+                                             .group = "G"},
+                                            {.name = "Fax", .state = ServiceState::kStopped},
+                                            {.name = "Slow", .state = ServiceState::kPaused}};
+  EXPECT_THAT(Lines(BuildServiceRows(services, {}, std::nullopt)),
+              ElementsAre(L"1|Spooler|44|Prints|G", L"0|Fax|—||", L"-|Slow|—||"));
   EXPECT_THAT(Lines(BuildServiceRows(services, SearchText(L"PRINT"), {{"Spooler", ServiceState::kStopped}})),
               ElementsAre(L"-|Spooler — Stopping…|44|Prints|G"));
 }
 
 TEST(PendingServiceAction, EndsAtItsTargetOrOnceALaterInventoryShowsTheServiceSettled) {
-  const auto ended = [](ServiceState state, std::optional<std::int64_t> job_done, std::int64_t read_at, const char* name = "Fax") {
+  const auto ended = [](ServiceState state, std::optional<std::int64_t> job_done, std::int64_t read_at,
+                        const char* name = "Fax") {
     core::SystemSnapshot snapshot;
     snapshot.services = core::MakeSharedList<core::ServiceSnapshot>({{.name = name, .state = state}});
     snapshot.providerStatus = {{.providerId = "windows.services", .lastGoodSteadyNs = read_at}};
@@ -77,31 +82,38 @@ TEST(AppHistoryRows, ShowATimeOnlyWhenTheClockIsKnown) {
   core::SystemSnapshot snapshot;
   snapshot.appHistory = core::MakeSharedList<core::AppHistorySnapshot>(
       {{.displayName = "a", .foregroundCycles = Count(3'600'000), .backgroundCycles = Count(1000)},
-       {.displayName = "b", .foregroundCycles = core::MakeMetricReadingWithStatus(core::ReadingStatus::kUnsupported, {})}});
+       {.displayName = "b",
+        .foregroundCycles = core::MakeMetricReadingWithStatus(core::ReadingStatus::kUnsupported, {})}});
   EXPECT_THAT(Lines(BuildAppHistoryRows(snapshot, {})), ElementsAre(L"a|3601000 cycles|—|—|—", L"b|Unavailable|—|—|—"));
   snapshot.cpu.baseFrequencyHz = Count(1000);
   EXPECT_EQ(BuildAppHistoryRows(snapshot, {})[0].cells[1], L"1:00:01");
 }
 
 TEST(InstalledAppRows, PreferTheWrittenDateAndHideASizeOfZero) {
-  const core::InstalledAppSnapshot apps[] = {
-      {.source = core::InstalledAppSource::kRegistry,
-       .displayName = "A",
-       .scope = core::InstallScope::kMachine,
-       .installTimeNs = Count(0),
-       .installDate = core::MakeMetricReadingFromText("2020-02-03", {}),
-       .estimatedSizeBytes = Count(2048)},
-      {.source = core::InstalledAppSource::kMsix, .displayName = "B", .installTimeNs = Count(0), .estimatedSizeBytes = Count(0)}};
+  const core::InstalledAppSnapshot apps[] = {{.source = core::InstalledAppSource::kRegistry,
+                                              .displayName = "A",
+                                              .scope = core::InstallScope::kMachine,
+                                              .installTimeNs = Count(0),
+                                              .installDate = core::MakeMetricReadingFromText("2020-02-03", {}),
+                                              .estimatedSizeBytes = Count(2048)},
+                                             {.source = core::InstalledAppSource::kMsix,
+                                              .displayName = "B",
+                                              .installTimeNs = Count(0),
+                                              .estimatedSizeBytes = Count(0)}};
   EXPECT_THAT(Lines(BuildInstalledAppRows(apps, {})),
               ElementsAre(L"A|—|—|2020-02-03|2.0 KB|Machine|Registry", L"B|—|—|1970-01-01|—|—|MSIX"));
 }
 
 TEST(DriverRows, PutTheLoadedOnesFirst) {
   using namespace providers;
-  const DriverInventoryRow drivers[] = {
-      {.name = "a"},
-      {.name = "b", .company = "Contoso", .state = DriverState::kRunning, .startType = DriverStartType::kDemand, .kind = DriverKind::kKernel}};
-  EXPECT_THAT(Lines(BuildDriverRows(drivers, {})), ElementsAre(L"—|b|Running|Manual|Kernel|—|Contoso", L"—|a|—|—|—|—|—"));
+  const DriverInventoryRow drivers[] = {{.name = "a"},
+                                        {.name = "b",
+                                         .company = "Contoso",
+                                         .state = DriverState::kRunning,
+                                         .startType = DriverStartType::kDemand,
+                                         .kind = DriverKind::kKernel}};
+  EXPECT_THAT(Lines(BuildDriverRows(drivers, {})),
+              ElementsAre(L"—|b|Running|Manual|Kernel|—|Contoso", L"—|a|—|—|—|—|—"));
   EXPECT_EQ(BuildDriverRows(drivers, SearchText(L"contoso")).size(), 1u);
 }
 
