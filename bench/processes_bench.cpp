@@ -14,7 +14,8 @@ using namespace zorv::host;
 constexpr int kCpuColumn = 4;
 constexpr int kRuns = 15;
 
-struct NoMenu final : IProcessMenu {
+struct NoActions final : IProcessMenu, IProcessInspector {
+  bool OpenProcessInspector(const core::ProcessKey&) override { return false; }
   void ShowProcessContextMenu(const DisplayRow&, POINT, IProcessViewItems*) override {}
 };
 
@@ -37,8 +38,8 @@ int main() {
   tests::TestShell shell;
   LiveHistory history(shell.messages, shell.settings, shell.snapshots);
   ProcessIcons icons(shell.messages, shell.snapshots, shell.pages);
-  NoMenu menu;
-  ProcessesPage page(shell.settings, shell.snapshots, history, shell.pages, shell.table, icons, menu, nullptr);
+  NoActions actions;
+  ProcessesPage page(shell.settings, shell.snapshots, history, shell.pages, shell.table, icons, actions, actions);
   page.SortState() = {kCpuColumn, false};
   shell.Show(PageIndex::kProcesses);
 

@@ -29,7 +29,7 @@ constexpr std::pair<int, ProcessCommand> kControlCommands[] = {
 }  // namespace
 
 ProcessMenu::ProcessMenu(SnapshotFeed& snapshots, PageHost& pages, TableView& table, IManagementJobs& jobs,
-                         ProcessActions& actions, IProcessInspector* inspector, IExplorerRestart* explorer,
+                         ProcessActions& actions, IProcessInspector& inspector, IExplorerRestart& explorer,
                          ShowUserMessage show)
     : snapshots_(snapshots),
       pages_(pages),
@@ -67,13 +67,12 @@ void ProcessMenu::DispatchContextMenuCommand(int id, const DisplayRow& row, cons
 
   switch (id) {
     case IDM_INSPECT:
-      if (inspector_) inspector_->OpenProcessInspector(key);
+      inspector_.OpenProcessInspector(key);
       return;
     case IDM_END_TASK:
       return actions_.ConfirmEndTask();
     case IDM_RESTART_EXPLORER:
-      if (explorer_) explorer_->RestartExplorer();
-      return;
+      return explorer_.RestartExplorer();
     case IDM_AFFINITY_ALL:
       return SetAffinity(key, std::nullopt);
     case IDM_WAIT_CHAIN:

@@ -12,9 +12,8 @@ namespace zorv::host {
 
 class ProcessMenu final : public IProcessMenu {
  public:
-  // The inspector and the restart may be null.
   ProcessMenu(SnapshotFeed& snapshots, PageHost& pages, TableView& table, IManagementJobs& jobs,
-              ProcessActions& actions, IProcessInspector* inspector, IExplorerRestart* explorer, ShowUserMessage show);
+              ProcessActions& actions, IProcessInspector& inspector, IExplorerRestart& explorer, ShowUserMessage show);
 
   void ShowProcessContextMenu(const DisplayRow& row, POINT screen_point, IProcessViewItems* view_items) override;
 
@@ -33,8 +32,8 @@ class ProcessMenu final : public IProcessMenu {
   TableView& table_;
   IManagementJobs& jobs_;
   ProcessActions& actions_;
-  IProcessInspector* inspector_;
-  IExplorerRestart* explorer_;
+  IProcessInspector& inspector_;
+  IExplorerRestart& explorer_;
   ShowUserMessage show_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/app/launch_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace zorv::host {
@@ -16,6 +17,12 @@ LaunchOptions ParseLaunchOptions(std::span<const std::wstring> arguments) {
   }
   if (options.startDevice && !options.startPage) options.startPage = PageIndex::kPerformance;
   return options;
+}
+
+bool IsOneJobRun(std::span<const std::wstring> arguments) {
+  constexpr std::wstring_view kJobs[] = {L"--dump-srum-schema", L"--install-update", L"--task-manager-replacement="};
+  const auto asks_for = [](std::wstring_view argument, std::wstring_view job) { return argument.starts_with(job); };
+  return std::ranges::find_first_of(arguments, kJobs, asks_for) != arguments.end();
 }
 
 }  // namespace zorv::host

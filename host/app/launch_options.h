@@ -18,4 +18,7 @@ struct LaunchOptions {
 // Passes over what it does not know, since other readers have options of their own.
 LaunchOptions ParseLaunchOptions(std::span<const std::wstring> arguments);
 
+// Whether the run does one job and ends, without a window.
+bool IsOneJobRun(std::span<const std::wstring> arguments);
+
 }  // namespace zorv::host

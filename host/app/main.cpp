@@ -12,6 +12,10 @@
 #include "host/app/run_application.h"
 #include "host/app/single_instance.h"
 #include "host/harness/harness_options.h"
+#include "host/render/controls.h"
+#include "host/render/translation.h"
+#include "host/settings/settings_store.h"
+#include "host/tools/replacement/replacement_command.h"
 #include "platform/environment.h"
 #include "platform/late_bound.h"
 #include "providers/windows/hardware/processor/amd_ryzen_master_telemetry.h"
@@ -43,13 +47,24 @@ SingleInstance::Arrival ArrivalOf(std::span<const std::wstring> arguments) {
                                                         : SingleInstance::Arrival::kHandOver;
 }
 
+void ShowPolicyRefusal() {
+  SetUiLanguage(SettingsStore(SettingsFilePath())->applicationLanguage);
+  LocalizedMessageBox(nullptr, N_(L"Ruru Zezidov has been disabled by your administrator."), N_(L"Ruru Zezidov"),
+                      MB_ICONINFORMATION);
+}
+
 int Main(int show_command) {
   std::vector<std::wstring> arguments = platform::SplitCommandLine(GetCommandLineW());
   if (!arguments.empty()) arguments.erase(arguments.begin());
 
-  providers::InitializeRyzenMasterSdkAtStartup();
+  if (!IsOneJobRun(arguments)) providers::InitializeRyzenMasterSdkAtStartup();
   platform::RestrictLibrarySearch();
+  if (const std::optional<int> exit_code = HandleReplacementCommandLine(arguments)) return *exit_code;
 
+  if (IsLaunchedAsTaskManager(arguments) && IsTaskManagerDisabledByPolicy()) {
+    ShowPolicyRefusal();
+    return 0;
+  }
   PrepareProcess();
   const SingleInstance instance(ArrivalOf(arguments));
   if (instance.HandedOver()) return 0;

@@ -5,6 +5,7 @@
 #include "host/app/single_instance.h"
 #include "host/render/translation.h"
 #include "host/shell/screensaver_command.h"
+#include "host/tools/new_task.h"
 #include "providers/windows/platform_services_factory.h"
 
 namespace zorv::host {
@@ -21,6 +22,7 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
       platform_(std::move(platform)),
       messages_(CreateMainWindow(), [&watchdog] { watchdog.Arm(std::chrono::steady_clock::now() + kShutdownLimit); }) {
   AnswerLaterInstances(messages_);
+  AddNewTaskCommand(messages_, menus_);
   AddScreensaverCommand(messages_, menus_);
   history_.SetStartDeviceKind(launch_.startDevice);
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@
 #include "host/shell/shell_commands.h"
 #include "host/shell/side_list.h"
 #include "host/shell/table_view.h"
+#include "host/tools/explorer_restart.h"
+#include "host/tools/inspector/process_inspector.h"
+#include "host/tools/replacement/replacement_switch.h"
 #include "host/tray/tray_icons.h"
 #include "platform/environment.h"
 
@@ -96,10 +100,20 @@ class WindowsApplication {
   ManagementQueue jobs_{messages_, poll_, snapshots_, pages_, message_boxes_};
   ProcessIcons process_icons_{messages_, snapshots_, pages_};
   ProcessActions process_actions_{messages_, settings_, snapshots_, pages_, table_, jobs_, dispatcher_, message_boxes_};
-  ProcessMenu process_menu_{snapshots_, pages_, table_, jobs_, process_actions_, nullptr, nullptr, message_boxes_};
+  ProcessInspector inspector_{messages_,
+                              poll_,
+                              settings_,
+                              snapshots_,
+                              pages_,
+                              process_icons_,
+                              std::bind_front(&providers::PlatformServices::ReadProcessDetails, platform_.get())};
+  ExplorerRestart explorer_restart_{messages_, poll_};
+  ReplacementSwitch replacement_{messages_.Window()};
+  ProcessMenu process_menu_{snapshots_,        pages_,        table_, jobs_, process_actions_, inspector_,
+                            explorer_restart_, message_boxes_};
 
   // The table pages.
-  ProcessesPage processes_{settings_, snapshots_, history_, pages_, table_, process_icons_, process_menu_, nullptr};
+  ProcessesPage processes_{settings_, snapshots_, history_, pages_, table_, process_icons_, process_menu_, inspector_};
   SystemInfoPage system_info_{messages_, pages_, menus_, table_, snapshots_, previous_run_};
   AppHistoryPage app_history_{messages_, pages_, table_, snapshots_,
                               !self_test_.active && !platform::IsProcessElevated()};
@@ -127,7 +141,7 @@ class WindowsApplication {
   DiskLights disk_lights_{messages_, poll_, settings_, snapshots_, menus_, strip_, performance_};
   TrayIcons tray_{messages_, settings_, snapshots_, performance_};
   SettingsPage settings_page_{
-      messages_, pages_, menus_, {settings_, tray_, nullptr}, MakeMediaFoundationClipPlayer(messages_.Window())};
+      messages_, pages_, menus_, {settings_, tray_, replacement_}, MakeMediaFoundationClipPlayer(messages_.Window())};
   SkinLibrary skins_{settings_};
   PopoutMenu popout_menu_{messages_, settings_, menus_, skins_};
   CaptionPopoutButton caption_button_{messages_, pages_, popout_menu_};

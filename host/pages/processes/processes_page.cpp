@@ -30,7 +30,7 @@ ProcessFamily FamilyOf(const core::SystemSnapshot& snapshot) {
 
 ProcessesPage::ProcessesPage(SettingsStore& settings, const SnapshotFeed& snapshots, const LiveHistory& history,
                              PageHost& pages, TableView& table, IProcessIcons& icons, IProcessMenu& menu,
-                             IProcessInspector* inspector)
+                             IProcessInspector& inspector)
     : TablePage(kTableOptions),
       settings_(settings),
       snapshots_(snapshots),
@@ -90,7 +90,7 @@ void ProcessesPage::ToggleRow(const DisplayRow& row) {
 }
 
 void ProcessesPage::OpenRow(const DisplayRow& row) {
-  if (row.process && inspector_) inspector_->OpenProcessInspector(*row.process);
+  if (row.process) inspector_.OpenProcessInspector(*row.process);
 }
 
 void ProcessesPage::ShowListContextMenu(const DisplayRow& row, POINT screen_point) {

@@ -30,9 +30,8 @@ enum ProcessViewId : int {
 
 class ProcessesPage final : public TablePage, public IProcessNavigator, public IProcessViewItems {
  public:
-  // The inspector may be null.
   ProcessesPage(SettingsStore& settings, const SnapshotFeed& snapshots, const LiveHistory& history, PageHost& pages,
-                TableView& table, IProcessIcons& icons, IProcessMenu& menu, IProcessInspector* inspector);
+                TableView& table, IProcessIcons& icons, IProcessMenu& menu, IProcessInspector& inspector);
 
   void Refresh() override;
   PageCommands Commands() const override { return {.search = true, .runNewTask = true, .viewMenu = true}; }
@@ -65,7 +64,7 @@ class ProcessesPage final : public TablePage, public IProcessNavigator, public I
   TableView& table_;
   IProcessIcons& icons_;
   IProcessMenu& menu_;
-  IProcessInspector* inspector_;
+  IProcessInspector& inspector_;
   ProcessTreeState tree_;
   ChangeHighlights highlights_;
   std::optional<core::ProcessKey> followed_;

@@ -154,10 +154,9 @@ void SettingsForm::SyncField(const Field& field) const {
   const SettingRow& row = *field.row;
   const AppSettings& settings = services_.settings.Get();
   if (row.enabled) EnableWindow(field.control, row.enabled(settings));
-  const int position = row.id == IDC_REPLACEMENT
-                           ? services_.replacement && services_.replacement->IsReplacementEnabled()
-                       : row.binding.read ? row.binding.read(settings)
-                                          : 0;
+  const int position = row.id == IDC_REPLACEMENT ? services_.replacement.IsReplacementEnabled()
+                       : row.binding.read        ? row.binding.read(settings)
+                                                 : 0;
   if (row.kind == SettingKind::kToggle) {
     if (Button_GetCheck(field.control) != position) Button_SetCheck(field.control, position);
   } else if (row.kind == SettingKind::kChoice) {
@@ -284,8 +283,10 @@ void SettingsForm::HandleSettingsCommand(HWND control, UINT code) {
     services_.gadgets.ShowTrayMeterMenu(owner, {button.left, button.bottom});
   } else if (const int position = is_list ? ComboBox_GetCurSel(control) : Button_GetCheck(control);
              row.id == IDC_REPLACEMENT) {
-    if (services_.replacement) services_.replacement->RequestReplacement(owner, position != 0);
-    SyncField(*field);  // the switch shows what is, not what was asked for
+    // The switch shows what is, not what was asked for, also behind the message that says why not.
+    SyncField(*field);
+    services_.replacement.RequestReplacement(owner, position != 0);
+    if (IsWindow(control)) SyncField(*field);
   } else if (position >= 0) {
     services_.settings.Change([&](AppSettings& settings) { row.binding.write(settings, position); });
   }

@@ -19,7 +19,7 @@ namespace zorv::host {
 struct SettingsServices {
   SettingsStore& settings;
   ITrayGadgets& gadgets;
-  IReplacementSwitch* replacement;
+  IReplacementSwitch& replacement;
 };
 
 class SettingsForm {

@@ -47,7 +47,7 @@ class SettingsPageTest : public testing::Test {
   SettingsPage page_{shell_.messages,
                      shell_.pages,
                      shell_.menus,
-                     {shell_.settings, neighbours_, &neighbours_},
+                     {shell_.settings, neighbours_, neighbours_},
                      std::make_unique<SilentPlayer>()};
 };
 
