@@ -9,6 +9,7 @@
 #include "host/render/telemetry_hint.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
+#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {
@@ -28,7 +29,7 @@ std::wstring Unavailable() { return TranslateText(L"Unavailable"); }
 
 // For readings whose text is one of the program's own words, such as "Enabled", rather than a name.
 std::wstring FormatReadingWord(const core::TextReading& reading) {
-  return FormatReading(reading, [](const std::string& word) { return TranslateText(Utf8ToWide(word)); });
+  return FormatReading(reading, TranslateProviderWord);
 }
 
 std::wstring FormatFlag(const core::FlagReading& reading) {
@@ -37,7 +38,7 @@ std::wstring FormatFlag(const core::FlagReading& reading) {
 
 std::wstring BootReason(const SystemSnapshot& snapshot) {
   const std::optional<std::string> reason = core::ReadingValue(snapshot.lastShutdownReason);
-  return L" · " + TranslateText(reason ? Utf8ToWide(*reason) : N_(L"Boot reason unavailable"));
+  return L" · " + (reason ? TranslateProviderWord(*reason) : TranslateText(L"Boot reason unavailable"));
 }
 
 std::optional<std::wstring> SwapAvailable(const CanonicalSystemReadings& system) {
@@ -78,7 +79,7 @@ DeviceDetailPanel ProcessorPanel(const DeviceSnapshot& device, const SystemSnaps
   DeviceDetailPanel panel{.statistics = {{N_(L"Utilization"), FormatReadingPercent(device.utilizationPct)},
                                          {N_(L"Speed"), FormatReadingFrequency(system.currentFrequencyHz)},
                                          {N_(L"Processes"), FormatCount(snapshot.processes.size())},
-                                         {N_(L"Threads"), FormatCount(threads)},
+                                         {N_(L"Threads"), threads != 0 ? FormatCount(threads) : kDash},
                                          {N_(L"Up time"), FormatUptime(snapshot.uptimeNs) + BootReason(snapshot)}},
                           .properties = {{N_(L"Base speed"), FormatReadingFrequency(system.baseFrequencyHz)},
                                          {N_(L"Sockets"), FormatReadingCount(system.sockets)},
@@ -197,7 +198,7 @@ DeviceDetailPanel ThermalsPanel(const SystemSnapshot* snapshot, const HotspotSum
 
   TelemetryHint hint = CpuTelemetryHint(*snapshot);
   if (hotspot.celsius) {
-    panel.properties.push_back({N_(L"Sensor"), TranslateText(Utf8ToWide(hotspot.caption))});
+    panel.properties.push_back({N_(L"Sensor"), TranslateProviderWord(hotspot.caption)});
   } else if (std::wstring text = ThermalTelemetryHint(*snapshot); text != hint.text) {
     hint = {.text = std::move(text)};
   }

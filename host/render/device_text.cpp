@@ -6,6 +6,7 @@
 
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
+#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {
@@ -72,7 +73,7 @@ std::optional<std::wstring> FormatLinkSpeed(const core::UnsignedReading& bits_pe
 
   std::vector<std::wstring> pieces;
   if (const std::string type = core::ReadingValue(connection_type).value_or(""); !type.empty()) {
-    pieces.push_back(TranslateText(Utf8ToWide(type)));
+    pieces.push_back(TranslateProviderWord(type));
   }
   pieces.push_back(NominalSpeedText(speed));
   if (const auto busier = std::max(core::ReadingNumber(receive_rate), core::ReadingNumber(send_rate))) {

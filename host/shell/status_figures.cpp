@@ -40,11 +40,11 @@ std::vector<StatusFigure> BuildStatusFigures(const core::SystemSnapshot& snapsho
     figures.push_back(
         {.text = FormatPlaceholders(L"IP: %1", {platform::Utf8ToWide(*address)}), .item = StatusItem::kIpAddress});
   }
-  const auto troubled = std::ranges::count_if(snapshot.providerStatus, [](const core::ProviderStatusRow& row) {
+  const bool troubled = std::ranges::any_of(snapshot.providerStatus, [](const core::ProviderStatusRow& row) {
     return row.state != core::ProviderState::kHealthy;
   });
-  if (troubled > 0) {
-    figures.push_back({.text = FormatPlaceholders(L"Provider problems: %1", {std::to_wstring(troubled)}),
+  if (troubled) {
+    figures.push_back({.text = TranslateText(L"Native providers reporting issues"),
                        .warning = true,
                        .item = StatusItem::kProviderHealth});
   }

@@ -9,6 +9,7 @@
 #include "host/render/telemetry_hint.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
+#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {
@@ -182,7 +183,7 @@ std::vector<GraphPane> EngineCells(const DeviceSnapshot& gpu, COLORREF color) {
     const std::optional<double> percent = ReadingNumber(engine.utilization);
     cells.push_back({.series = GpuEngineSeriesKey(engine),
                      .lines = {{&HistorySample::value, color}},
-                     .title = Utf8ToWide(engine.label),
+                     .title = TranslateProviderWord(engine.label),
                      .valueText = percent ? FormatPercent(*percent) : TranslateText(L"Unavailable")});
   }
   return cells;

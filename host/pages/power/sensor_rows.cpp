@@ -6,6 +6,7 @@
 #include "host/pages/power/telemetry_text.h"
 #include "host/render/text.h"
 #include "host/render/translation.h"
+#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {
@@ -109,7 +110,7 @@ std::wstring DeviceTitle(const Device& device) {
     return ComputerDisplayName();
   }
   const std::string& name = device.name.empty() ? device.detail : device.name;
-  return name.empty() ? TranslateText(L"Hardware device") : Utf8ToWide(name);
+  return name.empty() ? TranslateText(L"Hardware device") : TranslateProviderWord(name);
 }
 
 class RowBuilder {
@@ -213,7 +214,7 @@ class RowBuilder {
   std::wstring MetricTitle(const Device& shown_under, const Metric& metric) const {
     const Device* owner = metric.key.deviceId == shown_under.id ? nullptr : frame_.FindDevice(metric.key.deviceId);
     const bool named = owner && !metric.caption.starts_with(owner->name);
-    return (named ? Utf8ToWide(owner->name) + L": " : L"") + TranslateText(Utf8ToWide(metric.caption));
+    return (named ? Utf8ToWide(owner->name) + L": " : L"") + TranslateProviderWord(metric.caption);
   }
 
   const core::HardwareTelemetryFrame& frame_;

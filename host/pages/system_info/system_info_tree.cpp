@@ -42,6 +42,11 @@ struct Rows {
     if (core::ReadingHasFiniteValue(reading)) Add(label, FormatReading(reading, format));
   }
   void Add(const wchar_t* label, const core::TextReading& reading) { Add(label, reading, Utf8ToWide); }
+  void AddWord(const wchar_t* label, const core::TextReading& reading) {
+    if (std::wstring word = FormatReadingText(reading); core::ReadingHasValue(reading) && !word.empty()) {
+      AddWord(label, std::move(word));
+    }
+  }
   void Add(const wchar_t* label, const core::FlagReading& reading) {
     if (core::ReadingHasValue(reading)) AddWord(label, FormatReadingYesNo(reading));
   }
@@ -113,7 +118,7 @@ Rows ProcessorRows(const SystemSnapshot& snapshot) {
   rows.Add(N_(L"L3 cache"), cpu.l3CacheBytes, FormatBytes);
   rows.Add(N_(L"Utilization"), snapshot.cpuBusyPct, FormatPercent);
   rows.Add(N_(L"Kernel time"), snapshot.cpuKernelPct, FormatPercent);
-  rows.Add(N_(L"Virtualization"), cpu.virtualization);
+  rows.AddWord(N_(L"Virtualization"), cpu.virtualization);
   rows.Add(N_(L"Virtual machine"), cpu.virtualMachine);
   return rows;
 }
@@ -132,8 +137,8 @@ Rows MemoryRows(const SystemSnapshot& snapshot) {
   rows.Add(N_(L"Memory pressure"), snapshot.memoryPressurePct, FormatPercent);
   rows.Add(N_(L"Page ins"), snapshot.pageIns, FormatCount);
   rows.Add(N_(L"Page outs"), snapshot.pageOuts, FormatCount);
-  rows.Add(N_(L"Type"), memory.memoryType);
-  rows.Add(N_(L"Form factor"), memory.memoryFormFactor);
+  rows.AddWord(N_(L"Type"), memory.memoryType);
+  rows.AddWord(N_(L"Form factor"), memory.memoryFormFactor);
   rows.Add(N_(L"Speed"), memory.memorySpeed,
            [](std::uint64_t rate) { return FormatCount(rate / 1'000'000) + L" MT/s"; });
   rows.Add(N_(L"Populated slots"), memory.populatedMemorySlots, FormatCount);
@@ -168,7 +173,7 @@ Rows GpuRows(const DeviceSnapshot& device) {
   std::vector<SystemInfoNode> engines;
   for (const core::GpuEngineReading& engine : device.engines) {
     if (!core::ReadingHasFiniteValue(engine.utilization)) continue;
-    engines.push_back({Utf8ToWide(engine.label), FormatReadingPercent(engine.utilization), {}, false});
+    engines.push_back({Utf8ToWide(engine.label), FormatReadingPercent(engine.utilization)});
   }
   if (!engines.empty()) rows.nodes.push_back({N_(L"Engines"), {}, std::move(engines)});
   return rows;
@@ -179,7 +184,7 @@ Rows DiskRows(const DeviceSnapshot& device) {
   Rows rows;
   rows.Add(N_(L"Description"), Utf8ToWide(device.description));
   rows.Add(N_(L"Capacity"), device.capacityBytes, FormatBytes);
-  rows.Add(N_(L"Type"), storage.mediaType);
+  rows.AddWord(N_(L"Type"), storage.mediaType);
   rows.Add(N_(L"System disk"), storage.isSystemDisk);
   rows.Add(N_(L"Read since boot"), storage.readBytesTotal, FormatBytes);
   rows.Add(N_(L"Written since boot"), storage.writeBytesTotal, FormatBytes);
@@ -194,7 +199,7 @@ Rows AdapterRows(const DeviceSnapshot& device) {
   const core::NetworkDetails& network = device.networkDetails;
   Rows rows;
   rows.Add(N_(L"Interface"), network.interfaceName);
-  rows.Add(N_(L"Type"), network.connectionType);
+  rows.AddWord(N_(L"Type"), network.connectionType);
   rows.Add(N_(L"Hardware address"), network.hardwareAddress);
   rows.Add(N_(L"IPv4 address"), network.ipv4Address);
   rows.Add(N_(L"IPv6 address"), network.ipv6Address);
@@ -222,13 +227,13 @@ Rows DeviceGroups(const SystemSnapshot& snapshot, DeviceKind kind, const wchar_t
 Rows PowerRows(const SystemSnapshot& snapshot) {
   const bool is_package = core::ReadingValue(snapshot.systemPowerIsPackage).value_or(false);
   Rows rows;
-  rows.Add(N_(L"Power source"), snapshot.powerSource);
+  rows.AddWord(N_(L"Power source"), snapshot.powerSource);
   rows.Add(is_package ? N_(L"Package power") : N_(L"System power"), snapshot.systemPowerW, FormatWatts);
   rows.Add(N_(L"Battery charge"), snapshot.batteryChargePct, FormatPercent);
   rows.Add(N_(L"Charging"), snapshot.batteryCharging);
   rows.Add(N_(L"Time remaining"), snapshot.batteryTimeRemainingS, FormatDuration);
   rows.Add(N_(L"Cycle count"), snapshot.batteryCycleCount, FormatCount);
-  rows.Add(N_(L"Condition"), snapshot.batteryCondition);
+  rows.AddWord(N_(L"Condition"), snapshot.batteryCondition);
   rows.Add(N_(L"Low power mode"), snapshot.lowPowerMode);
   rows.Add(N_(L"Thermal state"), snapshot.thermalState);
   return rows;
