@@ -40,6 +40,12 @@ void SetReading(DisplayRow& row, Index column, const core::Reading<T>& reading, 
   SetFigure(row, column, format(reading), core::ReadingNumber(reading));
 }
 
+// The Toolhelp fallback counts no threads, and leaves 0.
+void SetThreads(DisplayRow& row, std::uint64_t count) {
+  const bool known = count != 0;
+  SetFigure(row, kThreads, known ? FormatCount(count) : kDash, known ? std::optional<double>(count) : std::nullopt);
+}
+
 // Without a total, the cell says why the row's own process has no figure.
 template <typename Format>
 void SetTotal(DisplayRow& row, Index column, std::optional<double> total, Format format, core::ReadingStatus status) {
@@ -85,7 +91,7 @@ void SetOwnFigures(DisplayRow& row, const ProcessSnapshot& process, const Proces
             core::ReadingNumber(process.workingSet));
   SetReading(row, kDiskRead, process.diskReadRate, FormatReadingByteRate);
   SetReading(row, kDiskWrite, process.diskWriteRate, FormatReadingByteRate);
-  SetFigure(row, kThreads, FormatCount(process.threadCount), process.threadCount);
+  SetThreads(row, process.threadCount);
   SetReading(row, kGpu, process.gpuPercent, FormatReadingPercent);
   SetReading(row, kPeakMemory, process.peakWorkingSet, FormatReadingBytes);
   SetReading(row, kCpuTime, process.cpuTime, FormatReadingElapsed);
@@ -117,7 +123,7 @@ void SetTotalFigures(DisplayRow& row, const ProcessSnapshot& process, Members me
 
   std::uint64_t threads = 0;
   for (const ProcessSnapshot* member : members) threads += member->threadCount;
-  SetFigure(row, kThreads, FormatCount(threads), threads);
+  SetThreads(row, threads);
 }
 
 void IdentifyAppGroup(DisplayRow& row, const OutlineEntry& group) {

@@ -55,6 +55,11 @@ TEST(DeviceDetails, ProcessorTextTellsOfFastStartupAndVirtualProcessors) {
             L"Base speed  —     Sockets  —     Physical cores  —     Virtual processors  8");
 }
 
+TEST(DeviceDetails, ThreadsThatNobodyCountedAreNotZero) {
+  const core::SystemSnapshot snapshot = ProcessesAt(1, {{.handleCount = Count(7)}});
+  EXPECT_NE(BuildDeviceDetailRows(Device(kCpu, "c", 12.5), &snapshot, {}).find(L"Threads  —"), std::wstring::npos);
+}
+
 TEST(DeviceDetails, MemoryDerivesSwapAndSlots) {
   core::SystemSnapshot snapshot;
   const auto value = [&](const wchar_t* label) {
