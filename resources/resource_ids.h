@@ -2,4 +2,3 @@
 #pragma once
 
 #define IDI_APPLICATION_ICON 101
-#define IDR_UNLIT_CELL_PICTURE 106  // RCDATA: a PNG of 45 x 62 pixels, with 5 x 7 dim dots

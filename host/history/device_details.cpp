@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "host/history/canonical_metrics.h"
+#include "host/render/provider_words.h"
 #include "host/render/telemetry_hint.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
-#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "host/render/provider_words.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
-#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {

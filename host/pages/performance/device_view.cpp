@@ -6,10 +6,10 @@
 #include "host/history/performance_devices.h"
 #include "host/render/device_text.h"
 #include "host/render/palettes.h"
+#include "host/render/provider_words.h"
 #include "host/render/telemetry_hint.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
-#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {

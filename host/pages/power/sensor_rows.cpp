@@ -4,9 +4,9 @@
 
 #include "host/pages/power/sensor_tree.h"
 #include "host/pages/power/telemetry_text.h"
+#include "host/render/provider_words.h"
 #include "host/render/text.h"
 #include "host/render/translation.h"
-#include "host/render/provider_words.h"
 
 namespace zorv::host {
 namespace {
