@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kTitleMargins = 13;
 
+// A column that was given no width shows no title.
 int TitleWidth(const TableColumn& column, int dpi) {
+  if (column.width == 0) return 0;
   return MeasureText(CreateUiFonts(dpi).body, TranslateText(column.title)).cx + ScaleForDpi(kTitleMargins, dpi);
 }
 
