@@ -10,7 +10,7 @@ InventoryReaders WindowsInventoryReaders() {
       .readRunKey = ReadRunKey,
       .readPackagedStartupTasks = ReadPackagedStartupTasks,
       .readStartupFolder = ReadStartupFolder,
-      .readAppHistory = [](auto&&...) { return AppHistoryResult{.note = "This build has no app-history reader"}; },
+      .readAppHistory = ReadAppHistory,
       .collectInstalledApps = CollectInstalledApps,
   };
 }
