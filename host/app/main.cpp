@@ -3,6 +3,7 @@
 
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,28 +17,33 @@
 #include "host/render/translation.h"
 #include "host/settings/settings_store.h"
 #include "host/tools/replacement/replacement_command.h"
+#include "platform/atomic_files.h"
 #include "platform/environment.h"
 #include "platform/late_bound.h"
+#include "platform/paths.h"
+#include "platform/privilege.h"
 #include "providers/windows/hardware/processor/amd_ryzen_master_telemetry.h"
+#include "providers/windows/inventory/app_history.h"
 #include "providers/windows/platform_services_factory.h"
 
 namespace zorv::host {
 namespace {
 
-// Held only by an elevated run, which it lets see and end the processes of other users.
-void EnableDebugPrivilege() {
-  platform::OwnedHandle token;
-  TOKEN_PRIVILEGES privileges = {.PrivilegeCount = 1, .Privileges = {{.Attributes = SE_PRIVILEGE_ENABLED}}};
-  if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, token.Put()) &&
-      LookupPrivilegeValueW(nullptr, SE_DEBUG_NAME, &privileges.Privileges[0].Luid)) {
-    AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr);
-  }
+// Exits with 0 whatever the diagnosis says, as long as it could be written.
+int WriteSrumSchemaDump() {
+  platform::RestrictLibrarySearch();
+  const std::wstring folder = platform::TemporaryFolder();
+  if (folder.empty()) return 1;
+  return platform::WriteFileReplacing(platform::JoinPath(folder, L"zorv-srum-schema.txt"), providers::DumpSrumSchema())
+             ? 0
+             : 1;
 }
 
 void PrepareProcess() {
   // The monitor must still answer when everything else keeps the processors busy.
   SetPriorityClass(GetCurrentProcess(), ABOVE_NORMAL_PRIORITY_CLASS);
-  EnableDebugPrivilege();
+  // Held only by an elevated run, which it lets see and end the processes of other users.
+  platform::EnablePrivilege(SE_DEBUG_NAME);
   SetCurrentProcessExplicitAppUserModelID(L"com.zorv.taskmanager");
 }
 
@@ -56,6 +62,7 @@ void ShowPolicyRefusal() {
 int Main(int show_command) {
   std::vector<std::wstring> arguments = platform::SplitCommandLine(GetCommandLineW());
   if (!arguments.empty()) arguments.erase(arguments.begin());
+  if (std::ranges::count(arguments, L"--dump-srum-schema") > 0) return WriteSrumSchemaDump();
 
   if (!IsOneJobRun(arguments)) providers::InitializeRyzenMasterSdkAtStartup();
   platform::RestrictLibrarySearch();

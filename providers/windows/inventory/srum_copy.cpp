@@ -100,8 +100,9 @@ std::string WithWin32Error(const std::string& what, DWORD error) {
 
 DWORD CopyFileWithBackupSemantics(const std::wstring& source, const std::wstring& destination, std::string& error,
                                   const SrumReadBudget& budget, decltype(WriteFile)* write) {
-  const OwnedHandle from(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL, nullptr));
+  const OwnedHandle from(CreateFileW(source.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!from) return NoteOpenFailure("Could not open SRUM source", source, error);
   OwnedHandle to(CreateFileW(destination.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_TEMPORARY, nullptr));

@@ -38,7 +38,8 @@ class TableCursor final : public ISrumCursor {
     for (; move == SrumMove::kOnRow; move = rows.NextRow()) {
       SrumColumnId id = 0;
       const Name name = rows.RetrieveName(list.columnidcolumnname);
-      if (name.text.empty() || !rows.Retrieve(list.columnidcolumnid, std::as_writable_bytes(std::span(&id, 1)))) continue;
+      if (name.text.empty() || !rows.Retrieve(list.columnidcolumnid, std::as_writable_bytes(std::span(&id, 1))))
+        continue;
       columns.try_emplace(name.text, id);
     }
     return move == SrumMove::kPastEnd ? columns : SrumColumns{};

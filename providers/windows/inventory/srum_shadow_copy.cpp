@@ -1,6 +1,5 @@
 #include "providers/windows/inventory/srum_shadow_copy.h"
 
-
 // In this order: each needs the one before.
 // clang-format off
 #include <vss.h>

@@ -188,7 +188,8 @@ class UsageReader {
     if (found == ids_.end()) return nullptr;
     auto& [identity, aggregate] = found->second;
     if (!aggregate) {
-      aggregate = &by_identity_.try_emplace(core::LowercaseString(identity), SrumUsageAggregate{identity}).first->second;
+      aggregate =
+          &by_identity_.try_emplace(core::LowercaseString(identity), SrumUsageAggregate{identity}).first->second;
     }
     return aggregate;
   }

@@ -90,7 +90,8 @@ void ForEachEntry(const std::wstring& folder, const std::wstring& pattern, Visit
 
 bool IsOurWorkspace(HANDLE folder, const std::wstring& path) {
   BY_HANDLE_FILE_INFORMATION information;
-  return GetFileInformationByHandle(folder, &information) && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+  return GetFileInformationByHandle(folder, &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
          !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsOwnedByCurrentUser(folder) &&
          IsPlainFile(GetFileAttributesW(JoinPath(path, kOwnerMarker).c_str()));
 }
