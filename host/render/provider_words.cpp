@@ -15,11 +15,11 @@ constexpr std::wstring_view kProviderWords[] = {
     N_(L"Kernel bugcheck"), N_(L"Unexpected shutdown (power loss or system crash)"), N_(L"User shutdown or restart"),
     N_(L"Windows processor power management"), N_(L"High performance"), N_(L"Power saver"), N_(L"Balanced"),
     N_(L"Windows power plan"), N_(L"Custom"), N_(L"Proprietary"), N_(L"Row of chips"), N_(L"Mixed"), N_(L"Virtual"),
-    N_(L"Wi-Fi"), N_(L"Tunnel"), N_(L"Cellular"),
+    N_(L"Wi-Fi"), N_(L"Tunnel"), N_(L"Cellular"), N_(L"Combined"),
     // Devices.
     N_(L"Memory"), N_(L"CPU Package"), N_(L"CPU Package 0 (system totals)"), N_(L"Physical Disk"),
     N_(L"ACPI Thermal Zone"), N_(L"ACPI Thermal Zones"), N_(L"Intel Dynamic Tuning Sensors"),
-    N_(L"Intel Dynamic Tuning sensor"),
+    N_(L"Intel Dynamic Tuning sensor"), N_(L"GPU adapter"), N_(L"NPU adapter"),
     // GPU engines.
     N_(L"Copy"), N_(L"Video decode"), N_(L"Video encode"), N_(L"Video processing"), N_(L"Compute"), N_(L"Security"),
     N_(L"Other"),

@@ -158,7 +158,7 @@ std::wstring FormatDate(std::uint64_t nanoseconds_since_1970) {
                       {{'-', static_cast<unsigned>(date.month())}, {'-', static_cast<unsigned>(date.day())}});
 }
 
-std::wstring FormatYesNo(bool value) { return value ? L"Yes" : L"No"; }
+std::wstring FormatYesNo(bool value) { return value ? N_(L"Yes") : N_(L"No"); }
 
 std::wstring ReadingStatusText(ReadingStatus status) {
   switch (status) {

@@ -113,7 +113,7 @@ SummaryLayoutRects ComputeSummaryLayout(const RECT& bounds, int dpi, AxisLabelWi
 
 TopListColumns ComputeTopListColumns(const RECT& row, int dpi) {
   constexpr int kPid = 50, kIcon = 18, kShortestName = 60, kCpu = 45, kMemory = 57;
-  constexpr int kAir = 10;  // between the two figures, where the name can spare it
+  constexpr int kAir = 20;  // between the two figures, where the name can spare it
   const Scaler s(dpi);
   const int spare = Width(row) - s(kIcon) - s(kShortestName) - s(kCpu) - s(kMemory);
 

@@ -43,7 +43,8 @@ void PaintHeader(const SummaryScene& scene) {
   if (!context.NeedsPaint(header)) return;
   const TopListColumns columns = ComputeTopListColumns(header, context.dpi);
   const auto draw = [&](const wchar_t* english, const RECT& rect, UINT format) {
-    DrawTextClipped(context.dc, english, rect, {context.fonts.body, scene.palette.secondaryText, format});
+    const HFONT font = SelectFittingFont(context.fonts, TranslateText(english), Width(rect));
+    DrawTextClipped(context.dc, english, rect, {font, scene.palette.secondaryText, format});
   };
   draw(N_(L"PID"), columns.pid, kLineRight);
   draw(N_(L"Name"), columns.name, kLineLeft);

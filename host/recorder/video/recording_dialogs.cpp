@@ -84,9 +84,9 @@ std::optional<RecordingChoice> AskForRecordingChoice(HWND owner, std::span<const
 
 void ExplainMissingMediaFoundation(HWND owner) {
   constexpr const wchar_t* kText =
-      N_(L"Recording needs Windows Media Foundation, which is not installed on this computer.\r\n\r\n"
+      N_(L"Recording needs Windows Media Foundation, which is not installed on this computer.\n\n"
          L"On N and KN editions of Windows, install the Media Feature Pack. On Windows Server, add the Media "
-         L"Foundation feature.\r\n\r\nWould you like to open Microsoft's page about the Media Feature Pack?");
+         L"Foundation feature.\n\nWould you like to open Microsoft's page about the Media Feature Pack?");
   if (AskYesOrNo(owner, kText, MB_ICONINFORMATION)) ShellOpen(owner, kMediaFeaturePackPage);
 }
 
