@@ -186,7 +186,7 @@ std::span<const TableColumn> ProcessColumns() {
       {N_(L"Name"), 165, kText},         {N_(L"PID"), 50, kNumber},       {N_(L"Status"), 105, kText},
       {N_(L"User name"), 85, kText},     {N_(L"CPU"), 105, kHeat},        {N_(L"Memory"), 90, kHeat},
       {N_(L"Disk read"), 90, kHeat},     {N_(L"Disk write"), 90, kHeat},  {N_(L"Threads"), 55, kNumber},
-      {N_(L"GPU"), 105, kHeat},          {N_(L"Peak memory"), 90, kHeat}, {N_(L"CPU time"), 75, kNumber},
+      {N_(L"GPU"), 112, kHeat},          {N_(L"Peak memory"), 90, kHeat}, {N_(L"CPU time"), 75, kNumber},
       {N_(L"Page faults"), 75, kNumber}, {N_(L"Handles"), 60, kNumber},   {N_(L"Priority"), 70, kNumber},
       {N_(L"Architecture"), 70, kText},  {N_(L"Command"), 135, kText},
   };
