@@ -12,6 +12,7 @@ namespace {
 
 // Null for English. A catalogue is never unloaded, so a reader needs no lock.
 std::atomic<const Catalogue*> current_catalogue = nullptr;
+std::atomic<bool> chinese = false;
 
 std::string_view CanonicalLanguage(std::string_view code) {
   if (code == "zh-CN") return "zh-Hans";
@@ -30,7 +31,12 @@ const Catalogue* LoadCatalogue(std::string_view code) {
 
 }  // namespace
 
-void SetUiLanguage(std::string_view code) { current_catalogue = LoadCatalogue(code); }
+void SetUiLanguage(std::string_view code) {
+  current_catalogue = LoadCatalogue(code);
+  chinese = CanonicalLanguage(code).starts_with("zh-");
+}
+
+bool IsUiLanguageChinese() { return chinese; }
 
 std::wstring TranslateText(std::wstring_view english) {
   const Catalogue* catalogue = current_catalogue;

@@ -14,6 +14,7 @@ constexpr const wchar_t* N_(const wchar_t* english) { return english; }
 
 // "es", "de", "fr", "nl", "cs", "zh-Hans" or "zh-CN", "zh-Hant" or "zh-TW"; anything else is English.
 void SetUiLanguage(std::string_view code);
+bool IsUiLanguageChinese();
 
 // Unchanged when there is no translation. A known label followed by ":" is known too.
 std::wstring TranslateText(std::wstring_view english);

@@ -7,6 +7,7 @@
 
 #include "host/render/dpi.h"
 #include "host/render/gdi.h"
+#include "host/render/translation.h"
 #include "resources/embedded.h"
 
 namespace zorv::host {
@@ -26,6 +27,9 @@ bool HasMichroma() {
   }();
   return loaded;
 }
+
+// It has no Chinese characters, and Windows links no other font to a private one.
+bool CanUseMichroma() { return !IsUiLanguageChinese() && HasMichroma(); }
 
 LOGFONTW WithFace(LOGFONTW font, const wchar_t* face) {
   lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
@@ -103,6 +107,7 @@ struct DisplayFont {
   int height;
   int weight;
   BYTE quality;
+  bool michroma;
   platform::OwnedFont font;
 };
 
@@ -110,7 +115,7 @@ struct DisplayFont {
 
 const UiFonts& CreateUiFonts(int dpi) {
   static std::map<std::pair<int, bool>, FontSet> sets;
-  const bool michroma = michroma_chosen && HasMichroma();
+  const bool michroma = michroma_chosen && CanUseMichroma();
   return sets.try_emplace({dpi, michroma}, dpi, michroma).first->second.Fonts();
 }
 
@@ -121,20 +126,21 @@ HFONT GetDisplayFont(int height, int weight, BYTE quality) {
   constexpr std::size_t kMostFonts = 32;
   static std::vector<DisplayFont> cache;
   height = std::max(height, 1);
+  const bool michroma = CanUseMichroma();
 
   const DisplayFont* nearest = nullptr;
   for (const DisplayFont& entry : cache) {
-    if (entry.weight != weight || entry.quality != quality) continue;
+    if (entry.weight != weight || entry.quality != quality || entry.michroma != michroma) continue;
     if (!nearest || std::abs(entry.height - height) < std::abs(nearest->height - height)) nearest = &entry;
   }
   if (nearest && (nearest->height == height || cache.size() >= kMostFonts)) return nearest->font.Get();
 
   LOGFONTW description = Sized(MessageFont(USER_DEFAULT_SCREEN_DPI), height, weight);
   description.lfQuality = quality;
-  if (HasMichroma()) description = WithFace(description, kMichroma);
+  if (michroma) description = WithFace(description, kMichroma);
   platform::OwnedFont font(CreateFontIndirectW(&description));
   if (!font) return CreateUiFonts(WindowDpi(nullptr)).body;
-  return cache.emplace_back(height, weight, quality, std::move(font)).font.Get();
+  return cache.emplace_back(height, weight, quality, michroma, std::move(font)).font.Get();
 }
 
 HFONT SelectFittingFont(const UiFonts& fonts, std::wstring_view text, int width) {

@@ -35,7 +35,7 @@ const UiFonts& CreateUiFonts(int dpi);
 // "Michroma", or anything else for the system's display font.
 void SetApplicationFont(std::string_view name);
 
-// Michroma at a height in pixels, for dials and scores. Never null; the cache owns it.
+// Michroma (in Chinese, the message font) at a height in pixels, for dials and scores. Never null; the cache owns it.
 HFONT GetDisplayFont(int height, int weight = FW_NORMAL, BYTE quality = CLEARTYPE_QUALITY);
 // The largest of the body font and its two smaller variants in which the text fits; else the smallest.
 HFONT SelectFittingFont(const UiFonts& fonts, std::wstring_view text, int width);
