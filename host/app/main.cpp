@@ -17,6 +17,7 @@
 #include "host/render/translation.h"
 #include "host/settings/settings_store.h"
 #include "host/tools/replacement/replacement_command.h"
+#include "host/update/update_installer.h"
 #include "platform/atomic_files.h"
 #include "platform/environment.h"
 #include "platform/late_bound.h"
@@ -66,6 +67,7 @@ int Main(int show_command) {
 
   if (!IsOneJobRun(arguments)) providers::InitializeRyzenMasterSdkAtStartup();
   platform::RestrictLibrarySearch();
+  if (const std::optional<int> exit_code = HandleInstallUpdateCommandLine(arguments)) return *exit_code;
   if (const std::optional<int> exit_code = HandleReplacementCommandLine(arguments)) return *exit_code;
 
   if (IsLaunchedAsTaskManager(arguments) && IsTaskManagerDisabledByPolicy()) {

@@ -6,6 +6,7 @@
 #include "host/render/translation.h"
 #include "host/shell/screensaver_command.h"
 #include "host/tools/new_task.h"
+#include "host/update/about/about_dialog.h"
 #include "providers/windows/platform_services_factory.h"
 
 namespace zorv::host {
@@ -24,6 +25,7 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
   AnswerLaterInstances(messages_);
   AddNewTaskCommand(messages_, menus_);
   AddScreensaverCommand(messages_, menus_);
+  AddAboutCommand(messages_, menus_);
   history_.SetStartDeviceKind(launch_.startDevice);
 
   providers::SetWifiDetailsEnabled(settings_->WifiDetails());
@@ -41,6 +43,7 @@ int WindowsApplication::Run(int show_command) {
   snapshots_.Start();
   window_.Show(launch_.startPage.value_or(settings_->StartPage()), show_command, self_test_.windowSize);
   popout_.UpdatePopoutWindow();
+  if (!self_test_.active) updates_.ScheduleAutomaticCheck();
   if (previous_run_ && !previous_run_->exitedCleanly) {
     strip_.ShowNotice(N_(L"The previous run did not exit cleanly. Export System Information has the details."));
   }

@@ -52,6 +52,7 @@
 #include "host/tools/inspector/process_inspector.h"
 #include "host/tools/replacement/replacement_switch.h"
 #include "host/tray/tray_icons.h"
+#include "host/update/update_checker.h"
 #include "platform/environment.h"
 
 namespace zorv::host {
@@ -148,6 +149,7 @@ class WindowsApplication {
   PopoutWindow popout_{messages_, settings_,    snapshots_,
                        history_,  pages_,       animator_,
                        skins_,    popout_menu_, {performance_, processes_, process_icons_}};
+  UpdateChecker updates_{messages_, poll_, settings_, menus_};
 
   // The self-test.
   HarnessRunner harness_{self_test_, messages_, settings_, snapshots_, pages_, table_, strip_};

@@ -161,6 +161,16 @@ HttpFailure HttpsRequest::ReceiveResponse(int& status) {
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> HttpsRequest::ContentLength() const {
+  DWORD length = 0;
+  DWORD size = sizeof length;
+  if (!WinHttpQueryHeaders(request_.Get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  return length;
+}
+
 HttpFailure HttpsRequest::Read(std::span<const std::byte>& piece, std::size_t limit) {
   const HttpFailure failure = Await(HttpCall::kRead, [&] {
     return WinHttpReadData(request_.Get(), exchange_->buffer.data(), static_cast<DWORD>(std::min(limit, kLargestPiece)),

@@ -94,6 +94,8 @@ class HttpsRequest {
   // Sends at most kLargestPiece bytes from the front of `bytes`.
   [[nodiscard]] HttpFailure Write(std::span<const std::byte> bytes, std::size_t& written);
   [[nodiscard]] HttpFailure ReceiveResponse(int& status);
+  // What the response announced, if anything.
+  std::optional<std::uint64_t> ContentLength() const;
   // The piece is valid until the next call. A body that was cut off may end like a whole one: check its length.
   [[nodiscard]] HttpFailure Read(std::span<const std::byte>& piece, std::size_t limit = kLargestPiece);
 

@@ -1,0 +1,44 @@
+// Asks the update site for a newer release, shortly after the start and from the Help menu, and offers it. The
+// automatic check speaks up only when there is one. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string_view>
+
+#include "host/render/controls.h"
+#include "host/settings/settings_store.h"
+#include "host/shell/background_poll.h"
+#include "host/shell/latest_result.h"
+#include "host/shell/menu_bar.h"
+#include "host/update/update_site.h"
+
+namespace zorv::host {
+
+class UpdateChecker {
+ public:
+  using ShowBox = std::function<int(HWND owner, std::wstring_view text, std::wstring_view caption, UINT flags)>;
+
+  UpdateChecker(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, MenuBar& menus,
+                platform::HttpsEndpoint site = UpdateSiteEndpoint(), ShowBox show_box = ShowMessageBox);
+
+  // Unless the user has turned it off.
+  void ScheduleAutomaticCheck();
+
+ private:
+  void StartUpdateCheck(bool manual);
+  void ShowUpdateCheckResult();
+  void OfferUpdate(const ReleaseChannel& release, std::string_view download_url);
+  int Tell(std::wstring_view text, UINT flags) const;
+
+  MessageRouter& messages_;
+  BackgroundPoll& poll_;
+  const SettingsStore& settings_;
+  const platform::HttpsEndpoint site_;
+  const ShowBox show_box_;
+  bool manual_ = false;
+  LatestResult<UpdateCheckResult> check_;
+};
+
+}  // namespace zorv::host

@@ -1,0 +1,39 @@
+// A program cannot be replaced while it runs, so a copy of it installs the update. This starts the copy, and both
+// writes and reads the command line that tells it what to do.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/model/process_key.h"
+#include "host/update/publisher_signature.h"
+#include "host/update/release_manifest.h"
+
+namespace zorv::host {
+
+inline constexpr std::wstring_view kInstallUpdateOption = L"--install-update";
+
+struct UpdateOrder {
+  core::ProcessKey parent;
+  ReleaseChannel release;
+  HWND mainWindow = nullptr;
+  std::string language;
+};
+
+std::wstring FormatUpdateOrder(const UpdateOrder& order);
+// `arguments` begin with the option.
+std::optional<UpdateOrder> ParseUpdateOrder(std::span<const std::wstring> arguments);
+
+// So that CommandLineToArgvW gives the text back unchanged.
+std::wstring QuoteCommandLineArgument(std::wstring_view text);
+// In the program's own folder, and without waiting for it.
+bool LaunchProgram(const std::wstring& image, const std::wstring& arguments);
+
+bool StartUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,
+                      const Publisher& publisher);
+
+}  // namespace zorv::host
