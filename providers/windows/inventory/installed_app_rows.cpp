@@ -71,18 +71,20 @@ void CompleteFrom(InstalledAppSnapshot& row, const InstalledAppSnapshot& other) 
   FillIn(row.installExtraReading, other.installExtraReading);
 }
 
+// In place: the rows are large, and few of them repeat.
 std::vector<InstalledAppSnapshot> MergeInstalledApps(std::vector<InstalledAppSnapshot> rows) {
-  std::vector<InstalledAppSnapshot> merged;
-  std::map<std::pair<InstalledAppSource, std::string>, std::size_t> positions;
+  std::map<InstalledAppSource, std::unordered_map<std::string, std::size_t>> positions;
+  std::size_t kept = 0;
   for (InstalledAppSnapshot& row : rows) {
-    const auto [position, is_new] = positions.try_emplace({row.source, row.identityText}, merged.size());
-    if (is_new) {
-      merged.push_back(std::move(row));
-    } else {
-      CompleteFrom(merged[position->second], row);
+    const auto [position, is_new] = positions[row.source].try_emplace(row.identityText, kept);
+    if (!is_new) {
+      CompleteFrom(rows[position->second], row);
+    } else if (InstalledAppSnapshot& place = rows[kept++]; &place != &row) {
+      place = std::move(row);
     }
   }
-  return merged;
+  rows.resize(kept);
+  return rows;
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "providers/windows/inventory/installed_apps.h"
@@ -72,7 +72,7 @@ class InstalledAppCensus {
   core::Provenance provenance_;
   std::vector<core::InstalledAppSnapshot> rows_;
   InventoryCeiling ceiling_;
-  std::set<std::wstring> uninstall_entries_;               // two registry views can show the same key
+  std::unordered_set<std::wstring> uninstall_entries_;     // two registry views can show the same key
   std::unordered_map<std::string, std::size_t> msi_rows_;  // by lower-case product code
   std::string notes_;
 };

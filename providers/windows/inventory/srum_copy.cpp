@@ -113,9 +113,9 @@ DWORD CopyFileWithBackupSemantics(const std::wstring& source, const std::wstring
   return failure;
 }
 
-SrumScratchCopy PrepareSrumScratchCopy(const std::wstring& source, const std::wstring& temporary_folder,
+SrumScratchCopy PrepareSrumScratchCopy(const std::wstring& source, const SrumScratchPlace& place,
                                        const SrumReadBudget& budget) {
-  SrumScratchWorkspace workspace(CreateSrumScratchWorkspace(temporary_folder));
+  SrumScratchWorkspace workspace(place);
   if (workspace.Path().empty()) {
     const DWORD failure = LastFailure();
     return {.error = WithWin32Error("Could not create a scratch workspace under %TEMP%", failure)};
@@ -133,7 +133,7 @@ SrumScratchCopy PrepareSrumScratchCopy(const SrumReadBudget& budget) {
     const DWORD failure = LastFailure();
     return {.error = WithWin32Error("GetSystemDirectoryW failed", failure)};
   }
-  return PrepareSrumScratchCopy(platform::JoinPath(system, LR"(sru\SRUDB.dat)"), platform::TemporaryFolder(), budget);
+  return PrepareSrumScratchCopy(platform::JoinPath(system, LR"(sru\SRUDB.dat)"), {platform::TemporaryFolder()}, budget);
 }
 
 }  // namespace zorv::providers

@@ -22,7 +22,7 @@ struct SrumScratchCopy {
 };
 
 SrumScratchCopy PrepareSrumScratchCopy(const SrumReadBudget& budget);
-SrumScratchCopy PrepareSrumScratchCopy(const std::wstring& source, const std::wstring& temporary_folder,
+SrumScratchCopy PrepareSrumScratchCopy(const std::wstring& source, const SrumScratchPlace& place,
                                        const SrumReadBudget& budget);
 
 // Returns a Win32 error and leaves no partial copy. `error` is written only when one of the files does not open.

@@ -31,34 +31,18 @@ std::wstring SidText(PSID sid) {
   return ConvertSidToStringSidW(sid, text.Put()) ? text.Get() : L"";
 }
 
-// The SID that owns what this process creates: Administrators in an elevated run. Empty on failure.
-std::wstring TokenOwnerSid() {
-  struct {
-    TOKEN_OWNER header;
-    BYTE sid[SECURITY_MAX_SID_SIZE];
-  } owner;
-  OwnedHandle token;
-  DWORD size = 0;
-  const bool read = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()) &&
-                    GetTokenInformation(token.Get(), TokenOwner, &owner, sizeof(owner), &size);
-  return read ? SidText(owner.header.Owner) : L"";
-}
-
-bool IsOwnedByCurrentUser(HANDLE object) {
+bool IsOwnedBy(HANDLE object, const std::wstring& owner_sid) {
   PSID owner = nullptr;
   OwnedDescriptor descriptor;
   const DWORD error = GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
                                       nullptr, descriptor.Put());
-  const std::wstring ours = TokenOwnerSid();
-  return error == ERROR_SUCCESS && owner && !ours.empty() && SidText(owner) == ours;
+  return error == ERROR_SUCCESS && owner && !owner_sid.empty() && SidText(owner) == owner_sid;
 }
 
 // Inherits nothing from the temporary folder, and hands the same two entries down to every file.
-OwnedDescriptor PrivateFolderSecurity() {
+OwnedDescriptor PrivateFolderSecurity(const std::wstring& owner_sid) {
   OwnedDescriptor descriptor;
-  const std::wstring owner = TokenOwnerSid();
-  if (owner.empty()) return descriptor;
-  const std::wstring text = L"D:P(A;OICI;FA;;;" + owner + L")(A;OICI;FA;;;SY)";
+  const std::wstring text = L"D:P(A;OICI;FA;;;" + owner_sid + L")(A;OICI;FA;;;SY)";
   ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, descriptor.Put(), nullptr);
   return descriptor;
 }
@@ -88,40 +72,52 @@ void ForEachEntry(const std::wstring& folder, const std::wstring& pattern, Visit
   } while (FindNextFileW(search.Get(), &entry));
 }
 
-bool IsOurWorkspace(HANDLE folder, const std::wstring& path) {
+bool IsOurWorkspace(HANDLE folder, const std::wstring& path, const std::wstring& owner_sid) {
   BY_HANDLE_FILE_INFORMATION information;
   return GetFileInformationByHandle(folder, &information) &&
          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsOwnedByCurrentUser(folder) &&
+         !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsOwnedBy(folder, owner_sid) &&
          IsPlainFile(GetFileAttributesW(JoinPath(path, kOwnerMarker).c_str()));
 }
 
 }  // namespace
 
-std::wstring CreateSrumScratchWorkspace(const std::wstring& temporary_folder) {
+std::wstring TokenOwnerSid() {
+  struct {
+    TOKEN_OWNER header;
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+  } owner;
+  OwnedHandle token;
+  DWORD size = 0;
+  const bool read = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()) &&
+                    GetTokenInformation(token.Get(), TokenOwner, &owner, sizeof(owner), &size);
+  return read ? SidText(owner.header.Owner) : L"";
+}
+
+std::wstring CreateSrumScratchWorkspace(const SrumScratchPlace& place) {
   // An empty path would mean the current folder, where nothing is ours to create or delete.
-  if (temporary_folder.empty()) {
+  if (place.folder.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
   }
-  CleanStaleSrumScratch(temporary_folder);
-  const OwnedDescriptor descriptor = PrivateFolderSecurity();
+  CleanStaleSrumScratch(place);
+  const OwnedDescriptor descriptor = PrivateFolderSecurity(place.ownerSid);
   if (!descriptor) return {};
   SECURITY_ATTRIBUTES security = {.nLength = sizeof(security), .lpSecurityDescriptor = descriptor.Get()};
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    const std::wstring workspace = JoinPath(temporary_folder, NextWorkspaceName());
+    const std::wstring workspace = JoinPath(place.folder, NextWorkspaceName());
     if (CreateDirectoryW(workspace.c_str(), &security)) return MarkOrRemove(workspace) ? workspace : L"";
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   return {};
 }
 
-bool RemoveSrumScratchWorkspace(const std::wstring& workspace) {
+bool RemoveSrumScratchWorkspace(const std::wstring& workspace, const std::wstring& owner_sid) {
   // Held without delete sharing, so that the folder cannot be swapped for a link while it is emptied.
   OwnedHandle folder(CreateFileW(workspace.c_str(), READ_CONTROL | FILE_LIST_DIRECTORY,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!folder || !IsOurWorkspace(folder.Get(), workspace)) return false;
+  if (!folder || !IsOurWorkspace(folder.Get(), workspace, owner_sid)) return false;
   // The marker goes last: while a file resists, a later clean-up must still recognise the folder.
   bool emptied = true;
   ForEachEntry(workspace, L"*", [&](const std::wstring& path, const WIN32_FIND_DATAW& entry) {
@@ -133,18 +129,18 @@ bool RemoveSrumScratchWorkspace(const std::wstring& workspace) {
   return RemoveDirectoryW(workspace.c_str()) != FALSE;
 }
 
-void CleanStaleSrumScratch(const std::wstring& temporary_folder) {
+void CleanStaleSrumScratch(const SrumScratchPlace& place) {
   FILETIME time;
   GetSystemTimeAsFileTime(&time);
   const auto now = std::bit_cast<std::uint64_t>(time);
   const std::wstring pattern = std::wstring(kNamePrefix) + L'*';
-  ForEachEntry(temporary_folder, pattern, [now](const std::wstring& path, const WIN32_FIND_DATAW& entry) {
+  ForEachEntry(place.folder, pattern, [&](const std::wstring& path, const WIN32_FIND_DATAW& entry) {
     const auto written = std::bit_cast<std::uint64_t>(entry.ftLastWriteTime);
     if (written > now || now - written < kStaleAfterTicks) return;
     if (IsPlainFile(entry.dwFileAttributes)) {
       DeleteFileW(path.c_str());
     } else if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      RemoveSrumScratchWorkspace(path);
+      RemoveSrumScratchWorkspace(path, place.ownerSid);
     }
   });
 }

@@ -6,29 +6,40 @@
 
 namespace zorv::providers {
 
-// Only the token's owner and SYSTEM can enter the folder, since only administrators may read the original.
+// The SID that owns what this process creates: Administrators in an elevated run. Empty on failure.
+std::wstring TokenOwnerSid();
+
+// Where workspaces go, and whose they are.
+struct SrumScratchPlace {
+  std::wstring folder;
+  std::wstring ownerSid = TokenOwnerSid();
+};
+
+// Only the owner and SYSTEM can enter the folder, since only administrators may read the original.
 // Empty on failure, and then the thread's last error says why.
-std::wstring CreateSrumScratchWorkspace(const std::wstring& temporary_folder);
+std::wstring CreateSrumScratchWorkspace(const SrumScratchPlace& place);
 
 // Refuses a link, another account's folder and a folder without our marker, and never descends.
-bool RemoveSrumScratchWorkspace(const std::wstring& workspace);
+bool RemoveSrumScratchWorkspace(const std::wstring& workspace, const std::wstring& owner_sid);
 
 // Clears away what an interrupted read left more than an hour ago.
-void CleanStaleSrumScratch(const std::wstring& temporary_folder);
+void CleanStaleSrumScratch(const SrumScratchPlace& place);
 
 class SrumScratchWorkspace {
  public:
   SrumScratchWorkspace() = default;
-  explicit SrumScratchWorkspace(std::wstring path) : path_(std::move(path)) {}
-  SrumScratchWorkspace(SrumScratchWorkspace&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  explicit SrumScratchWorkspace(const SrumScratchPlace& place)
+      : owner_sid_(place.ownerSid), path_(CreateSrumScratchWorkspace(place)) {}
+  SrumScratchWorkspace(SrumScratchWorkspace&& other) noexcept
+      : owner_sid_(std::move(other.owner_sid_)), path_(std::exchange(other.path_, {})) {}
   ~SrumScratchWorkspace() {
-    if (!path_.empty()) RemoveSrumScratchWorkspace(path_);
+    if (!path_.empty()) RemoveSrumScratchWorkspace(path_, owner_sid_);
   }
 
   const std::wstring& Path() const { return path_; }
 
  private:
-  std::wstring path_;
+  std::wstring owner_sid_, path_;
 };
 
 }  // namespace zorv::providers
