@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/diskspace/block_grid.h"
-#include "host/diskspace/page_painter.h"
 #include "host/diskspace/page_prompts.h"
 #include "host/diskspace/windows_directories.h"
 #include "host/render/rect.h"
@@ -133,7 +132,6 @@ void DiskSpacePage::RebuildDiskSpaceView() {
 void DiskSpacePage::UpdateModel() {
   if (pages_.Current() != this) return;
   model_ = BuildDiskSpaceModel(scan_.Status(), targets_.Selected(), capacity_, Grouping(), Visual());
-  if (focused_control_) focused_control_ = std::min(*focused_control_, model_.controls.size() - 1);
   UpdateLayout();
   canvas_.Invalidate();
 }
@@ -141,6 +139,8 @@ void DiskSpacePage::UpdateModel() {
 void DiskSpacePage::UpdateLayout() {
   layout_ = LayOutDiskSpacePage(model_, canvas_.Bounds(), canvas_.Dpi());
   balls_.SetBounds(Width(layout_.view), Height(layout_.view));
+  if (focus_ && focus_->inList && layout_.largest.empty()) focus_ = DiskSpaceFocus{};
+  if (focus_) focus_->index = std::min(focus_->index, (focus_->inList ? layout_.largest : layout_.controls).size() - 1);
 }
 
 void DiskSpacePage::KeepBallsMoving() {
@@ -166,7 +166,7 @@ void DiskSpacePage::Advance(double seconds) {
 void DiskSpacePage::Paint(const PaintContext& context, const RECT& /*bounds*/) {
   const bool focused = GetFocus() == canvas_.Window();
   PaintDiskSpacePage(context,
-                     {model_, layout_, balls_, selection_, progress_meter_, focused ? focused_control_ : std::nullopt});
+                     {model_, layout_, balls_, selection_, progress_meter_, focused ? focus_ : std::nullopt});
 }
 
 MessageResult DiskSpacePage::HandleInput(const Message& message) {
@@ -203,13 +203,19 @@ MessageResult DiskSpacePage::HandleInput(const Message& message) {
       TurnWheel(FromScreen(message.window, message.Point()), GET_WHEEL_DELTA_WPARAM(message.wParam));
       return 0;
     case WM_CONTEXTMENU:
-      if (const POINT point = message.Point(); point.x != -1 || point.y != -1) ShowItemMenuAt(point);
+      if (const POINT point = message.Point(); point.x != -1 || point.y != -1) {
+        ShowItemMenuAt(point);
+      } else {
+        ShowFocusedItemMenu();
+      }
       return 0;
     case WM_KEYDOWN:
       return PressKey(message.wParam) ? MessageResult(0) : std::nullopt;
     case WM_SETFOCUS:
+      if (!focus_ && GetKeyState(VK_TAB) < 0) focus_ = DiskSpaceFocus{};
+      [[fallthrough]];
     case WM_KILLFOCUS:
-      canvas_.Invalidate(layout_.header);
+      canvas_.Invalidate();
       return 0;
     default:
       return std::nullopt;
@@ -221,7 +227,7 @@ BallVector DiskSpacePage::InView(POINT point) const {
 }
 
 void DiskSpacePage::Press(POINT point) {
-  if (std::exchange(focused_control_, std::nullopt)) canvas_.Invalidate(layout_.header);
+  if (std::exchange(focus_, std::nullopt)) canvas_.Invalidate();
   if (!ShowsBalls() || !Contains(layout_.view, point)) return;
   SetCapture(canvas_.Window());
   balls_.GrabAt(InView(point));
@@ -262,18 +268,35 @@ void DiskSpacePage::ShowItemMenuAt(POINT screen_point) {
   }
 }
 
-// The arrows move along the header, and the space bar presses.
+void DiskSpacePage::ShowFocusedItemMenu() {
+  if (focus_ && focus_->inList) ShowItemMenuAt(ToScreen(canvas_.Window(), Center(layout_.largest[focus_->index])));
+}
+
+// Left and Right move along the header, Up and Down through the largest items, and Space or Enter presses.
 bool DiskSpacePage::PressKey(WPARAM key) {
-  const std::size_t count = model_.controls.size();
   if (key == VK_LEFT || key == VK_RIGHT) {
-    const std::size_t step = key == VK_RIGHT ? 1 : count - 1;
-    focused_control_ = (focused_control_.value_or(key == VK_RIGHT ? count - 1 : 0) + step) % count;
-    canvas_.Invalidate(layout_.header);
-    return true;
+    MoveFocus(false, key == VK_RIGHT);
+  } else if (key == VK_UP || key == VK_DOWN) {
+    MoveFocus(true, key == VK_DOWN);
+  } else if (!focus_ || (key != VK_SPACE && key != VK_RETURN)) {
+    return false;
+  } else if (focus_->inList) {
+    ShowFocusedItemMenu();
+  } else {
+    RunControl(focus_->index);
   }
-  if (!focused_control_ || (key != VK_SPACE && key != VK_RETURN)) return false;
-  RunControl(*focused_control_);
   return true;
+}
+
+void DiskSpacePage::MoveFocus(bool in_list, bool forward) {
+  const std::size_t count = (in_list ? layout_.largest : layout_.controls).size();
+  if (count == 0) return;
+  if (focus_ && focus_->inList == in_list) {
+    focus_->index = (focus_->index + (forward ? 1 : count - 1)) % count;
+  } else {
+    focus_ = {in_list, forward ? 0 : count - 1};
+  }
+  canvas_.Invalidate();
 }
 
 void DiskSpacePage::RunControl(std::size_t index) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/diskspace/page_layout.h"
+#include "host/diskspace/page_painter.h"
 #include "host/render/led_meter_animation.h"
 #include "host/settings/settings_store.h"
 #include "host/shell/menu_bar.h"
@@ -63,7 +64,9 @@ class DiskSpacePage final : public IPage, public ICanvasView {
   void OnDiskSpacePageClick(POINT point);
   void TurnWheel(POINT point, int delta);
   void ShowItemMenuAt(POINT screen_point);
+  void ShowFocusedItemMenu();
   bool PressKey(WPARAM key);
+  void MoveFocus(bool in_list, bool forward);
   void RunControl(std::size_t index);
 
   const HWND main_window_;
@@ -77,7 +80,7 @@ class DiskSpacePage final : public IPage, public ICanvasView {
   DiskSpaceBallsView balls_;
   double motion_left_ = 0;  // seconds; they pass only while the balls can be seen
   std::optional<DiskSpaceSelection> selection_;
-  std::optional<std::size_t> focused_control_;  // once the keyboard has been used
+  std::optional<DiskSpaceFocus> focus_;  // once the keyboard has been used
   LedMeterAnimation progress_meter_;
   DiskScanSession scan_;
 };

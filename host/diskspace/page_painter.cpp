@@ -83,7 +83,7 @@ class Painter {
       } else {
         DrawDiskSpaceButton(model_.controls[i], layout_.controls[i]);
       }
-      if (scene_.focusedControl == i) DrawFocusRing(dc_, layout_.controls[i], context_.dpi);
+      if (HasFocus(false, i)) DrawFocusRing(dc_, layout_.controls[i], context_.dpi);
     }
     Text(model_.countText, layout_.countText, {fonts_.small, colors_.secondary});
     Text(model_.pathText, layout_.pathText, {fonts_.small, colors_.secondary, kPathLine | DT_RIGHT});
@@ -177,7 +177,14 @@ class Painter {
     FillSolid(dc_, layout_.divider, colors_.line);
     Text(model_.largestHeading, layout_.largestHeading, heading);
     Text(TranslateText(L"Nothing measured yet."), layout_.nothingMeasured, {fonts_.body, colors_.secondary});
-    for (std::size_t i = 0; i < layout_.largest.size(); ++i) DrawLargestItemRow(model_.largest[i], layout_.largest[i]);
+    for (std::size_t i = 0; i < layout_.largest.size(); ++i) {
+      DrawLargestItemRow(model_.largest[i], layout_.largest[i]);
+      if (HasFocus(true, i)) DrawFocusRing(dc_, Inset(layout_.largest[i], -ScaleForDpi(4, context_.dpi), 0), context_.dpi);
+    }
+  }
+
+  bool HasFocus(bool in_list, std::size_t index) const {
+    return scene_.focus && scene_.focus->inList == in_list && scene_.focus->index == index;
   }
 
   void PaintCapacity() const {

@@ -10,13 +10,19 @@
 
 namespace zorv::host {
 
+// Where the keyboard is: on a control of the header, or on one of the largest items.
+struct DiskSpaceFocus {
+  bool inList = false;
+  std::size_t index = 0;
+};
+
 struct DiskSpaceScene {
   const DiskSpaceModel& model;
   const DiskSpaceLayout& layout;
   const DiskSpaceBallsView& balls;
   const std::optional<DiskSpaceSelection>& selection;
   LedMeterAnimation& progressMeter;
-  std::optional<std::size_t> focusedControl;
+  std::optional<DiskSpaceFocus> focus;
 };
 
 void PaintDiskSpacePage(const PaintContext& context, const DiskSpaceScene& scene);

@@ -67,7 +67,8 @@ MessageResult PageCanvas::HandleMessage(const Message& message) {
     case WM_ERASEBKGND:
       return TRUE;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      // Enter goes to the view too: the main window has no default button for it.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (message.wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
     case WM_SIZE:
       Invalidate();
       break;

@@ -490,6 +490,11 @@ bool TableView::OnKey(const Message& message) {
   const DisplayRow* row = RowAt(index);
   const bool on_row = row && !row->isSectionHeader;
   const bool is_repeat = (HIWORD(message.lParam) & KF_REPEAT) != 0;
+  // The header takes no focus, so Ctrl with a digit stands for a click on one of the first ten titles.
+  if (message.wParam >= '0' && message.wParam <= '9' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+    if (!is_repeat) OnColumnClick(message.wParam == '0' ? 9 : static_cast<int>(message.wParam - '1'));
+    return true;
+  }
   switch (message.wParam) {
     case VK_UP:
     case VK_DOWN:

@@ -42,7 +42,6 @@ BenchmarksPage::BenchmarksPage(MessageRouter& messages, BackgroundPoll& poll, Se
   pages.AddPage(PageIndex::kBenchmarks, *this);
   menus.Add(MenuSlot::kBenchmarks, [this](MenuBuilder& menu) { FillMenu(menu); });
   messages.OnCommandRange(IDM_BENCHMARK_FIRST, kBenchmarkKindCount, [this](int index) { SelectNthItem(index); });
-  messages.AddInputFilter([this](const MSG& message) { return HandleKey(message); });
   settings.Watch(&AppSettings::visualFrameRate, [this] { OnBenchmarkChanged(false); });
 }
 
@@ -146,6 +145,8 @@ MessageResult BenchmarksPage::HandleInput(const Message& message) {
       if (const auto pressed = std::exchange(pressed_, std::nullopt); pressed && pressed == ButtonAt(message.Point()))
         Press(*pressed);
       return 0;
+    case WM_KEYDOWN:
+      return HandleKey(message) ? MessageResult(0) : std::nullopt;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_UPDATEUISTATE:
@@ -155,9 +156,7 @@ MessageResult BenchmarksPage::HandleInput(const Message& message) {
   return std::nullopt;
 }
 
-// A filter, because the main window's dialog keys would take Enter.
-bool BenchmarksPage::HandleKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.hwnd != canvas_.Window() || !IsCurrent()) return false;
+bool BenchmarksPage::HandleKey(const Message& message) {
   const WPARAM key = message.wParam;
   if (key == VK_SPACE || key == VK_RETURN) {
     if (!(HIWORD(message.lParam) & KF_REPEAT)) Press(focus_);

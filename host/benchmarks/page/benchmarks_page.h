@@ -51,7 +51,7 @@ class BenchmarksPage final : public IPage, public IRecordableView, ICanvasView, 
   void FillMenu(MenuBuilder& menu) const;
   void ShowControls();
   std::optional<BenchmarkButton> ButtonAt(POINT point) const;
-  bool HandleKey(const MSG& message);
+  bool HandleKey(const Message& message);
   void Press(BenchmarkButton button);
   void ChooseDiskBenchmarkFolder();
 

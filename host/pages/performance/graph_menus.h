@@ -18,6 +18,7 @@ enum GraphMenuCommand : int {
   kGraphMenuShowCombined = 325,
   kGraphMenuShowSeparate = 326,
   kGraphMenuProcessorClasses = 327,
+  kGraphMenuFirstLink = 340,
 };
 
 // Whether the machine has anything for the mode to split. `snapshot` may be null.

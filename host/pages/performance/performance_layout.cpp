@@ -288,6 +288,15 @@ std::optional<DetailLink> ClickableDetailAt(const DeviceView& view, const Perfor
   return std::nullopt;
 }
 
+std::vector<DetailRow> ClickableDetails(const DeviceView& view) {
+  std::vector<DetailRow> links;
+  if (view.subtitleLink) links.push_back(*view.subtitleLink);
+  for (const DetailRow& row : view.details.properties) {
+    if (row.action != DetailRowAction::kNone) links.push_back(row);
+  }
+  return links;
+}
+
 bool HitTestCpuGraphModeButton(const PerformanceLayout& layout, POINT point) {
   return layout.cpuModeButton && Contains(*layout.cpuModeButton, point);
 }

@@ -50,6 +50,7 @@ struct DetailLink {
 };
 
 std::optional<DetailLink> ClickableDetailAt(const DeviceView& view, const PerformanceLayout& layout, POINT point);
+std::vector<DetailRow> ClickableDetails(const DeviceView& view);
 bool HitTestCpuGraphModeButton(const PerformanceLayout& layout, POINT point);
 std::optional<GpuGraphMode> HitTestGpuGraphModeToggle(const PerformanceLayout& layout, POINT point);
 

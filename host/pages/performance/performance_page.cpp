@@ -61,7 +61,7 @@ PerformancePage::PerformancePage(MessageRouter& messages, SettingsStore& setting
       canvas_(canvas),
       list_(side_list, history, snapshots, settings,
             {.selectionChanged = [this] { Update(); },
-             .contextMenu = [this](POINT screen_point) { ShowGraphContextMenu(screen_point); }}) {
+             .contextMenu = [this](POINT screen_point) { ShowGraphContextMenu(screen_point, {}); }}) {
   pages.AddPage(PageIndex::kPerformance, *this);
   clock.AddView([this] { return canvas_.IsShowing(*this); }, [this] { InvalidatePlots(); });
   settings.OnChange([this](const AppSettings&, const AppSettings&) { off_screen_.reset(); });
@@ -200,11 +200,14 @@ MessageResult PerformancePage::HandleInput(const Message& message) {
       return 0;
     case WM_KEYDOWN:
       return PressKey(message.wParam) ? MessageResult(0) : std::nullopt;
-    case WM_CONTEXTMENU: {
-      const bool from_keyboard = message.Point().x == -1 && message.Point().y == -1;
-      ShowGraphContextMenu(from_keyboard ? ToScreen(message.window, Center(canvas_.Bounds())) : message.Point());
+    case WM_CONTEXTMENU:
+      if (message.Point().x == -1 && message.Point().y == -1) {
+        // The keyboard has no other way to the page's links.
+        ShowGraphContextMenu(ToScreen(message.window, Center(canvas_.Bounds())), ClickableDetails(shown_->view));
+      } else {
+        ShowGraphContextMenu(message.Point(), {});
+      }
       return 0;
-    }
     default:
       return std::nullopt;
   }
@@ -293,12 +296,16 @@ void PerformancePage::ShowCpuGraphModeMenu() {
                       DeviceKind::kCpu);
 }
 
-void PerformancePage::ShowGraphContextMenu(POINT screen_point) {
+void PerformancePage::ShowGraphContextMenu(POINT screen_point, const std::vector<DetailRow>& links) {
   if (!shown_) return;
   const DeviceKind kind = shown_->view.key.kind;
   PopupMenu menu;
   FillGraphContextMenu(menu, kind, modes_, history_.IsCombinedDeviceShown(kind), snapshots_.DisplaySnapshot().get());
-  RunGraphMenuCommand(menu.Track(canvas_.Window(), screen_point), kind);
+  if (!links.empty()) menu.AddSeparator();
+  for (int id = kGraphMenuFirstLink; const DetailRow& link : links) menu.AddRaw(id++, link.value);
+  const int command = menu.Track(canvas_.Window(), screen_point);
+  if (command >= kGraphMenuFirstLink) return FollowLink(links[command - kGraphMenuFirstLink]);
+  RunGraphMenuCommand(command, kind);
 }
 
 void PerformancePage::RunGraphMenuCommand(int command, DeviceKind kind) {

@@ -66,7 +66,7 @@ class PerformancePage final : public IDeviceNavigator, public IPerformancePainte
 
   void FillPerformanceMenu(MenuBuilder& menu);
   void ShowCpuGraphModeMenu();
-  void ShowGraphContextMenu(POINT screen_point);
+  void ShowGraphContextMenu(POINT screen_point, const std::vector<DetailRow>& links);
   void RunGraphMenuCommand(int command, core::DeviceKind kind);
   void CopyPerformanceDetails();
 

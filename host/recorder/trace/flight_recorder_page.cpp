@@ -26,6 +26,8 @@ int ThumbPosition(HWND window) {
   return info.nTrackPos;
 }
 
+bool PressesButton(WPARAM key) { return key == VK_SPACE || key == VK_RETURN; }
+
 }  // namespace
 
 FlightRecorderPage::FlightRecorderPage(MessageRouter& messages, const SettingsStore& settings, SnapshotFeed& snapshots,
@@ -115,7 +117,7 @@ MessageResult FlightRecorderPage::HandleInput(const Message& message) {
       OnFlightRecorderClick(message.Point());
       return 0;
     case WM_KEYDOWN:
-      if (message.wParam == VK_SPACE && (HIWORD(message.lParam) & KF_REPEAT)) return 0;
+      if (PressesButton(message.wParam) && (HIWORD(message.lParam) & KF_REPEAT)) return 0;
       return OnKey(message.wParam) ? MessageResult(0) : std::nullopt;
     case WM_VSCROLL:
       Scroll(LOWORD(message.wParam));
@@ -145,11 +147,11 @@ bool FlightRecorderPage::OnKey(WPARAM key) {
     Scroll(request);
     return true;
   }
-  if (key != VK_SPACE && key != VK_LEFT && key != VK_RIGHT) return false;
+  if (!PressesButton(key) && key != VK_LEFT && key != VK_RIGHT) return false;
 
   uses_keyboard_ = true;
   const int step = key == VK_LEFT ? -1 : 1;
-  if (key == VK_SPACE) {
+  if (PressesButton(key)) {
     PressButton(focused_button_);
   } else if (TraceReplay* replay = recorder_.Replay(); replay && GetKeyState(VK_SHIFT) < 0) {
     replay->SeekBy(step);

@@ -102,6 +102,14 @@ TEST_F(DiskSpacePageTest, BallsComeToRestAndAClickSelectsInEitherView) {
   EXPECT_EQ(page_.Selection().value().detail, L"C:");
 }
 
+TEST_F(DiskSpacePageTest, LeftThenEnterStartsAScan) {
+  for (const WPARAM key : {VK_DOWN, VK_LEFT, VK_RETURN}) {  // Down finds no item to go to yet
+    MSG message{shell_.canvas.Window(), WM_KEYDOWN, key, 1};
+    if (!shell_.messages.PreTranslate(message)) DispatchMessageW(&message);
+  }
+  EXPECT_TRUE(shell_.PumpUntil([this] { return !page_.Model().blocks.empty(); }));
+}
+
 TEST_F(DiskSpacePageTest, WithoutMotionTheBallsAreThereAtOnce) {
   shell_.settings.Change([](AppSettings& settings) { settings.visualFrameRate = 0; });
   page_.RunDiskSpaceScanInline(L"C:\\windows");

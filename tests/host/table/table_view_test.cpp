@@ -144,6 +144,20 @@ TEST_F(TableViewTest, AColumnClickSortsAndASecondReverses) {
   EXPECT_EQ(tree_.SortState(), TableSortState{});
 }
 
+TEST_F(TableViewTest, CtrlWithADigitSortsByThatColumn) {
+  Key('2');
+  EXPECT_EQ(tree_.SortState(), TableSortState{});
+
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Key('2');
+  Key('0');  // there is no tenth
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(tree_.SortState(), (TableSortState{1, true}));
+}
+
 TEST_F(TableViewTest, ColumnsFillTheListAndKeepTheUsersWidth) {
   const auto total = [&] {
     return ListView_GetColumnWidth(list_, 0) + ListView_GetColumnWidth(list_, 1) + ListView_GetColumnWidth(list_, 2);
