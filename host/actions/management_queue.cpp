@@ -84,7 +84,9 @@ bool ManagementQueue::QueueManagementJob(ManagementJob job) {
   ++unreported_;
   poll_.UpdateBusyAnimationTimer();
   // Against a second click, until the command strip is next brought up to date.
-  EnableWindow(GetDlgItem(window_, IDC_PAGE_ACTION), FALSE);
+  const HWND button = GetDlgItem(window_, IDC_PAGE_ACTION);
+  if (button && GetFocus() == button) SetFocus(window_);  // which passes it on to the page
+  EnableWindow(button, FALSE);
   return true;
 }
 

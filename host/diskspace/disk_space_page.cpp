@@ -269,7 +269,10 @@ void DiskSpacePage::ShowItemMenuAt(POINT screen_point) {
 }
 
 void DiskSpacePage::ShowFocusedItemMenu() {
-  if (focus_ && focus_->inList) ShowItemMenuAt(ToScreen(canvas_.Window(), Center(layout_.largest[focus_->index])));
+  if (!focus_ || !focus_->inList) return;
+  POINT point = Center(layout_.largest[focus_->index]);
+  ClientToScreen(canvas_.Window(), &point);
+  ShowItemMenuAt(point);
 }
 
 // Left and Right move along the header, Up and Down through the largest items, and Space or Enter presses.

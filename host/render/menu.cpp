@@ -294,6 +294,10 @@ void MenuBuilder::Clear() {
 }
 
 int PopupMenu::Track(HWND owner, POINT screen_point, UINT alignment) const {
+  // When Space or Enter opens the menu, its character is still in the queue, and would close it again.
+  MSG character;
+  PeekMessageW(&character, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD);
+
   // The menu of a window in the background, as from the notification area, would not close on a click elsewhere.
   const HWND root = GetAncestor(owner, GA_ROOT);
   if (GetForegroundWindow() != root) SetForegroundWindow(root);

@@ -93,6 +93,8 @@ void Toolbar::UpdateCommandStrip() {
   const PageCommands before =
       std::exchange(commands_, pages_.Current() ? pages_.Current()->Commands() : PageCommands{});
   if (WindowText(search_) != pages_.SearchText()) SetWindowTextW(search_, pages_.SearchText().c_str());
+  // A button that is disabled while it has the focus leaves the keyboard nowhere.
+  if (!commands_.actionEnabled && GetFocus() == buttons_[kAction].window) pages_.FocusContent();
   EnableWindow(buttons_[kAction].window, commands_.actionEnabled);
   if (commands_ != before) Arrange();
 }

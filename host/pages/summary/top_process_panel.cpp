@@ -10,6 +10,7 @@ namespace zorv::host {
 namespace {
 
 constexpr int kIconDips = 14;
+constexpr double kFullFlash = 0.46;
 constexpr UINT kFigure = kLineRight & ~DT_END_ELLIPSIS;
 
 struct RowTint {
@@ -21,7 +22,7 @@ RowTint TintOf(const SummaryScene& scene, const ProcessAttributionRow& row) {
   const TopProcessList& list = scene.state.processes;
   if (!row.exited) {
     const double flash = scene.context.IsOnScreen() ? list.FlashIntensity(row.key, scene.nowMs) : 0;
-    return {RGB(87, 255, 115), 0.46 * flash};
+    return {RGB(87, 255, 115), kFullFlash * flash};
   }
   std::optional<double> fade = list.DepartureFade(row.key, scene.nowMs);
   if (!fade) fade = RecentChangeFade(scene.exitTickOf(row.key).value_or(scene.nowMs), scene.nowMs);
@@ -63,7 +64,8 @@ void PaintIcon(const SummaryScene& scene, const RECT& column, const ProcessAttri
 void PaintRow(const SummaryScene& scene, const RECT& rect, const ProcessAttributionRow& row) {
   const PaintContext& context = scene.context;
   if (!context.NeedsPaint(rect)) return;
-  DrawRowHighlight(scene, rect, TintOf(scene, row));
+  const RowTint tint = TintOf(scene, row);
+  DrawRowHighlight(scene, rect, tint);
 
   const SummaryPalette& palette = scene.palette;
   const COLORREF busy =
@@ -71,7 +73,9 @@ void PaintRow(const SummaryScene& scene, const RECT& rect, const ProcessAttribut
   const auto draw = [&](std::wstring_view text, const RECT& column, COLORREF color, UINT format) {
     // A figure must not lose digits, so a long one shrinks.
     const HFONT font = format == kFigure ? SelectFittingFont(context.fonts, text, Width(column)) : context.fonts.body;
-    DrawTextClippedRaw(context.dc, text, column, {font, row.exited ? palette.secondaryText : color, format});
+    // Grey and green would vanish in the flash.
+    const COLORREF legible = BlendColor(color, palette.text, tint.amount / kFullFlash);
+    DrawTextClippedRaw(context.dc, text, column, {font, row.exited ? palette.secondaryText : legible, format});
   };
   const TopListColumns columns = ComputeTopListColumns(rect, context.dpi);
   draw(FormatCount(row.key.pid), columns.pid, palette.secondaryText, kFigure);

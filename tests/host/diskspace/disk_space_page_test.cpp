@@ -105,7 +105,7 @@ TEST_F(DiskSpacePageTest, BallsComeToRestAndAClickSelectsInEitherView) {
 TEST_F(DiskSpacePageTest, LeftThenEnterStartsAScan) {
   for (const WPARAM key : {VK_DOWN, VK_LEFT, VK_RETURN}) {  // Down finds no item to go to yet
     MSG message{shell_.canvas.Window(), WM_KEYDOWN, key, 1};
-    if (!shell_.messages.PreTranslate(message)) DispatchMessageW(&message);
+    IsDialogMessageW(shell_.messages.Window(), &message);
   }
   EXPECT_TRUE(shell_.PumpUntil([this] { return !page_.Model().blocks.empty(); }));
 }
