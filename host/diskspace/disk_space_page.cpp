@@ -165,8 +165,7 @@ void DiskSpacePage::Advance(double seconds) {
 
 void DiskSpacePage::Paint(const PaintContext& context, const RECT& /*bounds*/) {
   const bool focused = GetFocus() == canvas_.Window();
-  PaintDiskSpacePage(context,
-                     {model_, layout_, balls_, selection_, progress_meter_, focused ? focus_ : std::nullopt});
+  PaintDiskSpacePage(context, {model_, layout_, balls_, selection_, progress_meter_, focused ? focus_ : std::nullopt});
 }
 
 MessageResult DiskSpacePage::HandleInput(const Message& message) {

@@ -8,11 +8,11 @@ namespace {
 
 // By FileTypeClass.
 constexpr std::wstring_view kExtensions[] = {
-    L"png jpg jpeg gif heic heif tiff tif bmp webp svg raw cr2 nef dng psd mp3 m4a aac wav aiff flac ogg opus mp4 m4v "
-    L"mov avi mkv webm wmv flv",
+    (L"png jpg jpeg gif heic heif tiff tif bmp webp svg raw cr2 nef dng psd mp3 m4a aac wav aiff flac ogg opus mp4 m4v "
+     L"mov avi mkv webm wmv flv"),
     L"pdf doc docx pages txt rtf md odt xls xlsx numbers csv tsv ods ppt pptx key odp epub mobi",
-    L"swift c h cpp cc hpp m mm rs go py rb js ts jsx tsx java kt cs php sh zsh bash pl lua sql html css json xml yml "
-    L"yaml toml plist cmake",
+    (L"swift c h cpp cc hpp m mm rs go py rb js ts jsx tsx java kt cs php sh zsh bash pl lua sql html css json xml yml "
+     L"yaml toml plist cmake"),
     L"zip tar gz bz2 xz 7z rar dmg iso pkg jar war aar cab zst",
     L"exe msi app framework bundle xcappdata",
     L"dll sys etl pf dylib so a o kext log cache db sqlite sqlite3 shm wal swp tmp",

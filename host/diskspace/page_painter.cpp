@@ -179,7 +179,8 @@ class Painter {
     Text(TranslateText(L"Nothing measured yet."), layout_.nothingMeasured, {fonts_.body, colors_.secondary});
     for (std::size_t i = 0; i < layout_.largest.size(); ++i) {
       DrawLargestItemRow(model_.largest[i], layout_.largest[i]);
-      if (HasFocus(true, i)) DrawFocusRing(dc_, Inset(layout_.largest[i], -ScaleForDpi(4, context_.dpi), 0), context_.dpi);
+      if (HasFocus(true, i))
+        DrawFocusRing(dc_, Inset(layout_.largest[i], -ScaleForDpi(4, context_.dpi), 0), context_.dpi);
     }
   }
 

@@ -53,12 +53,12 @@ void SimulateGpus(std::vector<core::DeviceSnapshot>& rows, int gpu_count) {
   const auto first = std::ranges::find(rows, core::DeviceKind::kGpu, [](const auto& row) { return row.series.kind; });
   if (first == rows.end()) return;
 
-  const core::DeviceSnapshot real = *first;
+  const auto real = first - rows.begin();  // an index, since the rows move as they grow
   for (int number = 1; number < gpu_count; ++number) {
-    core::DeviceSnapshot& clone = rows.emplace_back(real);
+    core::DeviceSnapshot& clone = rows.emplace_back(rows[real]);
     clone.series.key += ".simulated." + std::to_string(number);
     clone.name += " (simulated " + std::to_string(number) + ")";
-    if (const auto load = core::ReadingNumber(real.utilizationPct)) {
+    if (const auto load = core::ReadingNumber(clone.utilizationPct)) {
       clone.utilizationPct.value = std::max(0.0, *load * std::pow(kLoadOfEachClone, number));
     }
   }
