@@ -55,6 +55,7 @@ HWND CreateDocumentView(HWND parent) {
                                                      ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
                                             .parent = parent});
   if (!view) return nullptr;
+  SetControlFont(view, CreateUiFonts(WindowDpi(parent)).body);  // for what the RTF leaves unsaid, such as the weight
   // Leaves Escape to the dialog, and keeps it from selecting the whole text.
   SubclassWindow(view, [](const Message& message) -> MessageResult {
     if (message.id == WM_GETDLGCODE) return DLGC_WANTARROWS | DLGC_WANTCHARS;
