@@ -41,6 +41,7 @@
 #include "host/recorder/video/video_recorder.h"
 #include "host/render/gdi.h"
 #include "host/shell/background_poll.h"
+#include "host/shell/gpu_canvas.h"
 #include "host/shell/graph_clock.h"
 #include "host/shell/live_history.h"
 #include "host/shell/main_window.h"
@@ -94,6 +95,7 @@ class WindowsApplication {
   ShellCommands commands_{messages_, settings_, snapshots_, pages_, menus_, window_};
   SideList side_list_{messages_, pages_};
   PageCanvas canvas_{messages_, settings_, pages_, animator_};
+  GpuCanvas gpu_canvas_{messages_, settings_, canvas_};
   TableView table_{messages_, pages_, animator_};
 
   // Actions on the machine.

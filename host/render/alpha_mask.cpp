@@ -54,6 +54,12 @@ void AlphaMask::FillRoundedBox(const MaskBox& box, float radius) {
   AddShape(box, [&](MaskPoint point) { return DistanceToRoundedBox(point, box, radius); });
 }
 
+std::uint64_t AlphaMask::Stamp() const {
+  static std::uint64_t last_stamp = 0;
+  if (stamp_ == 0) stamp_ = ++last_stamp;
+  return stamp_;
+}
+
 RECT AlphaMask::PixelsTouching(const MaskBox& bounds) const {
   const auto within = [](float value, int limit) {
     return value > 0 ? static_cast<LONG>(std::min<float>(value, limit)) : 0;

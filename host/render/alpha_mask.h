@@ -34,7 +34,12 @@ class AlphaMask {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  std::span<std::uint8_t> Row(int y) { return std::span(coverage_).subspan(std::size_t{1} * y * width_, width_); }
+  // Two masks with the same stamp have the same pixels.
+  std::uint64_t Stamp() const;
+  std::span<std::uint8_t> Row(int y) {
+    stamp_ = 0;
+    return std::span(coverage_).subspan(std::size_t{1} * y * width_, width_);
+  }
   std::span<const std::uint8_t> Row(int y) const {
     return std::span(coverage_).subspan(std::size_t{1} * y * width_, width_);
   }
@@ -77,6 +82,7 @@ class AlphaMask {
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> coverage_;
+  mutable std::uint64_t stamp_ = 0;  // given out when it is first asked for
 };
 
 // User-interface thread only.

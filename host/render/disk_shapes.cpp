@@ -1,6 +1,7 @@
 #include "host/render/disk_shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "host/render/gdi.h"
@@ -19,12 +20,15 @@ constexpr float kRingGap = 3, kRingWidth = 2, kRingOpacity = 230.0f / 255;
 
 std::uint32_t Weight(float share) { return static_cast<std::uint32_t>(std::clamp(share, 0.0f, 1.0f) * 256); }
 
+RECT BoxAround(const DiskBallCircle& circle, float reach) {
+  return {static_cast<LONG>(std::floor(circle.x - reach)), static_cast<LONG>(std::floor(circle.y - reach)),
+          static_cast<LONG>(std::ceil(circle.x + reach)), static_cast<LONG>(std::ceil(circle.y + reach))};
+}
+
 // Calls `paint(pixel, x, y)`, with the offset from the centre, for each pixel within `reach` of it.
 template <typename Paint>
 void ForEachPixelWithin(PixelCanvas& canvas, const DiskBallCircle& circle, float reach, Paint paint) {
-  const RECT box = {static_cast<LONG>(std::floor(circle.x - reach)), static_cast<LONG>(std::floor(circle.y - reach)),
-                    static_cast<LONG>(std::ceil(circle.x + reach)), static_cast<LONG>(std::ceil(circle.y + reach))};
-  canvas.ForEachRow(box, [&](int row, int left, std::span<std::uint32_t> pixels) {
+  canvas.ForEachRow(BoxAround(circle, reach), [&](int row, int left, std::span<std::uint32_t> pixels) {
     const float y = row + 0.5f - circle.y, center = circle.x - left - 0.5f;
     const float half_chord = std::sqrt(std::max(reach * reach - y * y, 0.0f));
     const int end = std::min(static_cast<int>(center + half_chord + 1), static_cast<int>(pixels.size()));
@@ -33,13 +37,22 @@ void ForEachPixelWithin(PixelCanvas& canvas, const DiskBallCircle& circle, float
 }
 
 void DrawBall(PixelCanvas& canvas, const DiskBallCircle& ball) {
-  const std::uint32_t highlight = OpaquePixel(BlendColor(ball.color, kWhite, kHighlightWhite));
-  const std::uint32_t shade = OpaquePixel(BlendColor(ball.color, kBlack, kShadeBlack));
-  const std::uint32_t outline = OpaquePixel(BlendColor(ball.color, kBlack, kOutlineBlack));
+  const std::array colors = {BlendColor(ball.color, kWhite, kHighlightWhite),
+                             BlendColor(ball.color, kBlack, kShadeBlack),
+                             BlendColor(ball.color, kBlack, kOutlineBlack)};
   const float half_outline = std::max(kOutlineShare * ball.radius, 1.0f) / 2;
   const float outer = ball.radius + half_outline + 0.5f, inner = std::max(ball.radius - half_outline - 0.5f, 0.0f);
-  const float per_pixel = 1 / ball.radius;
+  if (canvas.OfferToGpu()) {
+    return canvas.Record({.place = {ball.x, ball.y, kHighlightOffset, kHighlightOffset},
+                          .size = {ball.radius, half_outline},
+                          .colors = colors,
+                          .kind = QuadKind::kBall},
+                         BoxAround(ball, outer));
+  }
 
+  const std::uint32_t highlight = OpaquePixel(colors[0]), shade = OpaquePixel(colors[1]),
+                      outline = OpaquePixel(colors[2]);
+  const float per_pixel = 1 / ball.radius;
   ForEachPixelWithin(canvas, ball, outer, [=](std::uint32_t& pixel, float x, float y) {
     const float gradient = FocalGradientAt(x * per_pixel, y * per_pixel, kHighlightOffset, kHighlightOffset);
     const std::uint32_t body = BlendPixel(highlight, shade, Weight(gradient));
@@ -54,6 +67,14 @@ void DrawBall(PixelCanvas& canvas, const DiskBallCircle& ball) {
 
 void DrawSelectionRing(PixelCanvas& canvas, const DiskBallCircle& ball, COLORREF color) {
   const float radius = ball.radius + kRingGap, half_width = kRingWidth / 2 + 0.5f;
+  if (canvas.OfferToGpu()) {
+    return canvas.Record({.place = {ball.x, ball.y, ball.x, ball.y},
+                          .size = {kRingWidth / 2, radius},
+                          .colors = {color},
+                          .kind = QuadKind::kLine,
+                          .opacity = ShareToByte(kRingOpacity)},
+                         BoxAround(ball, radius + half_width));
+  }
   ForEachPixelWithin(canvas, ball, radius + half_width, [=](std::uint32_t& pixel, float x, float y) {
     const float covered = std::min(half_width - std::abs(std::sqrt(x * x + y * y) - radius), 1.0f);
     if (covered > 0) pixel = BlendPixel(pixel, OpaquePixel(color), Weight(covered * kRingOpacity));
@@ -71,6 +92,7 @@ float FocalGradientAt(float x, float y, float focus_x, float focus_y) {
 void DrawDiskBalls(const PaintContext& context, const RECT& view, COLORREF background,
                    std::span<const DiskBallCircle> circles) {
   PixelCanvas canvas(context.dc, view);
+  canvas.OfferToGpu();
   canvas.Fill(view, background);
   for (const DiskBallCircle& circle : circles) {
     if (circle.radius > kSmallestRadius) DrawBall(canvas, circle);
@@ -83,6 +105,7 @@ void DrawDiskBalls(const PaintContext& context, const RECT& view, COLORREF backg
 void DrawDiskBlocks(const PaintContext& context, const RECT& view, COLORREF background,
                     std::span<const DiskBlockCell> cells) {
   PixelCanvas canvas(context.dc, view);
+  canvas.OfferToGpu();
   canvas.Fill(view, background);
   for (const DiskBlockCell& cell : cells) canvas.Fill(cell.rect, cell.color);
 }

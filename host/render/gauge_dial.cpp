@@ -64,6 +64,11 @@ void BlendStroke(PixelCanvas& canvas, MaskPoint from, MaskPoint to, float width,
   const float reach = width / 2 + 0.5f;
   const RECT bounds = {Round(std::min(from.x, to.x) - reach - 1), Round(std::min(from.y, to.y) - reach - 1),
                        Round(std::max(from.x, to.x) + reach + 1), Round(std::max(from.y, to.y) + reach + 1)};
+  if (canvas.OfferToGpu()) {
+    return canvas.Record(
+        {.place = {from.x, from.y, to.x, to.y}, .size = {width / 2}, .colors = {color}, .kind = QuadKind::kLine},
+        bounds);
+  }
   canvas.ForEachRow(bounds, [&](int y, int left, std::span<std::uint32_t> pixels) {
     for (std::size_t x = 0; x < pixels.size();) {
       const MaskPoint point{static_cast<float>(left) + static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
@@ -161,6 +166,7 @@ void DrawGaugeDial(const PaintContext& context, const GaugeDial& dial, DialFaceC
   const RECT& square = geometry.square;
   if (geometry.size < kSmallestDial || !context.NeedsPaint(square)) return;
   if (const HDC face = cache.Prepare(dial.face, geometry.size)) {
+    NoteGdiDrawing(context.dc, square);
     BitBlt(context.dc, square.left, square.top, geometry.size, geometry.size, face, 0, 0, SRCCOPY);
   }
 

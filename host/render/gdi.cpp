@@ -6,6 +6,8 @@
 #include <set>
 
 #include "host/render/alpha_mask.h"
+#include "host/render/gpu_text.h"
+#include "host/render/pixel_canvas.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
 
@@ -57,6 +59,17 @@ void DrawSides(HDC dc, const RECT& rect, int gap, int thickness, COLORREF color)
   FillSolid(dc, TakeBottom(across, thickness), color);
   FillSolid(dc, TakeLeft(down, thickness), color);
   FillSolid(dc, TakeRight(down, thickness), color);
+}
+
+// Only those parts, so that what plain GDI draws on the rest stays in sight.
+void FillOverRecordedShapes(HDC dc, const RECT& rect, COLORREF color) {
+  GpuRecording* recording = GpuRecording::Of(dc);
+  if (!recording || !recording->Covered().Overlaps(rect)) return;
+  const std::vector<RECT> clip = VisibleParts(dc, rect);
+  recording->Covered().FindOverlap(rect, [&](const RECT& part) {
+    recording->Add({.colors = {color}}, part, clip);
+    return false;
+  });
 }
 
 int FittingRadius(const RECT& rect, int radius) { return std::min({radius, Width(rect) / 2, Height(rect) / 2}); }
@@ -125,6 +138,7 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   if (IsEmpty(rect)) return;
   SetDCBrushColor(dc, color);
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  FillOverRecordedShapes(dc, rect, color);
 }
 
 void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness) { DrawSides(dc, rect, 0, thickness, color); }
@@ -153,6 +167,7 @@ void DrawTextClipped(HDC dc, std::wstring_view english, const RECT& rect, const 
 void DrawTextClippedRaw(HDC dc, std::wstring_view text, const RECT& rect, const TextStyle& style) {
   if (text.empty()) return;
   if (!(style.format & DT_NOCLIP) && (IsEmpty(rect) || !RectVisible(dc, &rect))) return;
+  if (OfferCoveringTextToGpu(dc, text, rect, style)) return;
   const ScopedSelect font(dc, style.font);
   SetTextColor(dc, style.color);
   SetBkMode(dc, TRANSPARENT);

@@ -25,7 +25,8 @@ StrokeProfile ProfileOf(const GraphStroke& stroke, float dpi_scale) {
 }
 
 // The pattern starts at the newest point, so that it travels with the line.
-void AddDashes(StrokeField& field, std::span<const GraphPoint> polyline, const GraphPen& pen) {
+template <typename Field>
+void AddDashes(Field& field, std::span<const GraphPoint> polyline, const GraphPen& pen) {
   const float width = std::max(pen.width, 1.0f);
   const float inked = pen.dash == LineDash::kDash ? 2.5f * width : 0;
   const float period = inked + 2.5f * width;
@@ -49,8 +50,8 @@ void AddDashes(StrokeField& field, std::span<const GraphPoint> polyline, const G
   }
 }
 
-void DrawRuns(PixelCanvas& canvas, const GraphSeries& series, const GraphStroke& stroke, float dpi_scale) {
-  StrokeField field(canvas, ProfileOf(stroke, dpi_scale));
+template <typename Field>
+void AddRuns(Field& field, const GraphSeries& series, const GraphStroke& stroke) {
   std::vector<GraphPoint> polyline;
   for (const std::vector<GraphPoint>& run : series.runs) {
     polyline.clear();
@@ -61,6 +62,46 @@ void DrawRuns(PixelCanvas& canvas, const GraphSeries& series, const GraphStroke&
       for (std::size_t i = 1; i < polyline.size(); ++i) field.AddSegment(polyline[i - 1], polyline[i]);
     }
   }
+}
+
+// Stands in for a StrokeField while the graphics device draws.
+struct RecordedField {
+  void AddSegment(GraphPoint from, GraphPoint to) {
+    segment.place = {from.x, from.y, to.x, to.y};
+    recording.AddSegment(segment);
+  }
+
+  GpuRecording& recording;
+  GpuQuad segment;
+};
+
+bool OfferGraphSeriesToGpu(PixelCanvas& canvas, const GraphSeries& series, const GraphStroke& stroke, float dpi_scale) {
+  GpuRecording* recording = canvas.OfferToGpu();
+  if (!recording) return false;
+  const StrokeProfile profile = ProfileOf(stroke, dpi_scale);
+  const int channel = recording->TakeFieldChannel(canvas.Bounds());
+  RecordedField field{*recording,
+                      {.box = QuadBox(canvas.Bounds()),
+                       .size = {profile.halfWidth, profile.glowReach, profile.glowOpacity},
+                       .colors = {COLORREF{0xFF} << 8 * channel}}};
+  AddRuns(field, series, stroke);
+
+  const auto color_at = [&](double level) {
+    return stroke.keyedSaturation ? LevelColor(level, *stroke.keyedSaturation) : stroke.pen.color;
+  };
+  GpuQuad quad{.size = {static_cast<float>(stroke.clip.bottom), static_cast<float>(Height(stroke.clip)), kYellowLevel},
+               .colors = {color_at(0), color_at(kYellowLevel), color_at(1)},
+               .kind = QuadKind::kStroke,
+               .light = ShareToByte(stroke.glow)};
+  quad.place[channel] = 1;
+  canvas.Record(quad, canvas.Bounds());
+  return true;
+}
+
+void DrawRuns(PixelCanvas& canvas, const GraphSeries& series, const GraphStroke& stroke, float dpi_scale) {
+  if (OfferGraphSeriesToGpu(canvas, series, stroke, dpi_scale)) return;
+  StrokeField field(canvas, ProfileOf(stroke, dpi_scale));
+  AddRuns(field, series, stroke);
   field.Paint([&](int y) {
     if (!stroke.keyedSaturation) return stroke.pen.color;
     return LevelColor((stroke.clip.bottom - (y + 0.5)) / Height(stroke.clip), *stroke.keyedSaturation);
@@ -76,6 +117,14 @@ void DrawMarker(PixelCanvas& canvas, GraphPoint base, float size, COLORREF fill,
     return static_cast<std::uint32_t>(std::clamp(0.5f - distance, 0.0f, 1.0f) * 256);
   };
   const float edge = outlined ? kMarkerOutline / 2 : 0;
+  if (canvas.OfferToGpu()) {
+    const auto record = [&](float growth, COLORREF color) {
+      canvas.Record({.place = {base.x, base.y}, .size = {size, growth}, .colors = {color}, .kind = QuadKind::kMarker},
+                    area);
+    };
+    if (outlined) record(edge, RGB(0, 0, 0));
+    return record(-edge, fill);
+  }
   canvas.ForEachRow(area, [&](int y, int left, std::span<std::uint32_t> row) {
     float x = left + 0.5f - base.x;
     for (std::uint32_t& pixel : row) {
@@ -151,6 +200,7 @@ void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const
 void DrawGraphTimeGrid(const PaintContext& context, const RECT& plot, int spacing, const GraphTimeAxis& axis,
                        COLORREF backdrop, COLORREF color) {
   PixelCanvas canvas(context.dc, plot);
+  canvas.OfferToGpu();
   DrawTimeLines(canvas, plot, spacing, axis, backdrop, color);
 }
 
@@ -158,6 +208,7 @@ void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTim
                    COLORREF color) {
   const int spacing = std::max(context.Scale(kGridSpacingDips), 1);
   PixelCanvas canvas(context.dc, plot);
+  canvas.OfferToGpu();
   DrawTimeLines(canvas, plot, spacing, axis, backdrop, color);
   for (int y = plot.top; y < plot.bottom; y += spacing) canvas.Fill(RectAt(plot.left, y, Width(plot), 1), color);
 }

@@ -61,6 +61,7 @@ void DrawLedDots(const PaintContext& context, const LedField& field) {
 
   PixelCanvas canvas(context.dc, field.clip);
   if (IsEmpty(canvas.Bounds())) return;
+  canvas.OfferToGpu();
   const int reach = std::max(context.Scale(kLedGlowReachDips), 1);
   const COLORREF white = context.theme.ApplyDisplayMode(RGB(255, 255, 255));
   const float core_opacity = context.theme.UsesDarkChrome() ? kCoreOpacity : 0;  // on a light page it only looks pale
@@ -68,6 +69,7 @@ void DrawLedDots(const PaintContext& context, const LedField& field) {
   ForEachCell(field, reach, [&](const CellSprites& sprites, POINT at, const LedCellRun& run, float intensity) {
     if (intensity < 1) canvas.BlendMask(sprites.body, at, run.unlit);
   });
+  canvas.SetLight(field.glow);
   ForEachCell(field, reach, [&](const CellSprites& sprites, POINT at, const LedCellRun& run, float intensity) {
     const float opacity = std::min(field.glow * intensity, 1.0f) * kGlowOpacity;
     canvas.BlendMask(sprites.glow, {at.x - reach, at.y - reach}, run.lit, opacity);

@@ -135,6 +135,7 @@ void DrawLedDigits(const PaintContext& context, std::wstring_view text, POINT ce
 
   PixelCanvas canvas(context.dc, Inset(line, -metrics.pitch, -metrics.pitch));
   if (IsEmpty(canvas.Bounds())) return;
+  canvas.OfferToGpu();
   const std::wstring cells = Padded(text, style.minimumCells);
   const auto blend_layer = [&](AlphaMask GlyphSprites::* layer, bool unlit, COLORREF color, float opacity) {
     int x = line.left;
@@ -149,6 +150,7 @@ void DrawLedDigits(const PaintContext& context, std::wstring_view text, POINT ce
     }
   };
   if (style.unlitCells) blend_layer(&GlyphSprites::dots, true, style.lit, kUnlitOpacity);
+  canvas.SetLight(1);
   blend_layer(&GlyphSprites::glow, false, style.glowColor.value_or(style.lit), style.glow * kGlowOpacity);
   blend_layer(&GlyphSprites::dots, false, style.lit, 1);
 }

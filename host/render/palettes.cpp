@@ -49,7 +49,6 @@ DeviceKindColors DeviceKindPalette(core::DeviceKind kind, const Theme& theme) {
 
 COLORREF LevelColor(double level, double saturation) {
   constexpr COLORREF kGreen = RGB(48, 209, 88), kYellow = RGB(255, 214, 10), kRed = RGB(255, 69, 58);
-  constexpr double kYellowLevel = 0.75;
   const COLORREF yellow = SaturateColor(kYellow, saturation);
   if (level <= kYellowLevel) return BlendColor(SaturateColor(kGreen, saturation), yellow, level / kYellowLevel);
   return BlendColor(yellow, SaturateColor(kRed, saturation), (level - kYellowLevel) / (1 - kYellowLevel));

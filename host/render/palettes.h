@@ -25,5 +25,6 @@ DeviceKindColors DeviceKindPalette(core::DeviceKind kind, const Theme& theme);
 
 // Green at 0, yellow at 0.75 and red at 1. The saturation is a factor, as from SaturationCurve.
 COLORREF LevelColor(double level, double saturation);
+inline constexpr double kYellowLevel = 0.75;
 
 }  // namespace zorv::host

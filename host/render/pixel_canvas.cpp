@@ -23,6 +23,14 @@ std::vector<RECT> ClipRectangles(HDC dc) {
 
 }  // namespace
 
+std::vector<RECT> VisibleParts(HDC dc, const RECT& rect) {
+  RECT box{};
+  std::vector<RECT> parts = GetClipBox(dc, &box) == COMPLEXREGION ? ClipRectangles(dc) : std::vector{box};
+  for (RECT& part : parts) part = RectIndex::Common(part, rect);
+  std::erase_if(parts, [](const RECT& part) { return IsEmpty(part); });
+  return parts;
+}
+
 PixelCanvas::PixelCanvas(HDC dc, const RECT& clip) : dc_(dc) {
   RECT visible{};
   const int complexity = GetClipBox(dc, &visible);
@@ -39,6 +47,18 @@ PixelCanvas::PixelCanvas(HDC dc, const RECT& clip) : dc_(dc) {
     areas_ = {bounds_};
   }
   if (areas_.empty()) bounds_ = {};
+  if (const GpuRecording* recording = GpuRecording::Of(dc); recording && recording->Covered().Overlaps(bounds_)) {
+    OfferToGpu();
+  }
+}
+
+GpuRecording* PixelCanvas::OfferToGpu() {
+  if (recording_) return recording_;
+  recording_ = GpuRecording::Of(dc_);
+  if (!recording_) return nullptr;
+  if (layer_.Dc() || origin_.x != 0 || origin_.y != 0) recording_->Spoil();  // shapes are in the back buffer's pixels
+  for (const RECT& area : areas_) recording_->Cover(area);
+  return recording_;
 }
 
 PixelCanvas::~PixelCanvas() {
@@ -76,12 +96,14 @@ void PixelCanvas::AttachToLayer() {
 }
 
 void PixelCanvas::Fill(const RECT& rect, COLORREF color) {
+  if (recording_) return Record({.colors = {color}}, rect);
   ForEachRow(rect,
              [pixel = OpaquePixel(color)](int, int, std::span<std::uint32_t> row) { std::ranges::fill(row, pixel); });
 }
 
 void PixelCanvas::BlendMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity) {
   if (!(opacity > 0)) return;
+  if (recording_) return RecordMask(mask, top_left, color, opacity);
   const std::uint32_t pixel = OpaquePixel(color);
   const auto scale = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 258);  // full coverage weighs 256
   ForEachRow(RectAt(top_left.x, top_left.y, mask.Width(), mask.Height()),
@@ -89,6 +111,17 @@ void PixelCanvas::BlendMask(const AlphaMask& mask, POINT top_left, COLORREF colo
                const std::uint8_t* coverage = &mask.Row(y - top_left.y)[left - top_left.x];
                for (std::uint32_t& under : row) under = BlendPixel(under, pixel, *coverage++ * scale >> 8);
              });
+}
+
+void PixelCanvas::RecordMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity) {
+  const std::optional<POINT> place = recording_->Atlas().Place(mask);
+  if (!place) return recording_->Spoil();
+  Record({.place = {static_cast<float>(place->x - top_left.x), static_cast<float>(place->y - top_left.y)},
+          .colors = {color},
+          .kind = QuadKind::kSprite,
+          .opacity = ShareToByte(opacity),
+          .light = light_},
+         RectAt(top_left.x, top_left.y, mask.Width(), mask.Height()));
 }
 
 }  // namespace zorv::host

@@ -11,6 +11,7 @@
 
 #include "host/render/alpha_mask.h"
 #include "host/render/gdi.h"
+#include "host/render/gpu_recording.h"
 
 namespace zorv::host {
 
@@ -26,8 +27,12 @@ constexpr std::uint32_t BlendPixel(std::uint32_t under, std::uint32_t over, std:
   return (even >> 8 & kEven) | (odd & ~kEven);
 }
 
+// The parts of `rect` that the clip of a context without an origin of its own leaves.
+std::vector<RECT> VisibleParts(HDC dc, const RECT& rect);
+
 // A DibSurface is written in place. Any other context gets a transparent layer, laid over it when the canvas ends.
-// Make no GDI call on the context in the meantime.
+// Make no GDI call on the context in the meantime. Over a shape that the graphics device will draw, fills and masks are
+// recorded for it instead.
 class PixelCanvas {
  public:
   PixelCanvas(HDC dc, const RECT& clip);
@@ -38,9 +43,17 @@ class PixelCanvas {
   // Around all that can be drawn on; empty when nothing can.
   const RECT& Bounds() const { return bounds_; }
 
+  // Leaves all that follows to the graphics device, if one composes this frame; else null.
+  GpuRecording* OfferToGpu();
+  // Only after that succeeded.
+  void Record(const GpuQuad& quad, const RECT& box) { recording_->Add(quad, box, areas_); }
+  // How far, from 0 to 1, the masks that follow outshine white on an HDR display.
+  void SetLight(float light) { light_ = ShareToByte(light); }
+
   // Calls `paint(y, left, pixels)` for every stretch of a row of `rect` that can be drawn on.
   template <typename Paint>
   void ForEachRow(const RECT& rect, Paint paint) {
+    if (recording_) recording_->Spoil();
     for (const RECT& area : areas_) {
       const int left = std::max(area.left, rect.left), width = std::min(area.right, rect.right) - left;
       if (width <= 0) continue;
@@ -56,6 +69,7 @@ class PixelCanvas {
  private:
   bool AttachToBitmap();
   void AttachToLayer();
+  void RecordMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity);
 
   HDC dc_;
   RECT bounds_{};
@@ -64,6 +78,8 @@ class PixelCanvas {
   std::ptrdiff_t stride_ = 0;
   POINT origin_{};  // the pixel at which the context's (0, 0) lies
   DibSurface layer_;
+  GpuRecording* recording_ = nullptr;
+  std::uint8_t light_ = 0;
 };
 
 }  // namespace zorv::host

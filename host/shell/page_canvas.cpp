@@ -1,5 +1,7 @@
 #include "host/shell/page_canvas.h"
 
+#include <algorithm>
+
 #include "core/model/clock.h"
 #include "host/render/rect.h"
 #include "host/shell/control_ids.h"
@@ -73,7 +75,9 @@ MessageResult PageCanvas::HandleMessage(const Message& message) {
       Invalidate();
       break;
     case WM_SHOWWINDOW:
-      if (!message.wParam) back_buffer_.Release();
+      if (message.wParam) break;
+      back_buffer_.Release();
+      if (composer_) composer_->Withdraw();
       break;
     case WM_LBUTTONDOWN:
       SetFocus(window_);
@@ -90,19 +94,41 @@ void PageCanvas::PaintWindow() {
 
   const RECT bounds = Bounds();
   const HDC buffer = back_buffer_.Ensure(Width(bounds), Height(bounds));
-  const HDC dc = buffer ? buffer : paint.Dc();  // flicker is better than nothing when memory has run out
-  moving_.clear();
-  {
-    const ScopedDcState state(dc);
-    SelectClipRgn(dc, dirty.Get());
-    PaintPageContent({.dc = dc, .dpi = Dpi(), .moving = &moving_});
-  }
-  const RECT& area = paint.Area();
-  if (buffer) BitBlt(paint.Dc(), area.left, area.top, Width(area), Height(area), buffer, area.left, area.top, SRCCOPY);
+  const bool composed = composer_ && buffer &&
+                        composer_->ComposeFrame(back_buffer_, dirty.Get(), HasOverlay(), [&] { PaintFrame(buffer); });
+  if (!composed) PaintWithGdi(dirty.Get());
 
   animator_.RequestFrame(window_, moving_);
   animator_.NotePaint(started);
   UpdateAnimationTimer();
+}
+
+void PageCanvas::PaintFrame(HDC dc) {
+  moving_.clear();
+  PaintPageContent({.dc = dc, .dpi = Dpi(), .moving = &moving_});
+}
+
+// Not through the context of WM_PAINT, whose clip is too narrow when the composer has just failed.
+void PageCanvas::PaintWithGdi(HRGN dirty) {
+  if (composer_) composer_->Withdraw();
+  const WindowDc screen(window_);
+  const HDC buffer = back_buffer_.Dc();
+  const HDC dc = buffer ? buffer : screen.Get();  // flicker is better than nothing when memory has run out
+  {
+    const ScopedDcState state(dc);
+    SelectClipRgn(dc, dirty);
+    PaintFrame(dc);
+  }
+  RECT area{};
+  GetRgnBox(dirty, &area);
+  SelectClipRgn(screen.Get(), dirty);
+  if (buffer)
+    BitBlt(screen.Get(), area.left, area.top, Width(area), Height(area), buffer, area.left, area.top, SRCCOPY);
+}
+
+bool PageCanvas::HasOverlay() const {
+  return (view_ && view_->HasOverlay()) ||
+         std::ranges::any_of(overlays_, [](const CanvasOverlay& overlay) { return overlay.isShown(); });
 }
 
 void PageCanvas::PaintPageContent(const PaintContext& context) {

@@ -37,6 +37,18 @@ struct CanvasOverlay {
   std::function<void(const PaintContext&, const RECT& bounds)> paint;
 };
 
+// Another way to the screen than a copy with GDI.
+class ICanvasComposer {
+ public:
+  virtual ~ICanvasComposer() = default;
+
+  // Has `paint` paint the back buffer, and shows the result. It may widen `dirty`. When it answers false, that region
+  // is still to be painted and shown.
+  virtual bool ComposeFrame(DibSurface& back_buffer, HRGN dirty, bool gdi_only, const std::function<void()>& paint) = 0;
+  // The canvas is hidden, or paints its window itself.
+  virtual void Withdraw() = 0;
+};
+
 class PageCanvas {
  public:
   PageCanvas(MessageRouter& messages, SettingsStore& settings, PageHost& pages, Animator& animator);
@@ -55,10 +67,14 @@ class PageCanvas {
   void UpdateAnimationTimer();
 
   void AddOverlay(CanvasOverlay overlay);
+  void SetComposer(ICanvasComposer& composer) { composer_ = &composer; }
 
  private:
   MessageResult HandleMessage(const Message& message);
   void PaintWindow();
+  void PaintFrame(HDC dc);
+  void PaintWithGdi(HRGN dirty);
+  bool HasOverlay() const;
   void PaintPageContent(const PaintContext& context);
   void OnAnimationTimer();
   void DropView();
@@ -67,6 +83,7 @@ class PageCanvas {
   PageHost& pages_;
   Animator& animator_;
   ICanvasView* view_ = nullptr;
+  ICanvasComposer* composer_ = nullptr;
   std::vector<CanvasOverlay> overlays_;
   DibSurface back_buffer_;
   std::vector<RECT> moving_;
