@@ -25,6 +25,14 @@ constexpr int kSearchGlyphWidth = 28;
 enum ButtonIndex { kRunNewTask, kAction, kViewMenu, kRefresh };
 constexpr ControlId kButtonIds[] = {IDC_RUN_NEW_TASK, IDC_PAGE_ACTION, IDC_PROCESS_VIEW, IDC_REFRESH};
 
+// Tab makes the button that it reaches the default one, and nothing but another Tab would undo that.
+MessageResult DropDefaultLookOnLeaving(const Message& message) {
+  if (message.id == WM_KILLFOCUS &&
+      GetAncestor(reinterpret_cast<HWND>(message.wParam), GA_ROOT) == GetParent(message.window))
+    Button_SetStyle(message.window, BS_PUSHBUTTON, TRUE);
+  return std::nullopt;
+}
+
 }  // namespace
 
 Toolbar::Toolbar(MessageRouter& messages, PageHost& pages) : pages_(pages) {
@@ -35,7 +43,8 @@ Toolbar::Toolbar(MessageRouter& messages, PageHost& pages) : pages_(pages) {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i].dispensable = i == kRunNewTask || i == kRefresh;
     buttons_[i].window = CreateWindowTranslated(
-        {.className = L"BUTTON", .style = WS_CHILD | WS_TABSTOP, .parent = parent, .id = kButtonIds[i]});
+        {.className = L"BUTTON", .style = WS_CHILD | WS_TABSTOP, .parent = parent, .id = kButtonIds[i]},
+        DropDefaultLookOnLeaving);
   }
 
   messages.OnControl(IDC_SEARCH, [this](const Message& message) { return HandleSearchNotification(message); });
