@@ -104,7 +104,7 @@ TEST(ScreensaverProgram, DrawsUntilTheMouseReallyMoves) {
   // While a full-screen window holds the pointer, that tenth of a second is all that a move lasts.
   Eventually([&] {
     SetCursorPos(304, 300);
-    SendMessageW(window, WM_MOUSEMOVE, 0, 0);
+    PostMessageW(window, WM_MOUSEMOVE, 0, 0);
     return !first.IsRunning();
   });
   EXPECT_EQ(first.ExitCode(), 0u);
