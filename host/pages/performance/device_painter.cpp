@@ -5,6 +5,7 @@
 #include "host/history/performance_devices.h"
 #include "host/render/gdi.h"
 #include "host/render/glyphs.h"
+#include "host/render/gpu_text.h"
 #include "host/render/led_dots.h"
 #include "host/render/led_meter.h"
 #include "host/render/palettes.h"
@@ -77,8 +78,12 @@ class DevicePainter {
                       .levelColors = kind == DeviceKind::kCpu,
                       .clip = LedGlowBounds(context_, layout_.meter)});
     const bool is_blue = kind == DeviceKind::kCpu || kind == DeviceKind::kMemory || kind == DeviceKind::kNetwork;
-    Text(view_.live.text, layout_.liveValue, view_.needsAdministrator ? fonts_.body : fonts_.heading,
-         Ink(is_blue ? context_.theme.ApplyDisplayMode(RGB(83, 190, 250)) : colors_.accent), kLineRight);
+    const TextStyle style{view_.needsAdministrator ? fonts_.body : fonts_.heading,
+                          Ink(is_blue ? context_.theme.ApplyDisplayMode(RGB(83, 190, 250)) : colors_.accent),
+                          kLineRight};
+    if (!OfferHdrTextToGpu(context_.dc, view_.live.text, layout_.liveValue, style)) {
+      DrawTextClippedRaw(context_.dc, view_.live.text, layout_.liveValue, style);
+    }
   }
 
   void PaintGraphs() const {
