@@ -56,8 +56,6 @@ float TunnelFade(float depth) {
 
 }  // namespace
 
-float TubeDepthCurve(float depth) { return std::isfinite(depth) ? Twist(depth) : 0; }
-
 // What holds for a whole frame.
 struct TubeScene::TunnelGeometry {
   TunnelGeometry(double clock, double frame_width, double frame_height)

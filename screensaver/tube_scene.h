@@ -25,9 +25,6 @@ struct TubeSegment {
 };
 static_assert(sizeof(TubeSegment) == 36);
 
-// How far the tunnel is twisted at a depth, in radians.
-float TubeDepthCurve(float depth);
-
 class TubeScene {
  public:
   static constexpr std::size_t kRings = 72, kRingPoints = 192;

@@ -10,7 +10,6 @@
 namespace zorv::host {
 
 enum class BenchmarkKind { kCpu = 0, kGpu = 1, kDisk = 2, kInternet = 3, kScore = 4 };
-inline constexpr int kMeasuredBenchmarkCount = 4;  // the score is made of the others
 inline constexpr int kBenchmarkKindCount = 5;
 
 // One of a benchmark's two results. It is reported raw, kept in the history and the score as `raw / rawPerStored`,

@@ -71,7 +71,6 @@ class GraphHistory {
   const HotspotSummary& ThermalHotspot() const { return hotspot_; }
   // Of the newest sample; 0 before the first.
   std::int64_t LastGraphTime() const { return last_graph_time_; }
-  std::int64_t LastSampleInterval() const { return last_sample_interval_; }
   // For a snapshot that is no older than the last one offered.
   std::int64_t GraphTimeOf(std::int64_t steady_time_ns) const;
 

@@ -114,11 +114,6 @@ std::optional<double> ThroughputTotal(const HistorySample& sample) {
   return sample.readOrReceiveRate.value_or(0) + sample.writeOrSendRate.value_or(0);
 }
 
-SampleValue ValueAboveBase(double base) {
-  return
-      [base](const HistorySample& sample) { return sample.value ? std::optional(*sample.value - base) : std::nullopt; };
-}
-
 SampleValue ValueOfCore(const GraphHistory& history, CoreId core, std::uint64_t position, CoreValue which) {
   return [&history, core, position, which](const HistorySample& sample) -> std::optional<double> {
     const CoreSample* entry = history.HistorySampleAt(sample, position);

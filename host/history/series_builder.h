@@ -17,7 +17,6 @@ using SampleValue = std::function<std::optional<double>(const HistorySample&)>;
 
 // Both directions together; missing only when both are.
 std::optional<double> ThroughputTotal(const HistorySample& sample);
-SampleValue ValueAboveBase(double base);
 // These three refer to the history, which must outlive them.
 SampleValue ValueOfCore(const GraphHistory& history, CoreId core, std::uint64_t position, CoreValue which);
 SampleValue ValueOfClass(const GraphHistory& history, core::ProcessorClass processor_class, CoreValue which);

@@ -388,11 +388,6 @@ void ApplyDialogFrameColors(HWND window) {
   ApplyFrameColors(window, theme.WindowColor(), theme.TextColor(), theme.BorderColor());
 }
 
-HRESULT CALLBACK DarkTitleBarTaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR) {
-  if (notification == TDN_CREATED) ApplyDialogFrameColors(dialog);
-  return S_OK;
-}
-
 MessageResult DarkControlColors(const Message& message) {
   switch (message.id) {
     case WM_CTLCOLOREDIT:

@@ -15,8 +15,6 @@ namespace zorv::host {
 void ApplyDarkModeToWindow(HWND window);
 void ApplyMainFrameColors(HWND window, bool active);
 void ApplyDialogFrameColors(HWND window);
-// For TASKDIALOGCONFIG::pfCallback.
-HRESULT CALLBACK DarkTitleBarTaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR);
 
 // Answers the WM_CTLCOLOR messages of a window's controls; nothing for any other message.
 MessageResult DarkControlColors(const Message& message);

@@ -10,10 +10,6 @@
 
 namespace zorv::host {
 
-inline Gdiplus::Color ToGdiplusColor(COLORREF color, BYTE alpha = 255) {
-  return {alpha, GetRValue(color), GetGValue(color), GetBValue(color)};
-}
-
 inline Gdiplus::RectF ToGdiplusRect(const RECT& rect) {
   return {static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right - rect.left),
           static_cast<float>(rect.bottom - rect.top)};

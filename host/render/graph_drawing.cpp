@@ -187,21 +187,9 @@ void DrawGraphSeriesGlow(const PaintContext& context, const GraphSeries& series,
   DrawGraphStroke(context, series, {.clip = clip, .pen = pen, .markerSize = marker_size, .glow = glow});
 }
 
-void FillGraphAreaGradient(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
-                           float marker_size, double saturation) {
-  DrawGraphArea(context, series, clip, width, marker_size, 0, saturation);
-}
-
 void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
                    float marker_size, float glow, double saturation) {
   DrawGraphStroke(context, series, {clip, {width}, saturation, marker_size, glow});
-}
-
-void DrawGraphTimeGrid(const PaintContext& context, const RECT& plot, int spacing, const GraphTimeAxis& axis,
-                       COLORREF backdrop, COLORREF color) {
-  PixelCanvas canvas(context.dc, plot);
-  canvas.OfferToGpu();
-  DrawTimeLines(canvas, plot, spacing, axis, backdrop, color);
 }
 
 void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTimeAxis& axis, COLORREF backdrop,

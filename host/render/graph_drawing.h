@@ -30,23 +30,19 @@ struct GraphStroke {
   float glow = 0;  // see GlowWeight
 };
 
-// Every series is drawn here. The four below are its common forms.
+// Every series is drawn here. The three below are its common forms.
 void DrawGraphStroke(const PaintContext& context, const GraphSeries& series, const GraphStroke& stroke);
 
 void DrawGraphSeries(const PaintContext& context, const GraphSeries& series, const RECT& clip, const GraphPen& pen,
                      float marker_size = 0);
 void DrawGraphSeriesGlow(const PaintContext& context, const GraphSeries& series, const RECT& clip, const GraphPen& pen,
                          float marker_size, float glow);
-// Keyed by height, without and with a glow. Neither fills anything.
-void FillGraphAreaGradient(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
-                           float marker_size, double saturation);
+// Keyed by height. It fills nothing.
 void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const RECT& clip, float width,
                    float marker_size, float glow, double saturation);
 
-// Vertical lines that travel with the samples, `spacing` apart at the right edge, and fade into the past.
-void DrawGraphTimeGrid(const PaintContext& context, const RECT& plot, int spacing, const GraphTimeAxis& axis,
-                       COLORREF backdrop, COLORREF color);
-// Those, and horizontal lines from the top down, 18 DIPs apart. It does not fill the plot.
+// Vertical lines that travel with the samples and fade into the past, and horizontal lines from the top down, 18 DIPs
+// apart. It does not fill the plot.
 void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTimeAxis& axis, COLORREF backdrop,
                    COLORREF color);
 

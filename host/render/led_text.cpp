@@ -155,11 +155,6 @@ void DrawLedDigits(const PaintContext& context, std::wstring_view text, POINT ce
   blend_layer(&GlyphSprites::dots, false, style.lit, 1);
 }
 
-void DrawLedCellBackdrop(const PaintContext& context, int center_x, int top, int font_height, COLORREF lit) {
-  PixelCanvas canvas(context.dc, Inset({center_x, top, center_x, top}, -font_height, -font_height));
-  BlendCell(canvas, &GlyphSprites::dots, kEveryDot, font_height, {center_x, top}, lit, kUnlitOpacity);
-}
-
 RECT LedBannerRect(const PaintContext& context, const RECT& tile) {
   const LedFontMetrics metrics = LedFontMetricsFor(context.Scale(kBannerFontDips));
   const int cell_top = BannerCenterY(context, tile) - metrics.cellHeight / 2 - metrics.lift;

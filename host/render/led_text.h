@@ -33,8 +33,6 @@ struct LedTextStyle {
 
 int MeasureLedText(std::wstring_view text, const LedTextStyle& style);  // its width
 void DrawLedDigits(const PaintContext& context, std::wstring_view text, POINT center, const LedTextStyle& style);
-// The dark dots of one character cell, as a faint trace of the lit colour.
-void DrawLedCellBackdrop(const PaintContext& context, int center_x, int top, int font_height, COLORREF lit);
 
 // The banner across the top of a tile, 8 DIPs inside its sides, with a text at each end. The left one is cut short
 // with "..." when they do not both fit.

@@ -86,10 +86,6 @@ LRESULT SendTextMessage(HWND window, UINT message, WPARAM wparam, std::wstring_v
   return SendMessageW(window, message, wparam, reinterpret_cast<LPARAM>(TranslateText(english).c_str()));
 }
 
-void SetDlgItemTextTranslated(HWND dialog, int id, std::wstring_view english) {
-  SetWindowTextTranslated(GetDlgItem(dialog, id), english);
-}
-
 void SetWindowTextRaw(HWND window, std::wstring_view text) {
   if (WindowText(window) != text) SetWindowTextW(window, std::wstring(text).c_str());
 }

@@ -51,7 +51,6 @@ LRESULT CallDefault(const Message& message);
 
 // For the messages that set a window's text or add a string to a list: translates the text first.
 LRESULT SendTextMessage(HWND window, UINT message, WPARAM wparam, std::wstring_view english);
-void SetDlgItemTextTranslated(HWND dialog, int id, std::wstring_view english);
 void SetWindowTextRaw(HWND window, std::wstring_view text);  // does nothing when the text is the same
 bool HasWindowClass(HWND window, const wchar_t* name);
 inline DWORD WindowStyle(HWND window) { return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)); }

@@ -34,11 +34,6 @@ class Handoff {
     return std::exchange(value_, std::nullopt);
   }
 
-  bool IsWaiting() const {
-    const std::scoped_lock lock(mutex_);
-    return value_.has_value();
-  }
-
  private:
   const HWND window_;
   const UINT message_;

@@ -34,7 +34,6 @@ class PageHost {
 
   // A page adds itself when it is constructed.
   void AddPage(PageIndex index, IPage& page);
-  bool HasPage(PageIndex index) const { return pages_[static_cast<int>(index)] != nullptr; }
 
   void SelectPage(PageIndex index);
   PageIndex CurrentPage() const { return current_; }
