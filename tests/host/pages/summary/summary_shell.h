@@ -1,12 +1,10 @@
 // The Summary page in the test shell, over a history that is made up in no time.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "host/pages/summary/summary_page.h"
-#include "tests/support/full_machine.h"
-#include "tests/support/shell/test_shell.h"
+#include "tests/support/shell/graph_shell.h"
 
 namespace zorv::tests {
 
@@ -21,27 +19,11 @@ struct SummaryNeighbours final : host::IDeviceNavigator, host::IProcessNavigator
   std::optional<core::ProcessKey> revealed;
 };
 
-struct SummaryShell : TestShell {
+struct SummaryShell : GraphShell {
+  SummaryShell() : GraphShell(40) {}
   ~SummaryShell() { Close(); }
 
-  // Goes on from the last sample, and leaves the graphs' right edge at the newest.
-  void Record(int samples, const std::function<void(core::SystemSnapshot&)>& change = {}) {
-    for (int i = 0; i < samples; ++i) {
-      machine.intervalNs = snapshots.SamplingIntervalNs();
-      const std::shared_ptr<core::SystemSnapshot> snapshot = MakeFullMachineSnapshot(machine);
-      ++machine.sequence;
-      if (change) change(*snapshot);
-      snapshots.InstallFixture(snapshot);
-      history.RecordSnapshot();
-    }
-    for (const int rate : {0, 60}) settings.Change([rate](host::AppSettings& now) { now.visualFrameRate = rate; });
-    pages.RefreshPage();
-  }
-
-  FullMachineOptions machine{.processCount = 40};
   SummaryNeighbours neighbours;
-  host::LiveHistory history{messages, settings, snapshots};
-  host::GraphClock clock{messages, settings, snapshots, history, animator};
   host::SummaryPage page{messages, settings, snapshots,  pages,      canvas,    animator,
                          history,  clock,    neighbours, neighbours, neighbours};
 };
