@@ -96,7 +96,7 @@ class WindowsApplication {
   SideList side_list_{messages_, pages_};
   PageCanvas canvas_{messages_, settings_, pages_, animator_};
   GpuCanvas gpu_canvas_{messages_, settings_, canvas_};
-  TableView table_{messages_, pages_, animator_};
+  TableView table_{messages_, pages_, animator_, menus_};
 
   // Actions on the machine.
   const ShowUserMessage message_boxes_ = MessageBoxesOf(messages_.Window());

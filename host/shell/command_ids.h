@@ -40,6 +40,8 @@ enum CommandId : int {
   IDM_SKIN_FIRST = 800,  // to 863
   IDM_RELOAD_SKINS = 864,
   IDM_OPEN_SKINS_FOLDER = 865,
+  IDM_SORT_BY_FIRST = 870,  // to 933
+  IDM_FIT_COLUMNS = 934,
 };
 
 }  // namespace zorv::host

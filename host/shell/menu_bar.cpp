@@ -16,15 +16,16 @@ struct MenuTitle {
 
 constexpr MenuTitle kTitles[] = {
     {N_(L"&File"), MenuSlot::kFileRunNewTask, MenuSlot::kFileExit},
-    {N_(L"&View"), MenuSlot::kViewSampling, MenuSlot::kViewScreensaver},
+    {N_(L"&View"), MenuSlot::kViewTable, MenuSlot::kViewScreensaver},
     {N_(L"&Performance"), MenuSlot::kPerformance, MenuSlot::kPerformance},
     {N_(L"&Benchmarks"), MenuSlot::kBenchmarks, MenuSlot::kBenchmarks},
     {N_(L"&Disk Space"), MenuSlot::kDiskSpace, MenuSlot::kDiskSpace},
     {N_(L"&Help"), MenuSlot::kHelpUpdates, MenuSlot::kHelpAbout},
 };
 
-constexpr MenuSlot kStartsGroup[] = {MenuSlot::kFileExport,      MenuSlot::kFileExit,   MenuSlot::kViewWindow,
-                                     MenuSlot::kViewDisplayMode, MenuSlot::kViewPopout, MenuSlot::kViewDiskLights};
+constexpr MenuSlot kStartsGroup[] = {MenuSlot::kViewSampling,  MenuSlot::kFileExport,      MenuSlot::kFileExit,
+                                     MenuSlot::kViewWindow,    MenuSlot::kViewDisplayMode, MenuSlot::kViewPopout,
+                                     MenuSlot::kViewDiskLights};
 
 auto SectionsOf(const auto& sections, const MenuTitle& title) {
   return std::ranges::subrange(sections.lower_bound(title.first), sections.upper_bound(title.last));

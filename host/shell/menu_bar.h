@@ -19,6 +19,7 @@ enum class MenuSlot {
   kFileExport,
   kFileSettings,
   kFileExit,
+  kViewTable,
   kViewSampling,
   kViewWindow,
   kViewDisplayMode,

@@ -34,7 +34,10 @@ void PaintFigure(const PaintContext& context, const StatusFigure& figure, RECT r
 }  // namespace
 
 StatusStrip::StatusStrip(MessageRouter& messages, SnapshotFeed& snapshots) : snapshots_(snapshots) {
-  window_ = CreateWindowTranslated({.className = kStripClass, .parent = messages.Window(), .id = IDC_STATUS_STRIP},
+  window_ = CreateWindowTranslated({.className = kStripClass,
+                                    .style = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP,
+                                    .parent = messages.Window(),
+                                    .id = IDC_STATUS_STRIP},
                                    [this](const Message& message) { return HandleMessage(message); });
   snapshots.OnSnapshot(SnapshotFeed::Stage::kShow, [this, main_window = messages.Window()] {
     if (!IsWindowShowing(main_window)) return;
@@ -100,6 +103,17 @@ MessageResult StatusStrip::HandleMessage(const Message& message) {
     case WM_LBUTTONUP:
       Click(message.Point());
       return 0;
+    case WM_GETDLGCODE: {
+      // Enter follows a link here, and must not reach the window's default button.
+      const auto* key = reinterpret_cast<const MSG*>(message.lParam);
+      return DLGC_WANTARROWS | (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0);
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(window_, &figure_area_, FALSE);
+      return 0;
+    case WM_KEYDOWN:
+      return PressKey(message.wParam) ? MessageResult(0) : std::nullopt;
     case WM_NOTIFY:
       if (auto& request = message.Data<NMTTDISPINFOW>(); request.hdr.code == TTN_GETDISPINFOW) {
         const std::size_t index = request.hdr.idFrom - 1;
@@ -172,6 +186,10 @@ void StatusStrip::PaintStatusStrip(HDC dc, const RECT& area) {
   for (std::size_t i = 0; i < figures_.size(); ++i) {
     if (!IsEmpty(figure_rects_[i])) PaintFigure(context, figures_[i], figure_rects_[i]);
   }
+  if (const std::optional<std::size_t> focused = FocusedFigure(); focused && GetFocus() == window_) {
+    RECT ring = Inset(figure_rects_[*focused], -context.Scale(2), context.Scale(3));
+    DrawFocusRect(context.dc, &ring);
+  }
   for (const Occupant& occupant : occupants_) {
     if (!IsEmpty(occupant.rect) && context.NeedsPaint(occupant.rect)) occupant.item->Paint(context, occupant.rect);
   }
@@ -182,6 +200,38 @@ std::optional<StatusItem> StatusStrip::ItemAt(POINT point) const {
     if (Contains(figure_rects_[i], point)) return figures_[i].item;
   }
   return std::nullopt;
+}
+
+// The figures that a click acts on: a notice, or the links among the figures.
+std::vector<std::size_t> StatusStrip::KeyboardTargets() const {
+  std::vector<std::size_t> targets;
+  for (std::size_t i = 0; i < figures_.size(); ++i) {
+    if (!IsEmpty(figure_rects_[i]) && (notice_ || (figures_[i].item && actions_[static_cast<int>(*figures_[i].item)])))
+      targets.push_back(i);
+  }
+  return targets;
+}
+
+std::optional<std::size_t> StatusStrip::FocusedFigure() const {
+  const std::vector<std::size_t> targets = KeyboardTargets();
+  if (targets.empty()) return std::nullopt;
+  return targets[std::min(keyboard_target_, targets.size() - 1)];
+}
+
+// Left and Right move between the links, and Enter or Space follows one, as a click does.
+bool StatusStrip::PressKey(WPARAM key) {
+  const std::size_t count = KeyboardTargets().size();
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    if (count > 1)
+      keyboard_target_ = (std::min(keyboard_target_, count - 1) + (key == VK_RIGHT ? 1 : count - 1)) % count;
+    InvalidateRect(window_, &figure_area_, FALSE);
+    return true;
+  }
+  if (key != VK_RETURN && key != VK_SPACE) return false;
+  if (const std::optional<std::size_t> focused = FocusedFigure()) {
+    Click(Center(figure_rects_[*focused]));
+  }
+  return true;
 }
 
 void StatusStrip::Click(POINT point) {

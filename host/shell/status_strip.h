@@ -63,6 +63,9 @@ class StatusStrip {
   void PaintStatusStrip(HDC dc, const RECT& area);
   std::optional<StatusItem> ItemAt(POINT point) const;
   void Click(POINT point);
+  std::vector<std::size_t> KeyboardTargets() const;
+  std::optional<std::size_t> FocusedFigure() const;
+  bool PressKey(WPARAM key);
 
   const SnapshotFeed& snapshots_;
   Occupant occupants_[2];
@@ -70,6 +73,7 @@ class StatusStrip {
   std::vector<StatusFigure> figures_;
   std::vector<RECT> figure_rects_;  // empty for a figure that has no room
   const wchar_t* notice_ = nullptr;
+  std::size_t keyboard_target_ = 0;
   RECT figure_area_{};
   std::vector<StripTooltip> tooltips_;
   std::wstring tooltip_text_;

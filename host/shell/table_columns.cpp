@@ -11,6 +11,7 @@
 #include "host/render/rect.h"
 #include "host/render/translation.h"
 #include "host/render/ui_fonts.h"
+#include "host/shell/table_painter.h"
 
 namespace zorv::host {
 namespace {
@@ -132,6 +133,34 @@ void TableColumns::NoteResized(int column) {
   std::vector<int>& kept = user_widths_[page_];
   if (!is_last) widths.back() = kept.size() == widths.size() ? kept.back() : columns_.back().width;
   kept = std::move(widths);
+}
+
+void TableColumns::FitToContent(std::span<const DisplayRow> rows, bool has_pictures) {
+  if (!page_ || columns_.empty()) return;
+  const int dpi = WindowDpi(list_);
+  const UiFonts fonts = CreateUiFonts(dpi);
+  const FirstColumn first_column = page_->Options().firstColumn;
+  std::vector<int> widths = Widths();
+  for (std::size_t column = 0; column < columns_.size(); ++column) {
+    // A check box column has no text, and a column without a width is hidden.
+    if (columns_[column].width == 0 || (column == 0 && first_column == FirstColumn::kCheckBox)) continue;
+    int widest = TitleWidth(columns_[column], dpi);
+    for (const DisplayRow& row : rows) {
+      const std::wstring_view text = row.Cell(column);
+      if (text.empty()) continue;
+      const int width = MeasureText(row.isSectionHeader ? fonts.bodyStrong : fonts.body, text).cx;
+      widest =
+          std::max(widest, TableTextLead(row, column, first_column, has_pictures, dpi) + width + TableTextTrail(dpi));
+    }
+    widths[column] = widest;
+  }
+  fitting_ = true;
+  for (std::size_t column = 0; column < widths.size(); ++column) ListView_SetColumnWidth(list_, column, widths[column]);
+  fitting_ = false;
+  std::vector<int>& kept = user_widths_[page_];
+  kept.clear();
+  for (const int width : widths) kept.push_back(DipsFromPixels(width, dpi));
+  Fit();  // the last column takes up what is left of the list's width
 }
 
 std::vector<int> TableColumns::Widths() const {

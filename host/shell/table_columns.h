@@ -25,6 +25,8 @@ class TableColumns {
   void Fit();
   // The header reported a new width.
   void NoteResized(int column);
+  // As wide as the widest of each column's texts, title included; then kept as the user's widths.
+  void FitToContent(std::span<const DisplayRow> rows, bool has_pictures);
 
   std::vector<int> Widths() const;  // pixels
 

@@ -202,6 +202,15 @@ RECT ChevronRect(const RECT& row_rect, int depth, int dpi) {
                 size);
 }
 
+int TableTextLead(const DisplayRow& row, std::size_t column, FirstColumn first_column, bool has_pictures, int dpi) {
+  if (column != 0 || row.isSectionHeader || first_column != FirstColumn::kTree) return ScaleForDpi(kCellPadding, dpi);
+  const int picture = has_pictures ? ScaleForDpi(kPictureSize, dpi) + ScaleForDpi(kCellPadding, dpi) : 0;
+  return ScaleForDpi(kCellPadding + kIndent * row.depth, dpi) + ScaleForDpi(kChevronSize, dpi) + ScaleForDpi(2, dpi) +
+         picture;
+}
+
+int TableTextTrail(int dpi) { return ScaleForDpi(kCellPadding, dpi); }
+
 void PaintTableRow(const PaintContext& context, const TableLook& look, const DisplayRow& row, const RowPlace& place) {
   RowPainter(context, look, row, place).Paint();
 }

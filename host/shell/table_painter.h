@@ -31,6 +31,9 @@ struct RowPlace {
 
 COLORREF TableBackgroundColor(const Theme& theme);
 RECT ChevronRect(const RECT& row_rect, int depth, int dpi);
+// Pixels between a cell's left edge and its text, and after the text.
+int TableTextLead(const DisplayRow& row, std::size_t column, FirstColumn first_column, bool has_pictures, int dpi);
+int TableTextTrail(int dpi);
 
 // Reports the cells that are still fading through the context.
 void PaintTableRow(const PaintContext& context, const TableLook& look, const DisplayRow& row, const RowPlace& place);

@@ -7,6 +7,8 @@
 #include "core/model/clock.h"
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
+#include "host/render/translation.h"
+#include "host/shell/command_ids.h"
 #include "host/shell/control_ids.h"
 #include "host/shell/details_pane.h"
 #include "host/shell/table_painter.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kKeyboardMenuOffset = 24;  // DIPs
 constexpr LPARAM kFromKeyboard = -1;
+constexpr int kMostSortedColumns = IDM_FIT_COLUMNS - IDM_SORT_BY_FIRST;
 
 constexpr DWORD kControlStyle = WS_CHILD | WS_CLIPSIBLINGS;
 constexpr DWORD kListStyle = kControlStyle | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS;
@@ -40,13 +43,19 @@ bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view start) {
          CompareStringOrdinal(text.data(), length, start.data(), length, TRUE) == CSTR_EQUAL;
 }
 
+std::wstring EscapeMenuText(std::wstring_view text) {
+  std::wstring escaped;
+  for (const wchar_t c : text) escaped.append(c == L'&' ? 2 : 1, c);
+  return escaped;
+}
+
 MessageResult SkipErasing(const Message& message) {
   return message.id == WM_ERASEBKGND ? MessageResult(TRUE) : std::nullopt;
 }
 
 }  // namespace
 
-TableView::TableView(MessageRouter& messages, PageHost& pages, Animator& animator)
+TableView::TableView(MessageRouter& messages, PageHost& pages, Animator& animator, MenuBar& menus)
     : pages_(pages),
       animator_(animator),
       list_(pages.CreatePageControl({.className = WC_LISTVIEWW, .style = kListStyle, .id = IDC_TABLE})),
@@ -78,7 +87,33 @@ TableView::TableView(MessageRouter& messages, PageHost& pages, Animator& animato
     PlaceControls();
   });
   pages.OnRestyle([this] { Restyle(); });
+  // The header takes no focus, so the menu bar offers what its titles and dividers do.
+  menus.Add(MenuSlot::kViewTable, [this](MenuBuilder& menu) { FillTableMenu(menu); });
+  messages.OnCommandRange(IDM_SORT_BY_FIRST, kMostSortedColumns, [this](int column) { OnColumnClick(column); });
+  messages.OnCommand(IDM_FIT_COLUMNS, [this] { FitColumnsToContent(); });
   Restyle();
+}
+
+void TableView::FillTableMenu(MenuBuilder& menu) {
+  if (!page_ || !IsWindowVisible(list_) || columns_.Get().empty()) return;
+  const std::span<const TableColumn> columns = columns_.Get();
+  if (page_->Options().sortable) {
+    MenuBuilder sort_by = menu.AddSubmenu(N_(L"Sort &By"));
+    const TableSortState& sort = page_->SortState();
+    for (int column = 0; column < std::min<int>(std::ssize(columns), kMostSortedColumns); ++column) {
+      if (columns[column].width == 0) continue;
+      std::wstring title = EscapeMenuText(TranslateText(columns[column].title));
+      if (column < 10) title += L"\tCtrl+" + std::to_wstring((column + 1) % 10);
+      sort_by.AddRaw(IDM_SORT_BY_FIRST + column, title, {.checked = sort.column == column, .radio = true});
+    }
+  }
+  menu.Add(IDM_FIT_COLUMNS, N_(L"Si&ze Columns to Fit\tCtrl+Plus"));
+}
+
+void TableView::FitColumnsToContent() {
+  if (!page_) return;
+  columns_.FitToContent(rows_, has_pictures_);
+  RedrawListBelowHeader();
 }
 
 void TableView::SetTableRows(TablePage& page, std::span<const TableColumn> columns, std::vector<DisplayRow> rows,
@@ -493,6 +528,11 @@ bool TableView::OnKey(const Message& message) {
   // The header takes no focus, so Ctrl with a digit stands for a click on one of the first ten titles.
   if (message.wParam >= '0' && message.wParam <= '9' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
     if (!is_repeat) OnColumnClick(message.wParam == '0' ? 9 : static_cast<int>(message.wParam - '1'));
+    return true;
+  }
+  // As in every list of Windows: Ctrl with the plus key sizes each column to its content.
+  if ((message.wParam == VK_ADD || message.wParam == VK_OEM_PLUS) && GetKeyState(VK_CONTROL) < 0) {
+    if (!is_repeat) FitColumnsToContent();
     return true;
   }
   switch (message.wParam) {

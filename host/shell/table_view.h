@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/shell/animator.h"
+#include "host/shell/menu_bar.h"
 #include "host/shell/page_host.h"
 #include "host/shell/table_columns.h"
 #include "host/shell/table_page.h"
@@ -22,7 +23,7 @@ namespace zorv::host {
 
 class TableView {
  public:
-  TableView(MessageRouter& messages, PageHost& pages, Animator& animator);
+  TableView(MessageRouter& messages, PageHost& pages, Animator& animator, MenuBar& menus);
 
   HWND Window() const { return list_; }
   HWND DetailsWindow() const { return details_; }
@@ -47,6 +48,8 @@ class TableView {
   void InvalidateDetails();
 
   void OnColumnClick(int column);
+  // As a double click on every divider of the header.
+  void FitColumnsToContent();
   // Takes the current page back to the order in which it gives its rows.
   void ResetSort();
   bool ListColumnsMeasured() const;
@@ -89,6 +92,7 @@ class TableView {
   void OnRightButtonDown(POINT point);
   void ShowContextMenu(std::optional<POINT> screen_point);
   bool OnKey(const Message& message);
+  void FillTableMenu(MenuBuilder& menu);
   bool OnTreeKey(int index, bool expand);
   void MoveFocus(const Message& message);
   void Toggle(int index);

@@ -1,5 +1,5 @@
 // soak MINUTES: keeps the real program busy at its fastest cadence and watches for leaks, then closes it from every
-// page and kills it while it saves. Exits with 1 when anything is amiss.
+// page. Exits with 1 when anything is amiss. The saving_tests kill it while it saves.
 #include <windows.h>
 // windows.h comes first.
 #include <psapi.h>
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <random>
 #include <vector>
 
 #include "host/pages/settings/setting_rows.h"
@@ -32,7 +31,6 @@ constexpr int kThemeCount = 3;
 // Every pairing of language and theme has been seen after this many rounds, and so every cache is full.
 constexpr int kWarmUpRounds = kLanguageCount * kThemeCount;
 constexpr int kObjectSlack = 24;
-constexpr int kKills = 30;
 
 bool Report(const char* what, bool passed) {
   std::printf("%-6s %s\n", passed ? "ok" : "FAILED", what);
@@ -156,21 +154,6 @@ bool CloseFromEveryPage() {
   return Report("closes from every page with 0 within 2 s", clean && longest < 2s);
 }
 
-bool KillWhileSaving() {
-  const ProgramProfile profile;
-  std::minstd_rand random(GetTickCount());
-  for (int kill = 0; kill < kKills; ++kill) {
-    {
-      const RunningProgram program;
-      for (int change = 0; change < 500; ++change) program.PostCommand(IDM_ALWAYS_ON_TOP);
-      Sleep(random() % 200);
-    }
-    // A damaged file would read as the program's defaults, which check for updates.
-    if (profile.Saved().checkForUpdatesOnStart) return Report("a kill leaves the settings whole", false);
-  }
-  return Report("a kill leaves the settings whole", true);
-}
-
 }  // namespace
 }  // namespace zorv::tests
 
@@ -179,6 +162,5 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   bool passed = Soak(std::chrono::minutes(argc > 1 ? std::atoi(argv[1]) : 15));
   passed &= CloseFromEveryPage();
-  passed &= KillWhileSaving();
   return passed ? EXIT_SUCCESS : EXIT_FAILURE;
 }

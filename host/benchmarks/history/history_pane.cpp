@@ -186,6 +186,15 @@ MessageResult BenchmarkHistoryPane::HandleNotification(const Message& message) {
 MessageResult BenchmarkHistoryPane::HandleListMessage(const Message& message) {
   // The editor would be left standing over another row.
   if (message.id == WM_VSCROLL || message.id == WM_HSCROLL || message.id == WM_MOUSEWHEEL) CommitNote();
+  // As in the tables: the header takes no focus, so Ctrl with a digit stands for a click on a title.
+  if (const WPARAM key = message.wParam; message.id == WM_KEYDOWN && key >= '1' && key < '1' + kHistoryColumnCount &&
+                                         GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+    if (!(HIWORD(message.lParam) & KF_REPEAT)) {
+      sort_.Choose(static_cast<HistoryColumn>(key - '1'));
+      Refill();
+    }
+    return 0;
+  }
   if (message.id != WM_CONTEXTMENU) return std::nullopt;
   ShowBenchmarkHistoryMenu(MenuPoint(message));
   return 0;

@@ -122,6 +122,17 @@ TEST_F(BenchmarksPageTest, ANoteIsEditedInPlaceAndSurvivesANewResult) {
   wchar_t note[32] = {};
   ListView_GetItemText(GetDlgItem(window, IDC_BENCHMARK_HISTORY), 1, static_cast<int>(HistoryColumn::kNotes), note, 32);
   EXPECT_STREQ(note, L"on battery");
+
+  // Ctrl with the date column's number turns the order over, as a click on its title does.
+  const HWND list = GetDlgItem(window, IDC_BENCHMARK_HISTORY);
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageW(list, WM_KEYDOWN, '1', 1);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  ListView_GetItemText(list, 0, static_cast<int>(HistoryColumn::kNotes), note, 32);
+  EXPECT_STREQ(note, L"on battery");
 }
 
 }  // namespace

@@ -43,6 +43,24 @@ TEST(TraceFile, NeverReplacesAFileAndLeavesNothingBehind) {
   EXPECT_EQ(FilesIn(folder.Path()).size(), 3U);
 }
 
+void AgeFile(const fs::path& path, std::chrono::hours age) {
+  fs::last_write_time(path, fs::last_write_time(path) - age);
+}
+
+// What a save that was killed left behind goes once it is surely no save under way.
+TEST(TraceFile, ClearsAwayTheTemporariesOfKilledSaves) {
+  const tests::TemporaryFolder folder;
+  const fs::path stale = folder / ".ZORV_AI_1.zorvtrace.123.tmp", fresh = folder / ".ZORV_AI_2.zorvtrace.456.tmp",
+                 other = folder / ".notes.txt.789.tmp";
+  for (const fs::path& path : {stale, fresh, other}) tests::WriteBytes(path, "{\"ver");
+  AgeFile(stale, std::chrono::hours(2));
+  AgeFile(other, std::chrono::hours(2));
+  EXPECT_FALSE(SaveTrace(CountingTrace(2), folder / "ZORV_AI_3.zorvtrace"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 TEST(TraceFile, SaysWhyAFileCannotBeRead) {
   const tests::TemporaryFolder folder;
   EXPECT_EQ(LoadTrace(folder.Path()).status, TraceLoadStatus::kNotRegularFile);

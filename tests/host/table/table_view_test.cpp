@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/render/gdi.h"
 #include "host/render/rect.h"
+#include "host/render/ui_fonts.h"
+#include "host/shell/command_ids.h"
 #include "host/shell/table_painter.h"
 #include "tests/support/shell/test_shell.h"
 
@@ -156,6 +159,35 @@ TEST_F(TableViewTest, CtrlWithADigitSortsByThatColumn) {
   keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
   EXPECT_EQ(tree_.SortState(), (TableSortState{1, true}));
+}
+
+TEST_F(TableViewTest, CtrlPlusSizesColumnsToTheirTextsAndTheMenuSortsByAnyColumn) {
+  tree_.rows[5].cells[1] = std::wstring(40, L'8');
+  tree_.rows[7].depth = 3;
+  tree_.rows[7].cells[0] = L"a name that is longer than its column";
+  Refresh();
+  const int fonts_dpi = WindowDpi(list_);
+  const auto needs = [&](const DisplayRow& row, std::size_t column) {
+    return TableTextLead(row, column, FirstColumn::kTree, false, fonts_dpi) +
+           MeasureText(CreateUiFonts(fonts_dpi).body, row.cells[column]).cx + TableTextTrail(fonts_dpi);
+  };
+  ASSERT_LT(ListView_GetColumnWidth(list_, 1), needs(tree_.rows[5], 1));
+
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Key(VK_ADD);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(ListView_GetColumnWidth(list_, 0), needs(tree_.rows[7], 0));
+  EXPECT_EQ(ListView_GetColumnWidth(list_, 1), needs(tree_.rows[5], 1));
+  Refresh();
+  EXPECT_EQ(ListView_GetColumnWidth(list_, 1), needs(tree_.rows[5], 1));
+
+  tree_.columns.resize(12, {L"More", 40});
+  Refresh();
+  SendMessageW(shell_.messages.Window(), WM_COMMAND, IDM_SORT_BY_FIRST + 11, 0);
+  EXPECT_EQ(tree_.SortState(), (TableSortState{11, true}));
 }
 
 TEST_F(TableViewTest, ColumnsFillTheListAndKeepTheUsersWidth) {

@@ -45,7 +45,7 @@ struct TestShell {
   host::MainWindow window{messages, settings, pages, menus, strip};
   host::SideList sideList{messages, pages};
   host::PageCanvas canvas{messages, settings, pages, animator};
-  host::TableView table{messages, pages, animator};
+  host::TableView table{messages, pages, animator, menus};
 };
 
 }  // namespace zorv::tests
