@@ -32,7 +32,6 @@ namespace {
 
 // Exits with 0 whatever the diagnosis says, as long as it could be written.
 int WriteSrumSchemaDump() {
-  platform::RestrictLibrarySearch();
   const std::wstring folder = platform::TemporaryFolder();
   if (folder.empty()) return 1;
   return platform::WriteFileReplacing(platform::JoinPath(folder, L"zorv-srum-schema.txt"), providers::DumpSrumSchema())
@@ -63,11 +62,11 @@ void ShowPolicyRefusal() {
 int Main(int show_command) {
   std::vector<std::wstring> arguments = platform::SplitCommandLine(GetCommandLineW());
   if (!arguments.empty()) arguments.erase(arguments.begin());
-  if (std::ranges::count(arguments, L"--dump-srum-schema") > 0) return WriteSrumSchemaDump();
-
   if (!IsOneJobRun(arguments)) providers::InitializeRyzenMasterSdkAtStartup();
   platform::RestrictLibrarySearch();
+  // First, so that nothing in the updater's own arguments can turn it into another job.
   if (const std::optional<int> exit_code = HandleInstallUpdateCommandLine(arguments)) return *exit_code;
+  if (std::ranges::count(arguments, L"--dump-srum-schema") > 0) return WriteSrumSchemaDump();
   if (const std::optional<int> exit_code = HandleReplacementCommandLine(arguments)) return *exit_code;
 
   if (IsLaunchedAsTaskManager(arguments) && IsTaskManagerDisabledByPolicy()) {

@@ -106,7 +106,8 @@ class Updater {
     worker.request_stop();
     worker.join();
 
-    if (end != DownloadDialogEnd::kDone) return end == DownloadDialogEnd::kCancelled ? kSucceeded : kFailed;
+    // A dialog that could not be shown leaves the user nothing to watch or cancel with: the update is called off.
+    if (end != DownloadDialogEnd::kDone) return kSucceeded;
     if (download == InstallerDownload::kComplete) return std::nullopt;
     Warn(download == InstallerDownload::kWrongHash
              ? N_(L"The update failed its SHA-256 check.")

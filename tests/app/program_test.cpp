@@ -1,9 +1,12 @@
 // The real program, from its start to its exit code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/render/rect.h"
 #include "host/shell/command_ids.h"
 #include "host/shell/control_ids.h"
+#include "platform/environment.h"
 #include "tests/support/program/program_profile.h"
 #include "tests/support/program/running_program.h"
 #include "tests/support/temporary_folder.h"
@@ -119,6 +122,27 @@ TEST_F(Program, ASecondStartRaisesTheFirstWindowButASelfTestRunsBesideIt) {
   EXPECT_EQ(RunningProgram().WaitForExit(), 0U);
   EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window); }));
   EXPECT_EQ(first.Close(), 0U);
+}
+
+TEST_F(Program, WritesItsDiagnosisOfTheUsageDatabaseWithoutAWindowAndEnds) {
+  const std::filesystem::path dump = std::filesystem::path(platform::TemporaryFolder()) / "zorv-srum-schema.txt";
+  std::filesystem::remove(dump);
+  EXPECT_EQ(RunSelfTest(L"--dump-srum-schema"), 0U);
+  const std::string text = ReadBytes(dump);
+  std::filesystem::remove(dump);
+
+  if (!std::filesystem::exists(platform::SystemFolder() + L"\\sru\\SRUDB.dat")) {
+    // One line, which says where the database should have been.
+    EXPECT_TRUE(text.starts_with("Copy failed: Could not open SRUM source \"")) << text;
+    EXPECT_TRUE(text.ends_with("administrator elevation alone does not create history.\n")) << text;
+    EXPECT_EQ(std::ranges::count(text, '\n'), 1) << text;
+  } else {
+    // It goes to the end, unless the copy or the open fails, which then ends it.
+    const std::string last_line = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    EXPECT_TRUE(last_line == "Done.\n" || last_line.starts_with("Copy failed: ") ||
+                last_line.starts_with("Open failed: "))
+        << text;
+  }
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(UpdateChain, ADownloadThatDoesNotSucceedIsDeleted) {
        {.reply = {.status = 302, .headers = "Location: /downloads/moved.exe\r\n", .body = setup}},
        failed},
       {"cancelled", {.reply = {.body = setup, .stallAfter = 5000}, .mishap = "cancel"}, "exit 0\n"},
-      {"no dialog", {.reply = {.body = setup, .stallAfter = 5000}, .mishap = "no dialog"}, "exit 1\n"},
+      {"no dialog", {.reply = {.body = setup, .stallAfter = 5000}, .mishap = "no dialog"}, "exit 0\n"},
   };
   for (const auto& [name, attempt, outcome] : cases) {
     EXPECT_EQ(Run(attempt), outcome) << name;
