@@ -43,6 +43,11 @@ std::wstring TranslateText(std::wstring_view english) {
   return catalogue ? catalogue->Translate(english) : std::wstring(english);
 }
 
+std::wstring TranslateInContext(std::wstring_view context, std::wstring_view english) {
+  const Catalogue* catalogue = current_catalogue;
+  return catalogue ? catalogue->Translate(context, english) : std::wstring(english);
+}
+
 std::wstring FormatPlaceholders(std::wstring_view english_pattern, std::initializer_list<std::wstring_view> arguments) {
   const std::wstring pattern = TranslateText(english_pattern);
   std::wstring text;

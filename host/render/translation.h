@@ -1,6 +1,6 @@
 // Texts are written in English and translated where they are shown. Every literal that the user can see stands in
-// TranslateText(), FormatPlaceholders() or N_(), which is how xgettext finds it. Names that come from the machine
-// are never translated. Usable from any thread.
+// TranslateText(), TranslateInContext(), FormatPlaceholders() or N_(), which is how xgettext finds it. Names that come
+// from the machine are never translated. Usable from any thread.
 #pragma once
 
 #include <initializer_list>
@@ -18,6 +18,9 @@ bool IsUiLanguageChinese();
 
 // Unchanged when there is no translation. A known label followed by ":" is known too.
 std::wstring TranslateText(std::wstring_view english);
+
+// For an English word that reads differently where it stands: "Color" as a display mode is not a lamp's colour.
+std::wstring TranslateInContext(std::wstring_view context, std::wstring_view english);
 
 // Translates the pattern, then puts the arguments, as they are, in place of %1 to %9.
 std::wstring FormatPlaceholders(std::wstring_view english_pattern, std::initializer_list<std::wstring_view> arguments);

@@ -226,7 +226,11 @@ constexpr SettingRow kColors[] = {
     Choice(IDC_THEME, N_(L"Theme"), kField<&AppSettings::theme>,
            [] { return Translated({N_(L"Use system setting"), N_(L"Light"), N_(L"Dark")}); }),
     Choice(IDC_DISPLAY_MODE, N_(L"Display mode"), kWords<ui::kDisplayMode>,
-           [] { return Translated({N_(L"Color"), N_(L"Mono"), N_(L"Green"), N_(L"Amber"), N_(L"Blue")}); }),
+           [] {
+             Texts modes = Translated({N_(L"Mono"), N_(L"Green"), N_(L"Amber"), N_(L"Blue")});
+             modes.insert(modes.begin(), TranslateInContext(L"display mode", L"Color"));
+             return modes;
+           }),
     Slider(IDC_SATURATION, N_(L"Saturation"), kSaturation, {0, 2 * kSaturationSteps, 100 / kSaturationSteps}),
     Slider(IDC_BLOOM, N_(L"Bloom"), kField<&AppSettings::visualBloomLevel>, {1, 11}),
     Choice(IDC_DOT_MATRIX_COLOR, N_(L"Dot-matrix text"), kWords<ui::kVfdTextColor>,

@@ -51,6 +51,21 @@ TEST(Translation, CatalogueKnowsLabelsAndIgnoresDamage) {
   }
 }
 
+TEST(Translation, ContextSeparatesOneEnglishWord) {
+  std::string key = "display mode";
+  key.append(1, '\x04').append("Color");
+  const std::vector file = MoFile(key, "彩色");
+  EXPECT_EQ(Catalogue(file).Translate(L"display mode", L"Color"), L"彩色");
+  EXPECT_EQ(Catalogue(file).Translate(L"Color"), L"Color");
+  EXPECT_EQ(Catalogue(file).Translate(L"lamp", L"Color"), L"Color");
+
+  SetUiLanguage("zh-Hans");
+  EXPECT_EQ(TranslateInContext(L"display mode", L"Color"), L"彩色");
+  EXPECT_EQ(TranslateText(L"Color"), L"颜色");
+  SetUiLanguage("");
+  EXPECT_EQ(TranslateInContext(L"display mode", L"Color"), L"Color");
+}
+
 TEST(Translation, EveryLanguageIsEmbeddedAndHidesItsHeader) {
   for (const char* language : {"es", "de", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
     EXPECT_FALSE(resources::TranslationCatalogue(language).empty()) << language;
