@@ -16,7 +16,6 @@ namespace zorv::host {
 namespace {
 
 constexpr int kRadius = 4;
-constexpr int kCheckSize = 16;
 constexpr int kTextMargin = 8;
 constexpr int kChevronSize = 12;
 constexpr int kTrackThickness = 4;
@@ -98,10 +97,8 @@ RECT MarkRect(const Look& look, int width, int height) {
   return CenteredIn(TakeLeft(rest, look.Scale(width)), look.Scale(width), look.Scale(height));
 }
 
-void PaintCheckOrRadio(const Look& look, bool radio) {
-  const RECT box = MarkRect(look, kCheckSize, kCheckSize);
+void DrawCheckMark(const Look& look, const RECT& box, int check, bool radio) {
   const int radius = radio ? kFullyRound : look.Scale(kRadius);
-  const int check = Button_GetCheck(look.window);
   const COLORREF mark = look.theme.OnAccentColor();
   if (check == BST_UNCHECKED) {
     look.DrawFace(box, radius, look.Lit(look.theme.FieldColor()), look.OutlineColor());
@@ -113,6 +110,10 @@ void PaintCheckOrRadio(const Look& look, bool radio) {
       DrawGlyph(look.dc, Glyph::kCheck, box, mark);
     }
   }
+}
+
+void PaintCheckOrRadio(const Look& look, bool radio) {
+  DrawCheckMark(look, MarkRect(look, kCheckBoxSize, kCheckBoxSize), Button_GetCheck(look.window), radio);
   PaintCaption(look, kCheckCaptionIndent);
 }
 
@@ -263,6 +264,11 @@ void PaintFieldFrame(const ControlPaint& control) {
   const bool as_label = !look.enabled || (HasWindowClass(look.window, WC_EDITW) && look.style & ES_READONLY);
   look.DrawFace(look.bounds, look.Scale(kRadius), as_label ? look.theme.WindowColor() : look.theme.FieldColor(),
                 GetFocus() == look.window ? look.theme.AccentColor() : look.theme.BorderColor());
+}
+
+void PaintCheckBox(const PaintContext& context, HWND owner, const RECT& box, bool checked) {
+  const Look look(ControlPaint{context, owner, box});
+  DrawCheckMark(look, box, checked ? BST_CHECKED : BST_UNCHECKED, false);
 }
 
 }  // namespace zorv::host

@@ -28,12 +28,15 @@ void PaintListHeader(const ControlPaint& control);
 void PaintFieldFrame(const ControlPaint& control);
 
 void PaintDropDownItem(HWND drop_down, const DRAWITEMSTRUCT& item);
+// The box alone, as the check boxes of a list show it; enabled when its owner is.
+void PaintCheckBox(const PaintContext& context, HWND owner, const RECT& box, bool checked);
 
 HFONT ControlFont(HWND control);
 
 // In DIPs: the room that a caption leaves to the rest of its control.
 inline constexpr int kButtonCaptionMargin = 14;
 inline constexpr int kCheckCaptionIndent = 26;
+inline constexpr int kCheckBoxSize = 16;
 inline constexpr int kToggleCaptionIndent = 48;
 
 }  // namespace zorv::host

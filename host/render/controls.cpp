@@ -289,11 +289,36 @@ void ColorTooltip(HWND tooltip) {
   SendMessageW(tooltip, TTM_SETTIPTEXTCOLOR, CurrentTheme().TextColor(), 0);
 }
 
+// A list's own check boxes keep the light system look whatever its colours; ours replace them, unchecked then
+// checked. Our painting leaves alpha in some pixels, which a 32-bit image list would take for transparency.
+void ThemeListCheckBoxes(HWND list) {
+  const WindowDc screen(nullptr);
+  const platform::OwnedDc dc(CreateCompatibleDC(screen.Get()));
+  const PaintContext context{dc.Get(), WindowDpi(list)};
+  const int size = context.Scale(kCheckBoxSize);
+  const COLORREF background = context.theme.FieldColor();
+  const platform::OwnedBitmap strip(CreateCompatibleBitmap(screen.Get(), 2 * size, size));
+  if (!dc || !strip) return;
+  {
+    const ScopedSelect selected(dc.Get(), strip.Get());
+    FillSolid(dc.Get(), RectAt(0, 0, 2 * size, size), background);
+    for (const bool checked : {false, true}) {
+      PaintCheckBox(context, list, RectAt(checked ? size : 0, 0, size, size), checked);
+    }
+  }
+  const HIMAGELIST images = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0);
+  if (!images) return;
+  ImageList_AddMasked(images, strip.Get(), background);
+  // The list destroys the image list that it is given, and hands back the one that it made.
+  const platform::Owned<HIMAGELIST, ImageList_Destroy> previous(ListView_SetImageList(list, images, LVSIL_STATE));
+}
+
 void ColorListView(HWND list) {
   ListView_SetBkColor(list, CurrentTheme().FieldColor());
   ListView_SetTextBkColor(list, CurrentTheme().FieldColor());
   ListView_SetTextColor(list, CurrentTheme().TextColor());
   if (const HWND header = ListView_GetHeader(list)) Adopt(header);
+  if (ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES) ThemeListCheckBoxes(list);
 }
 
 // A list makes its header as late as the first column.
