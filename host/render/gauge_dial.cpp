@@ -25,6 +25,7 @@ constexpr float kNeedleTail = 0.13f;
 constexpr float kNeedleTip = 0.68f;
 
 constexpr int kSmallestNumberedDial = 130;  // pixels; on a smaller one the numbers run into the label
+constexpr int kSmallestFaceText = 6;        // pixels of font height
 constexpr int kReadoutCells = 6;
 constexpr UINT kCentered = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
 
@@ -108,16 +109,54 @@ void DrawTickLabels(HDC dc, const DialGeometry& dial, std::span<const DialTick> 
   }
 }
 
+// Half the width that the face leaves clear between two heights, taken from its centre: up to the nearest tick
+// that crosses that band, and inside the rim. The ticks leave the bottom of the face open.
+float ClearHalfWidth(const DialGeometry& dial, std::span<const DialTick> ticks, float top, float bottom) {
+  const float gap = dial.Part(0.016f, 1);
+  const float rim = dial.radius - dial.RimWidth() - gap;
+  const float farthest = std::max(std::abs(top), std::abs(bottom));
+  float half = farthest < rim ? std::sqrt(rim * rim - farthest * farthest) : 0;
+  for (const DialTick& tick : ticks) {
+    const MaskPoint along = PolarPoint({0, 0}, 1, tick.degrees);
+    float from = (tick.major ? kMajorTickFrom : kMinorTickFrom) * dial.radius, to = kTickTo * dial.radius;
+    if (along.y == 0) {
+      if (top > 0 || bottom < 0) continue;
+    } else {
+      const float at_top = top / along.y, at_bottom = bottom / along.y;
+      from = std::max(from, std::min(at_top, at_bottom));
+      to = std::min(to, std::max(at_top, at_bottom));
+    }
+    // Along a tick, the distance from the centre line only grows.
+    if (from <= to) half = std::min(half, std::abs(along.x) * from - gap);
+  }
+  return std::max(half, 0.0f);
+}
+
+// A long label or unit on a small dial takes a smaller font, and at the smallest is cut short.
+void DrawFaceText(HDC dc, const DialGeometry& dial, std::span<const DialTick> ticks, std::wstring_view text,
+                  float part_of_radius, int height, COLORREF color) {
+  const RECT row = dial.RowAt(part_of_radius);
+  const float middle = static_cast<float>(dial.Below(part_of_radius)) - dial.center.y;
+  HFONT font = nullptr;
+  int width = 0;
+  for (;; --height) {
+    font = GetDisplayFont(height);
+    const SIZE extent = MeasureText(font, text);
+    const float half_height = static_cast<float>(extent.cy) / 2;
+    width = static_cast<int>(2 * ClearHalfWidth(dial, ticks, middle - half_height, middle + half_height));
+    if (extent.cx <= width || height <= kSmallestFaceText) break;
+  }
+  DrawTextClippedRaw(dc, text, CenteredIn(row, std::min(width, dial.size), Height(row)),
+                     {font, color, (kCentered & ~DT_NOCLIP) | DT_END_ELLIPSIS});
+}
+
 void DrawMarkings(HDC dc, const DialGeometry& dial, const DialFace& face) {
   const std::vector<DialTick> ticks = DialTicks(face.displayedScale);
   DrawTicks(dc, dial, ticks, face.colors.markings);
   if (dial.size >= kSmallestNumberedDial) DrawTickLabels(dc, dial, ticks, face);
 
-  const RECT label = dial.RowAt(-kLabelRise);
-  DrawTextClippedRaw(dc, face.label, label,
-                     {GetDisplayFont(dial.FontHeight(0.0525f, 9)), face.colors.markings, kCentered});
-  const RECT unit = dial.RowAt(kUnitDrop);
-  DrawTextClippedRaw(dc, face.unit, unit, {GetDisplayFont(dial.FontHeight(0.042f, 8)), face.colors.readout, kCentered});
+  DrawFaceText(dc, dial, ticks, face.label, -kLabelRise, dial.FontHeight(0.0525f, 9), face.colors.markings);
+  DrawFaceText(dc, dial, ticks, face.unit, kUnitDrop, dial.FontHeight(0.042f, 8), face.colors.readout);
 }
 
 }  // namespace
