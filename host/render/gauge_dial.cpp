@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "host/render/alpha_mask.h"
 #include "host/render/glow.h"
@@ -94,7 +95,10 @@ void DrawTicks(HDC dc, const DialGeometry& dial, std::span<const DialTick> ticks
   }
 }
 
-void DrawTickLabels(HDC dc, const DialGeometry& dial, std::span<const DialTick> ticks, const DialFace& face) {
+// Returns where the numbers went.
+std::vector<RECT> DrawTickLabels(HDC dc, const DialGeometry& dial, std::span<const DialTick> ticks,
+                                 const DialFace& face) {
+  std::vector<RECT> boxes;
   const HFONT font = GetDisplayFont(dial.FontHeight(0.032f, 6));
   for (const DialTick& tick : ticks) {
     if (!tick.labelled) continue;
@@ -106,17 +110,25 @@ void DrawTickLabels(HDC dc, const DialGeometry& dial, std::span<const DialTick> 
     const RECT box = RectAt(Round(anchor.x - outward.x * static_cast<float>(extent.cx) / 2),
                             Round(anchor.y - outward.y * static_cast<float>(extent.cy) / 2), extent.cx, extent.cy);
     DrawTextClippedRaw(dc, text, box, {font, face.colors.markings, kCentered});
+    boxes.push_back(box);
   }
+  return boxes;
 }
 
-// Half the width that the face leaves clear between two heights, taken from its centre: up to the nearest tick
-// that crosses that band, and inside the rim. The ticks leave the bottom of the face open.
-float ClearHalfWidth(const DialGeometry& dial, std::span<const DialTick> ticks, float top, float bottom) {
+// What a label or unit keeps clear of.
+struct FaceMarkings {
+  std::span<const DialTick> ticks;
+  std::span<const RECT> numbers;
+};
+
+// Half the width that the face leaves clear between two heights, taken from its centre: up to the nearest tick or
+// number that crosses that band, and inside the rim. The ticks leave the bottom of the face open.
+float ClearHalfWidth(const DialGeometry& dial, const FaceMarkings& markings, float top, float bottom) {
   const float gap = dial.Part(0.016f, 1);
   const float rim = dial.radius - dial.RimWidth() - gap;
   const float farthest = std::max(std::abs(top), std::abs(bottom));
   float half = farthest < rim ? std::sqrt(rim * rim - farthest * farthest) : 0;
-  for (const DialTick& tick : ticks) {
+  for (const DialTick& tick : markings.ticks) {
     const MaskPoint along = PolarPoint({0, 0}, 1, tick.degrees);
     float from = (tick.major ? kMajorTickFrom : kMinorTickFrom) * dial.radius, to = kTickTo * dial.radius;
     if (along.y == 0) {
@@ -129,11 +141,18 @@ float ClearHalfWidth(const DialGeometry& dial, std::span<const DialTick> ticks, 
     // Along a tick, the distance from the centre line only grows.
     if (from <= to) half = std::min(half, std::abs(along.x) * from - gap);
   }
+  for (const RECT& number : markings.numbers) {
+    const float left = static_cast<float>(number.left) - dial.center.x;
+    const float right = static_cast<float>(number.right) - dial.center.x;
+    const bool crosses =
+        static_cast<float>(number.top) - dial.center.y<bottom&& static_cast<float>(number.bottom) - dial.center.y> top;
+    if (crosses) half = std::min(half, std::max({left, -right, 0.0f}) - gap);
+  }
   return std::max(half, 0.0f);
 }
 
 // A long label or unit on a small dial takes a smaller font, and at the smallest is cut short.
-void DrawFaceText(HDC dc, const DialGeometry& dial, std::span<const DialTick> ticks, std::wstring_view text,
+void DrawFaceText(HDC dc, const DialGeometry& dial, const FaceMarkings& markings, std::wstring_view text,
                   float part_of_radius, int height, COLORREF color) {
   const RECT row = dial.RowAt(part_of_radius);
   const float middle = static_cast<float>(dial.Below(part_of_radius)) - dial.center.y;
@@ -143,7 +162,7 @@ void DrawFaceText(HDC dc, const DialGeometry& dial, std::span<const DialTick> ti
     font = GetDisplayFont(height);
     const SIZE extent = MeasureText(font, text);
     const float half_height = static_cast<float>(extent.cy) / 2;
-    width = static_cast<int>(2 * ClearHalfWidth(dial, ticks, middle - half_height, middle + half_height));
+    width = static_cast<int>(2 * ClearHalfWidth(dial, markings, middle - half_height, middle + half_height));
     if (extent.cx <= width || height <= kSmallestFaceText) break;
   }
   DrawTextClippedRaw(dc, text, CenteredIn(row, std::min(width, dial.size), Height(row)),
@@ -153,10 +172,12 @@ void DrawFaceText(HDC dc, const DialGeometry& dial, std::span<const DialTick> ti
 void DrawMarkings(HDC dc, const DialGeometry& dial, const DialFace& face) {
   const std::vector<DialTick> ticks = DialTicks(face.displayedScale);
   DrawTicks(dc, dial, ticks, face.colors.markings);
-  if (dial.size >= kSmallestNumberedDial) DrawTickLabels(dc, dial, ticks, face);
+  const std::vector<RECT> numbers =
+      dial.size >= kSmallestNumberedDial ? DrawTickLabels(dc, dial, ticks, face) : std::vector<RECT>{};
 
-  DrawFaceText(dc, dial, ticks, face.label, -kLabelRise, dial.FontHeight(0.0525f, 9), face.colors.markings);
-  DrawFaceText(dc, dial, ticks, face.unit, kUnitDrop, dial.FontHeight(0.042f, 8), face.colors.readout);
+  const FaceMarkings markings{ticks, numbers};
+  DrawFaceText(dc, dial, markings, face.label, -kLabelRise, dial.FontHeight(0.0525f, 9), face.colors.markings);
+  DrawFaceText(dc, dial, markings, face.unit, kUnitDrop, dial.FontHeight(0.042f, 8), face.colors.readout);
 }
 
 }  // namespace
