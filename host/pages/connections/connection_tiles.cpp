@@ -22,7 +22,6 @@ constexpr int kSegments = 6;
 constexpr int kMargin = 14;
 constexpr int kGap = 8;
 constexpr int kWidestSegment = 134;
-constexpr int kDashWidth = 18;
 
 struct FilterButton {
   ConnectionScopeFilter filter;
@@ -86,20 +85,6 @@ void DrawConnectionTile(const PaintContext& context, const RECT& rect, const wch
   DrawTextClippedRaw(context.dc, value, rest, style);
 }
 
-// The dash that marks a filter as unavailable follows its name, so that the two read as one: on its own, at the
-// end of the strip, it looked like a button of its own. A narrow segment gives the dash its rightmost part.
-void DrawUnavailableName(const PaintContext& context, RECT rect, const wchar_t* name, TextStyle style) {
-  const int dash_width = context.Scale(kDashWidth);
-  RECT name_rect = rect;
-  TakeRight(name_rect, dash_width);
-  if (MeasureTranslatedText(style.font, name).cx > Width(name_rect)) style.font = context.fonts.body85;
-  const int name_width = std::min<int>(MeasureTranslatedText(style.font, name).cx, Width(name_rect));
-  TakeLeft(name_rect, (Width(name_rect) - name_width) / 2);
-  name_rect.right = name_rect.left + name_width;
-  DrawTextClipped(context.dc, name, name_rect, style);
-  DrawTextClippedRaw(context.dc, kDash, RectAt(name_rect.right, rect.top, dash_width, Height(rect)), style);
-}
-
 void DrawSegment(const PaintContext& context, RECT rect, const FilterButton& button, bool selected, bool pressed) {
   const Theme& theme = context.theme;
   FillSolid(context.dc, rect,
@@ -109,12 +94,12 @@ void DrawSegment(const PaintContext& context, RECT rect, const FilterButton& but
   TextStyle style = {context.fonts.body,
                      selected ? RGB(255, 255, 255) : theme.ThemeColor(RGB(225, 228, 234), RGB(45, 49, 56)),
                      kLineCenter};
-  if (button.filter != kLocalIpc) {
-    if (MeasureTranslatedText(style.font, button.name).cx > Width(rect)) style.font = context.fonts.body85;
-    return DrawTextClipped(context.dc, button.name, rect, style);
+  if (button.filter == kLocalIpc) {
+    style.color = theme.ThemeColor(RGB(112, 115, 121), RGB(145, 149, 156));
+    DrawTextClippedRaw(context.dc, kDash, TakeRight(rect, context.Scale(18)), style);
   }
-  style.color = theme.ThemeColor(RGB(112, 115, 121), RGB(145, 149, 156));
-  DrawUnavailableName(context, rect, button.name, style);
+  if (MeasureTranslatedText(style.font, button.name).cx > Width(rect)) style.font = context.fonts.body85;
+  DrawTextClipped(context.dc, button.name, rect, style);
 }
 
 std::wstring Summary(const ConnectionTiles::Figures& figures) {
