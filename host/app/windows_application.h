@@ -95,7 +95,7 @@ class WindowsApplication {
   ShellCommands commands_{messages_, settings_, snapshots_, pages_, menus_, window_};
   SideList side_list_{messages_, pages_};
   PageCanvas canvas_{messages_, settings_, pages_, animator_};
-  GpuCanvas gpu_canvas_{messages_, settings_, canvas_};
+  GpuCanvas gpu_canvas_{messages_, settings_, canvas_, animator_};
   TableView table_{messages_, pages_, animator_, menus_};
 
   // Actions on the machine.

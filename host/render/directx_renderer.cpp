@@ -23,7 +23,8 @@ MessageResult HandlePaneMessage(const Message& message) {
   return std::nullopt;
 }
 
-// Wine 8 reports success for frames presented to a child window, and never shows them.
+// Wine 8 presents directly only to a top-level window without children. A child window's frames are copied into its
+// top-level window, and the next flush of that window's GDI picture covers them: the page would seem to freeze.
 bool CanPresentToChildWindows() { return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "core/model/clock.h"
 #include "host/render/rect.h"
@@ -60,6 +61,10 @@ void Animator::RequestFrame(HWND window, std::span<const RECT> rects) {
   ArmAnimationTimer();
 }
 
+void Animator::SetGpuPathReady(bool ready) {
+  if (std::exchange(gpu_path_ready_, ready) != ready) ArmAnimationTimer();
+}
+
 void Animator::NotePaint(std::int64_t started_ns) {
   const std::int64_t now = core::SteadyNowNs();
   // A paint that falls into a rest, as a new snapshot's may, does not count towards it.
@@ -74,7 +79,7 @@ void Animator::ArmAnimationTimer() {
   std::erase_if(requested_, [](const auto& request) {
     return !IsWindowVisible(request.first) || !IsWindowShowing(GetAncestor(request.first, GA_ROOT));
   });
-  if (!requested_.empty() && FramePeriod() != 0 && !messages_.IsTimerRunning(IDT_DEFERRED_REPAINT)) {
+  if (!requested_.empty() && FramePeriod() != 0 && gpu_path_ready_ && !messages_.IsTimerRunning(IDT_DEFERRED_REPAINT)) {
     messages_.StartTimer(IDT_DEFERRED_REPAINT, FramePeriod());
   }
 }

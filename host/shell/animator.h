@@ -26,8 +26,10 @@ class Animator {
   // In milliseconds; 0 while motion is turned off.
   UINT FramePeriod() const;
 
-  // Repaints these parts of the window in the next frame.
+  // Repaints these parts of the window in the next frame. Without a graphics device to compose them, they wait for
+  // the next ordinary paint: sixty frames a second with GDI would make the monitor the load that it shows.
   void RequestFrame(HWND window, std::span<const RECT> rects);
+  void SetGpuPathReady(bool ready);
 
   // Windows that animate report how long each paint took, and timers that drive motion skip their tick until as much
   // time has passed again. So motion never takes more than half of the thread.
@@ -42,6 +44,7 @@ class Animator {
   const SettingsStore& settings_;
   std::map<HWND, std::vector<RECT>> requested_;
   std::int64_t rest_until_ns_ = 0;
+  bool gpu_path_ready_ = false;
 };
 
 }  // namespace zorv::host

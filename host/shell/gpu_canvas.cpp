@@ -18,17 +18,19 @@ bool WantsHdr(const AppSettings& settings) { return settings.ReadUiFlag(ui::kHdr
 
 }  // namespace
 
-GpuCanvas::GpuCanvas(MessageRouter& messages, SettingsStore& settings, PageCanvas& canvas, MakeRenderer make_renderer)
+GpuCanvas::GpuCanvas(MessageRouter& messages, SettingsStore& settings, PageCanvas& canvas, Animator& animator,
+                     MakeRenderer make_renderer)
     : messages_(messages),
       settings_(settings),
       canvas_(canvas),
+      animator_(animator),
       make_renderer_(std::move(make_renderer)),
       made_(std::make_shared<Handoff<std::unique_ptr<IFrameRenderer>>>(messages.Window(), WM_APP_RENDERER_READY)),
       delay_ms_(kFirstDelayMs) {
   canvas.SetComposer(*this);
   messages.OnTimer(IDT_RENDERER_RETRY, [this] { RequestRenderer(); });
   messages.OnMessage(WM_APP_RENDERER_READY, [this](const Message&) { TakeRenderer(); });
-  messages.OnShutdown([this] { renderer_.reset(); });
+  messages.OnShutdown([this] { ReplaceRenderer(nullptr); });
 
   settings.Watch(WantsHdr, [this] { FollowDisplay(); });
   // Nothing announces a new level of white, but the user has been in another program to set it.
@@ -54,7 +56,7 @@ bool GpuCanvas::ComposeFrame(DibSurface& back_buffer, HRGN dirty, bool gdi_only,
     presented_size_ = size;
     return true;
   }
-  renderer_.reset();
+  ReplaceRenderer(nullptr);
   recording_ = {};
   if (GetTickCount64() - ready_since_ > kLongestDelayMs) delay_ms_ = kFirstDelayMs;
   RetryLater();
@@ -75,6 +77,11 @@ void GpuCanvas::Record(HDC dc, HRGN dirty, bool gdi_only, const std::function<vo
 void GpuCanvas::Withdraw() {
   if (renderer_) renderer_->Withdraw();
   presented_size_ = {};
+}
+
+void GpuCanvas::ReplaceRenderer(std::unique_ptr<IFrameRenderer> renderer) {
+  renderer_ = std::move(renderer);
+  animator_.SetGpuPathReady(IsGpuPathReady());
 }
 
 // Each attempt waits longer, so that a machine without a device, or with a failing one, is left in peace.
@@ -102,7 +109,7 @@ void GpuCanvas::TakeRenderer() {
   std::optional<std::unique_ptr<IFrameRenderer>> made = made_->Take();
   if (!made || messages_.IsShuttingDown()) return;
   requested_ = false;
-  renderer_ = std::move(*made);
+  ReplaceRenderer(std::move(*made));
   if (!renderer_) return;
   ready_since_ = GetTickCount64();
   presented_size_ = {};

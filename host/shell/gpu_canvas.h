@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "host/render/directx_renderer.h"
+#include "host/shell/animator.h"
 #include "host/shell/latest_result.h"
 #include "host/shell/page_canvas.h"
 
@@ -20,7 +21,8 @@ class GpuCanvas final : public ICanvasComposer {
   // Runs on a thread of its own, which shutdown does not wait for.
   using MakeRenderer = std::function<std::unique_ptr<IFrameRenderer>()>;
 
-  GpuCanvas(MessageRouter& messages, SettingsStore& settings, PageCanvas& canvas,
+  // Tells the animator whether frames can be composed.
+  GpuCanvas(MessageRouter& messages, SettingsStore& settings, PageCanvas& canvas, Animator& animator,
             MakeRenderer make_renderer = WindowsDirectXRenderer::Create);
 
   bool IsGpuPathReady() const { return renderer_ != nullptr; }
@@ -29,6 +31,7 @@ class GpuCanvas final : public ICanvasComposer {
   void Withdraw() override;
 
  private:
+  void ReplaceRenderer(std::unique_ptr<IFrameRenderer> renderer);
   void RequestRenderer();
   void TakeRenderer();
   void RetryLater();
@@ -38,6 +41,7 @@ class GpuCanvas final : public ICanvasComposer {
   MessageRouter& messages_;
   const SettingsStore& settings_;
   PageCanvas& canvas_;
+  Animator& animator_;
   const MakeRenderer make_renderer_;
   const std::shared_ptr<Handoff<std::unique_ptr<IFrameRenderer>>> made_;
   std::promise<void> renderer_gone_;  // its thread stays until this is replaced or destroyed

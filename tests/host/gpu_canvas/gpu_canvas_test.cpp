@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "host/render/rect.h"
+#include "host/shell/timer_ids.h"
 #include "tests/host/gpu_canvas/composed_picture.h"
 #include "tests/host/pages/performance/performance_shell.h"
 #include "tests/host/pages/summary/summary_shell.h"
@@ -72,7 +73,8 @@ struct GpuShell : Shell {
   bool HasPane() const { return WindowStyle(GetWindow(this->canvas.Window(), GW_CHILD)) & WS_VISIBLE; }
 
   Observed observed;
-  GpuCanvas gpu{this->messages, this->settings, this->canvas, [this]() -> std::unique_ptr<IFrameRenderer> {
+  GpuCanvas gpu{this->messages, this->settings, this->canvas, this->animator,
+                [this]() -> std::unique_ptr<IFrameRenderer> {
                   std::unique_ptr<GpuCompositor> compositor = GpuCompositor::Create();
                   ++observed.devices;
                   return compositor ? std::make_unique<WatchedRenderer>(std::move(compositor), observed) : nullptr;
@@ -128,6 +130,27 @@ TEST(GpuCanvasTest, GdiPaintsAllOfTheFrameInWhichTheDeviceIsLostAndANewOneFollow
   EXPECT_EQ(shell.observed.devices, 2);
   EXPECT_TRUE(shell.HasPane());
   EXPECT_EQ(shell.DifferenceFromCapture(), 0);
+}
+
+TEST(GpuCanvasTest, MotionRunsOnlyWhileTheDeviceComposesIt) {
+  GpuShell<tests::SummaryShell> shell;
+  const RECT moved = RectAt(0, 0, 8, 8);
+  const auto asks_for_frames = [&] {
+    shell.messages.StopTimer(IDT_DEFERRED_REPAINT);
+    shell.animator.RequestFrame(shell.messages.Window(), {&moved, 1});
+    return shell.messages.IsTimerRunning(IDT_DEFERRED_REPAINT);
+  };
+  shell.Show(PageIndex::kSummary);
+  EXPECT_FALSE(asks_for_frames());
+
+  ASSERT_TRUE(shell.Open(PageIndex::kSummary));
+  shell.settings.Change([](AppSettings& now) { now.visualFrameRate = 60; });
+  EXPECT_TRUE(asks_for_frames());
+
+  shell.observed.lost = true;
+  shell.canvas.Invalidate();
+  UpdateWindow(shell.canvas.Window());
+  EXPECT_FALSE(asks_for_frames());
 }
 
 }  // namespace
