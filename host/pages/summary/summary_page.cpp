@@ -289,7 +289,7 @@ void SummaryPage::ShowScaleMenu(POINT screen_point) {
 // The menu that a right-click on the focused target would open; without one, the memory graph's.
 void SummaryPage::ShowKeyboardMenu() {
   const std::vector<SummaryFocusTarget> targets = FocusTargets();
-  POINT point = focus_ && *focus_ < targets.size() ? targets[*focus_].click : Center(CanvasLayout().memoryPlot);
+  POINT point = Center(focus_ && *focus_ < targets.size() ? targets[*focus_].rect : CanvasLayout().memoryPlot);
   ClientToScreen(canvas_.Window(), &point);
   ShowScaleMenu(point);
 }
