@@ -294,7 +294,7 @@ bool DiskSpacePage::PressKey(WPARAM key) {
   if (arrow && focus_ && focus_->area == kView) {
     MoveFocusInView(*arrow);
   } else if (arrow == ArrowKey::kDown && focus_ && focus_->area == kControls && !ViewTargets().empty()) {
-    focus_ = {kView, 0};
+    focus_ = {kView, EntryBelow(layout_.controls[focus_->index])};
     canvas_.Invalidate();
   } else if (arrow == ArrowKey::kLeft || arrow == ArrowKey::kRight) {
     MoveFocus(kControls, arrow == ArrowKey::kRight);
@@ -349,6 +349,15 @@ void DiskSpacePage::MoveFocusInView(ArrowKey arrow) {
     focus_ = {DiskSpaceFocusArea::kLargest, 0};
     canvas_.Invalidate();
   }
+}
+
+// The first block, or the ball nearest below `control`.
+std::size_t DiskSpacePage::EntryBelow(const RECT& control) const {
+  if (!ShowsBalls()) return 0;
+  std::vector<RECT> rects;
+  for (const ViewTarget& target : ViewTargets()) rects.push_back(target.ring.front());
+  rects.push_back(control);
+  return NeighbourTowards(rects, rects.size() - 1, ArrowKey::kDown).value_or(0);
 }
 
 std::vector<DiskSpacePage::ViewTarget> DiskSpacePage::ViewTargets() const {

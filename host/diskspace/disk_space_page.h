@@ -78,6 +78,7 @@ class DiskSpacePage final : public IPage, public ICanvasView {
     POINT click{};
   };
   std::vector<ViewTarget> ViewTargets() const;
+  std::size_t EntryBelow(const RECT& control) const;
   void ClickViewTarget(POINT point);
 
   const HWND main_window_;
