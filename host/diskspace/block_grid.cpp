@@ -59,6 +59,27 @@ std::vector<DiskBlockCell> BuildBlockCells(std::span<const DiskSpaceBlock> block
   return cells;
 }
 
+std::vector<RECT> BlockSpans(std::span<const DiskSpaceBlock> blocks, double progress, const RECT& view,
+                             std::size_t block) {
+  if (block >= blocks.size()) return {};
+  // A block's cells follow each other, as the shares add up.
+  int first = -1, last = -1;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if (BlockOfCell(blocks, progress, cell) != &blocks[block]) continue;
+    if (first < 0) first = cell;
+    last = cell;
+  }
+  if (first < 0) return {};
+
+  const auto span = [&](int from, int to) { return Union(CellRect(view, from), CellRect(view, to)); };
+  const int first_row = first / kColumns, last_row = last / kColumns;
+  if (first_row == last_row) return {span(first, last)};
+  std::vector<RECT> spans = {span(first, first_row * kColumns + kColumns - 1)};
+  if (last_row - first_row > 1) spans.push_back(span((first_row + 1) * kColumns, last_row * kColumns - 1));
+  spans.push_back(span(last_row * kColumns, last));
+  return spans;
+}
+
 const DiskSpaceBlock* BlockAtPoint(std::span<const DiskSpaceBlock> blocks, double progress, const RECT& view,
                                    POINT point) {
   if (!Contains(view, point)) return nullptr;

@@ -5,6 +5,7 @@
 #include "host/diskspace/block_grid.h"
 #include "host/diskspace/page_prompts.h"
 #include "host/diskspace/windows_directories.h"
+#include "host/render/dpi.h"
 #include "host/render/rect.h"
 #include "host/render/text.h"
 #include "host/shell/command_ids.h"
@@ -119,6 +120,7 @@ void DiskSpacePage::StoreChoice(const UiChoice<Choice>& setting, std::optional<C
   if (!choice) return;
   settings_.Change([&](AppSettings& settings) { settings.Write(setting, *choice); });
   ClearSelection();
+  if (focus_ && focus_->area == DiskSpaceFocusArea::kView) focus_->index = 0;  // it shows other things now
   RebuildDiskSpaceView();
 }
 
@@ -139,8 +141,12 @@ void DiskSpacePage::UpdateModel() {
 void DiskSpacePage::UpdateLayout() {
   layout_ = LayOutDiskSpacePage(model_, canvas_.Bounds(), canvas_.Dpi());
   balls_.SetBounds(Width(layout_.view), Height(layout_.view));
-  if (focus_ && focus_->inList && layout_.largest.empty()) focus_ = DiskSpaceFocus{};
-  if (focus_) focus_->index = std::min(focus_->index, (focus_->inList ? layout_.largest : layout_.controls).size() - 1);
+  if (!focus_) return;
+  // The view's targets move and change; each key looks them up again.
+  if (focus_->area == DiskSpaceFocusArea::kLargest && layout_.largest.empty()) focus_ = DiskSpaceFocus{};
+  if (focus_->area == DiskSpaceFocusArea::kControls)
+    focus_->index = std::min(focus_->index, layout_.controls.size() - 1);
+  if (focus_->area == DiskSpaceFocusArea::kLargest) focus_->index = std::min(focus_->index, layout_.largest.size() - 1);
 }
 
 void DiskSpacePage::KeepBallsMoving() {
@@ -164,8 +170,14 @@ void DiskSpacePage::Advance(double seconds) {
 }
 
 void DiskSpacePage::Paint(const PaintContext& context, const RECT& /*bounds*/) {
-  const bool focused = GetFocus() == canvas_.Window();
-  PaintDiskSpacePage(context, {model_, layout_, balls_, selection_, progress_meter_, focused ? focus_ : std::nullopt});
+  const std::optional<DiskSpaceFocus> focus = GetFocus() == canvas_.Window() ? focus_ : std::nullopt;
+  std::vector<RECT> view_ring;
+  if (focus && focus->area == DiskSpaceFocusArea::kView) {
+    if (std::vector<ViewTarget> targets = ViewTargets(); focus->index < targets.size()) {
+      view_ring = std::move(targets[focus->index].ring);
+    }
+  }
+  PaintDiskSpacePage(context, {model_, layout_, balls_, selection_, progress_meter_, focus, view_ring});
 }
 
 MessageResult DiskSpacePage::HandleInput(const Message& message) {
@@ -175,6 +187,7 @@ MessageResult DiskSpacePage::HandleInput(const Message& message) {
       KeepBallsMoving();
       return 0;
     case WM_LBUTTONDOWN:
+      if (std::exchange(focus_, std::nullopt)) canvas_.Invalidate();
       Press(message.Point());
       return 0;
     case WM_MOUSEMOVE:
@@ -226,7 +239,6 @@ BallVector DiskSpacePage::InView(POINT point) const {
 }
 
 void DiskSpacePage::Press(POINT point) {
-  if (std::exchange(focus_, std::nullopt)) canvas_.Invalidate();
   if (!ShowsBalls() || !Contains(layout_.view, point)) return;
   SetCapture(canvas_.Window());
   balls_.GrabAt(InView(point));
@@ -268,37 +280,114 @@ void DiskSpacePage::ShowItemMenuAt(POINT screen_point) {
 }
 
 void DiskSpacePage::ShowFocusedItemMenu() {
-  if (!focus_ || !focus_->inList) return;
+  if (!focus_ || focus_->area != DiskSpaceFocusArea::kLargest) return;
   POINT point = Center(layout_.largest[focus_->index]);
   ClientToScreen(canvas_.Window(), &point);
   ShowItemMenuAt(point);
 }
 
-// Left and Right move along the header, Up and Down through the largest items, and Space or Enter presses.
+// Left and Right move along the header, Up and Down through the largest items, and Space or Enter presses. Down from
+// the header leads into the view, where the arrows go from ball to ball or block to block, and out at its edges.
 bool DiskSpacePage::PressKey(WPARAM key) {
-  if (key == VK_LEFT || key == VK_RIGHT) {
-    MoveFocus(false, key == VK_RIGHT);
-  } else if (key == VK_UP || key == VK_DOWN) {
-    MoveFocus(true, key == VK_DOWN);
+  using enum DiskSpaceFocusArea;
+  const std::optional<ArrowKey> arrow = ArrowKeyOf(key);
+  if (arrow && focus_ && focus_->area == kView) {
+    MoveFocusInView(*arrow);
+  } else if (arrow == ArrowKey::kDown && focus_ && focus_->area == kControls && !ViewTargets().empty()) {
+    focus_ = {kView, EntryBelow(layout_.controls[focus_->index])};
+    canvas_.Invalidate();
+  } else if (arrow == ArrowKey::kLeft || arrow == ArrowKey::kRight) {
+    MoveFocus(kControls, arrow == ArrowKey::kRight);
+  } else if (arrow) {
+    MoveFocus(kLargest, arrow == ArrowKey::kDown);
   } else if (!focus_ || (key != VK_SPACE && key != VK_RETURN)) {
     return false;
-  } else if (focus_->inList) {
+  } else if (focus_->area == kLargest) {
     ShowFocusedItemMenu();
-  } else {
+  } else if (focus_->area == kControls) {
     RunControl(focus_->index);
+  } else if (const std::vector<ViewTarget> targets = ViewTargets(); focus_->index < targets.size()) {
+    ClickViewTarget(targets[focus_->index].click);
   }
   return true;
 }
 
-void DiskSpacePage::MoveFocus(bool in_list, bool forward) {
-  const std::size_t count = (in_list ? layout_.largest : layout_.controls).size();
+void DiskSpacePage::MoveFocus(DiskSpaceFocusArea area, bool forward) {
+  const std::size_t count = (area == DiskSpaceFocusArea::kLargest ? layout_.largest : layout_.controls).size();
   if (count == 0) return;
-  if (focus_ && focus_->inList == in_list) {
+  if (focus_ && focus_->area == area) {
     focus_->index = (focus_->index + (forward ? 1 : count - 1)) % count;
   } else {
-    focus_ = {in_list, forward ? 0 : count - 1};
+    focus_ = {area, forward ? 0 : count - 1};
   }
   canvas_.Invalidate();
+}
+
+// Balls lie anywhere, so the arrows go where they point; blocks follow each other, as their cells do.
+void DiskSpacePage::MoveFocusInView(ArrowKey arrow) {
+  const std::vector<ViewTarget> targets = ViewTargets();
+  std::optional<std::size_t> next;
+  if (focus_->index >= targets.size()) {
+    next = targets.empty() ? std::nullopt : std::optional<std::size_t>(0);
+  } else if (ShowsBalls()) {
+    std::vector<RECT> rects;
+    for (const ViewTarget& target : targets) rects.push_back(target.ring.front());
+    next = NeighbourTowards(rects, focus_->index, arrow);
+  } else if (arrow == ArrowKey::kRight || arrow == ArrowKey::kDown) {
+    if (focus_->index + 1 < targets.size()) next = focus_->index + 1;
+  } else if (focus_->index > 0) {
+    next = focus_->index - 1;
+  }
+
+  canvas_.Invalidate(layout_.view);
+  if (next) {
+    focus_->index = *next;
+  } else if (arrow == ArrowKey::kUp || targets.empty()) {
+    focus_ = {DiskSpaceFocusArea::kControls, 0};
+    canvas_.Invalidate();
+  } else if (arrow == ArrowKey::kRight && !layout_.largest.empty()) {
+    focus_ = {DiskSpaceFocusArea::kLargest, 0};
+    canvas_.Invalidate();
+  }
+}
+
+// The first block, or the ball nearest below `control`.
+std::size_t DiskSpacePage::EntryBelow(const RECT& control) const {
+  if (!ShowsBalls()) return 0;
+  std::vector<RECT> rects;
+  for (const ViewTarget& target : ViewTargets()) rects.push_back(target.ring.front());
+  rects.push_back(control);
+  return NeighbourTowards(rects, rects.size() - 1, ArrowKey::kDown).value_or(0);
+}
+
+std::vector<DiskSpacePage::ViewTarget> DiskSpacePage::ViewTargets() const {
+  std::vector<ViewTarget> targets;
+  if (ShowsBalls()) {
+    for (const VisibleBall& ball : balls_.VisibleBalls()) {
+      const POINT centre = {layout_.view.left + static_cast<int>(ball.center.x),
+                            layout_.view.top + static_cast<int>(ball.center.y)};
+      const int radius = static_cast<int>(ball.radius) + ScaleForDpi(2, layout_.dpi);
+      // One that the view has pushed out of sight, or shrunk to a dot, cannot be clicked either.
+      if (ball.radius < 1 || !Contains(layout_.view, centre)) continue;
+      targets.push_back({{Inset(RECT{centre.x, centre.y, centre.x, centre.y}, -radius, -radius)}, centre});
+    }
+  } else if (model_.visual == DiskSpaceVisual::kBlock) {
+    for (std::size_t i = 0; i < model_.blocks.size(); ++i) {
+      std::vector<RECT> spans = BlockSpans(model_.blocks, model_.progress, layout_.view, i);
+      if (spans.empty()) continue;
+      const RECT widest = *std::ranges::max_element(spans, {}, [](const RECT& span) { return Width(span); });
+      targets.push_back({std::move(spans), Center(widest)});
+    }
+  }
+  return targets;
+}
+
+// As a click does: a ball is grabbed and let go, a block is selected when the button comes up.
+void DiskSpacePage::ClickViewTarget(POINT point) {
+  if (!ShowsBalls()) return OnDiskSpacePageClick(point);
+  Press(point);
+  if (GetCapture() == canvas_.Window()) ReleaseCapture();
+  canvas_.Invalidate(layout_.view);
 }
 
 void DiskSpacePage::RunControl(std::size_t index) {

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/diskspace/page_layout.h"
 #include "host/diskspace/page_painter.h"
+#include "host/render/focus_navigation.h"
 #include "host/render/led_meter_animation.h"
 #include "host/settings/settings_store.h"
 #include "host/shell/menu_bar.h"
@@ -66,8 +68,18 @@ class DiskSpacePage final : public IPage, public ICanvasView {
   void ShowItemMenuAt(POINT screen_point);
   void ShowFocusedItemMenu();
   bool PressKey(WPARAM key);
-  void MoveFocus(bool in_list, bool forward);
+  void MoveFocus(DiskSpaceFocusArea area, bool forward);
+  void MoveFocusInView(ArrowKey arrow);
   void RunControl(std::size_t index);
+
+  // A ball or block, for the keyboard.
+  struct ViewTarget {
+    std::vector<RECT> ring;
+    POINT click{};
+  };
+  std::vector<ViewTarget> ViewTargets() const;
+  std::size_t EntryBelow(const RECT& control) const;
+  void ClickViewTarget(POINT point);
 
   const HWND main_window_;
   SettingsStore& settings_;

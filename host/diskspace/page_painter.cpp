@@ -7,6 +7,7 @@
 #include "host/render/disk_shapes.h"
 #include "host/render/gdi.h"
 #include "host/render/glyphs.h"
+#include "host/render/gpu_recording.h"
 #include "host/render/led_meter.h"
 #include "host/render/rect.h"
 #include "host/render/value_format.h"
@@ -83,7 +84,7 @@ class Painter {
       } else {
         DrawDiskSpaceButton(model_.controls[i], layout_.controls[i]);
       }
-      if (HasFocus(false, i)) DrawFocusRing(dc_, layout_.controls[i], context_.dpi);
+      if (HasFocus(DiskSpaceFocusArea::kControls, i)) DrawFocusRing(dc_, layout_.controls[i], context_.dpi);
     }
     Text(model_.countText, layout_.countText, {fonts_.small, colors_.secondary});
     Text(model_.pathText, layout_.pathText, {fonts_.small, colors_.secondary, kPathLine | DT_RIGHT});
@@ -114,6 +115,11 @@ class Painter {
       PaintBlocks();
     } else {
       PaintBalls();
+    }
+    // Dotted, which shows on the view's dark ground in either theme, and on any ball.
+    for (const RECT& ring : scene_.viewFocusRing) {
+      NoteGdiDrawing(dc_, ring);
+      DrawFocusRect(dc_, &ring);
     }
     if (scene_.selection) PaintCallout(*scene_.selection);
   }
@@ -179,13 +185,13 @@ class Painter {
     Text(TranslateText(L"Nothing measured yet."), layout_.nothingMeasured, {fonts_.body, colors_.secondary});
     for (std::size_t i = 0; i < layout_.largest.size(); ++i) {
       DrawLargestItemRow(model_.largest[i], layout_.largest[i]);
-      if (HasFocus(true, i))
+      if (HasFocus(DiskSpaceFocusArea::kLargest, i))
         DrawFocusRing(dc_, Inset(layout_.largest[i], -ScaleForDpi(4, context_.dpi), 0), context_.dpi);
     }
   }
 
-  bool HasFocus(bool in_list, std::size_t index) const {
-    return scene_.focus && scene_.focus->inList == in_list && scene_.focus->index == index;
+  bool HasFocus(DiskSpaceFocusArea area, std::size_t index) const {
+    return scene_.focus && scene_.focus->area == area && scene_.focus->index == index;
   }
 
   void PaintCapacity() const {

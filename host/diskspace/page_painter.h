@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 #include "host/diskspace/page_layout.h"
 #include "host/render/led_meter_animation.h"
@@ -10,9 +11,11 @@
 
 namespace zorv::host {
 
-// Where the keyboard is: on a control of the header, or on one of the largest items.
+// Where the keyboard is: on a control of the header, a ball or block of the view, or one of the largest items.
+enum class DiskSpaceFocusArea { kControls, kView, kLargest };
+
 struct DiskSpaceFocus {
-  bool inList = false;
+  DiskSpaceFocusArea area = DiskSpaceFocusArea::kControls;
   std::size_t index = 0;
 };
 
@@ -23,6 +26,7 @@ struct DiskSpaceScene {
   const std::optional<DiskSpaceSelection>& selection;
   LedMeterAnimation& progressMeter;
   std::optional<DiskSpaceFocus> focus;
+  std::span<const RECT> viewFocusRing;  // around what the focus is on in the view
 };
 
 void PaintDiskSpacePage(const PaintContext& context, const DiskSpaceScene& scene);

@@ -157,4 +157,34 @@ std::optional<core::DeviceKind> DeviceKindAt(const SummaryLayoutRects& layout, P
   return kMeterKinds[(point.x - tile.left) * kSummaryMeterCount / Width(tile)];
 }
 
+std::vector<SummaryFocusTarget> SummaryFocusTargets(const SummaryLayoutRects& layout, std::size_t process_count,
+                                                    std::size_t tile_count) {
+  std::vector<SummaryFocusTarget> targets;
+  const auto add = [&](const RECT& rect, POINT click) {
+    if (!IsEmpty(rect)) targets.push_back({rect, click});
+  };
+  const auto add_if_leads_somewhere = [&](const RECT& rect) {
+    if (DeviceKindAt(layout, Center(rect))) add(rect, Center(rect));
+  };
+  const auto add_graph = [&](const RECT& plot) { add(plot, {plot.right - 1, Center(plot).y}); };
+
+  for (const RECT& meter : layout.meters) add_if_leads_somewhere(meter);
+  const RECT& centre = layout.centreTile;
+  add_if_leads_somewhere({centre.left, centre.top, centre.right, layout.processorPlot.top});
+  add_graph(layout.processorPlot);
+  add_if_leads_somewhere(layout.memoryMeter);
+  add_graph(layout.memoryPlot);
+  if (!IsEmpty(layout.deviceStrip)) {
+    for (std::size_t i = 0; i < tile_count; ++i)
+      add(layout.DeviceTile(i, tile_count), Center(layout.DeviceTile(i, tile_count)));
+  }
+  if (!IsEmpty(layout.processPanel)) {
+    add(layout.ProcessHeader(), Center(layout.ProcessHeader()));
+    for (std::size_t i = 0; i < std::min(process_count, layout.ProcessRowCount()); ++i) {
+      add(layout.ProcessRow(i), Center(layout.ProcessRow(i)));
+    }
+  }
+  return targets;
+}
+
 }  // namespace zorv::host

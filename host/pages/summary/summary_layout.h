@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "core/model/series_key.h"
 #include "host/history/process_attribution.h"
@@ -51,5 +52,17 @@ std::optional<AttributionSort> HitTestSummaryGraphs(const SummaryLayoutRects& la
 std::optional<std::size_t> ProcessRowAt(const SummaryLayoutRects& layout, POINT point);
 // The kind of device that a tile or meter above the device strip stands for.
 std::optional<core::DeviceKind> DeviceKindAt(const SummaryLayoutRects& layout, POINT point);
+
+// Something that a click acts on, for the keyboard: where its focus ring goes and where the click falls.
+struct SummaryFocusTarget {
+  RECT rect{};
+  POINT click{};
+};
+
+// In the order that Tab meets them: the meters and tiles that lead to a device, the graphs at their newest moment,
+// the device strip, and the process panel's header and its `process_count` rows. A graph's click falls at its right
+// edge, the present, whose history is the first that one wants.
+std::vector<SummaryFocusTarget> SummaryFocusTargets(const SummaryLayoutRects& layout, std::size_t process_count,
+                                                    std::size_t tile_count);
 
 }  // namespace zorv::host

@@ -4,11 +4,22 @@
 #include <utility>
 
 #include "host/pages/summary/summary_painter.h"
+#include "host/render/focus_navigation.h"
+#include "host/render/gpu_recording.h"
 #include "host/render/menu.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
 
 namespace zorv::host {
+namespace {
+
+// Just outside the target, where it does not hide what the target shows.
+RECT FocusRing(const RECT& target, int dpi) {
+  const int margin = ScaleForDpi(2, dpi);
+  return Inset(target, -margin, -margin);
+}
+
+}  // namespace
 
 SummaryPage::SummaryPage(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots, PageHost& pages,
                          PageCanvas& canvas, const Animator& animator, const LiveHistory& history, GraphClock& clock,
@@ -36,6 +47,7 @@ SummaryPage::SummaryPage(MessageRouter& messages, SettingsStore& settings, Snaps
 }
 
 void SummaryPage::Leave() {
+  focus_.reset();
   CloseSummaryHistory();
   OnMouseLeave();
   click_begun_ = false;
@@ -54,6 +66,7 @@ void SummaryPage::Paint(const PaintContext& context, const RECT& bounds) {
     return PaintSurface(print, context, bounds);
   }
   PaintSurface(screen_, context, bounds);
+  if (has_focus_ && focus_) PaintFocusRing(context);
   if (!hint_.IsShown()) return;
   if (const std::optional<AttributionSort> graph = HitTestSummaryGraphs(*screen_.layout, hint_.Point())) {
     PaintSummaryHistoryHint(context, SummaryPalette(context.theme), screen_.layout->Plot(*graph), hint_.Point(),
@@ -158,6 +171,7 @@ MessageResult SummaryPage::HandleInput(const Message& message) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      MoveFocusTo(std::nullopt);
       OnButtonDown(message.Point());
       return 0;
     case WM_LBUTTONUP:
@@ -167,7 +181,19 @@ MessageResult SummaryPage::HandleInput(const Message& message) {
       ChangeView([this] { view_.CancelPress(); });
       return 0;
     case WM_CONTEXTMENU:
-      ShowScaleMenu(message.Point());
+      if (const POINT point = message.Point(); point.x == -1 && point.y == -1) {
+        ShowKeyboardMenu();
+      } else {
+        ShowScaleMenu(point);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      return PressKey(message.wParam) ? MessageResult(0) : std::nullopt;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      has_focus_ = message.id == WM_SETFOCUS;
+      if (has_focus_ && !focus_ && GetKeyState(VK_TAB) < 0) focus_ = 0;
+      InvalidateFocusRing();
       return 0;
     default:
       return std::nullopt;
@@ -251,8 +277,6 @@ void SummaryPage::ShowScaleMenu(POINT screen_point) {
   constexpr int kFixedScaleItem = 1;
   RECT plot = CanvasLayout().memoryPlot;
   MapWindowRect(canvas_.Window(), nullptr, &plot);
-  const bool is_from_keyboard = screen_point.x == -1 && screen_point.y == -1;
-  if (is_from_keyboard) screen_point = Center(plot);
   if (!Contains(plot, screen_point)) return;
 
   DismissHint();
@@ -260,6 +284,14 @@ void SummaryPage::ShowScaleMenu(POINT screen_point) {
   menu.Add(kFixedScaleItem, N_(L"Fixed full-capacity scale"), {.checked = fixed_memory_scale_});
   if (menu.Track(canvas_.Window(), screen_point) == kFixedScaleItem) fixed_memory_scale_ = !fixed_memory_scale_;
   pages_.RefreshIfCurrent(*this);
+}
+
+// The menu that a right-click on the focused target would open; without one, the memory graph's.
+void SummaryPage::ShowKeyboardMenu() {
+  const std::vector<SummaryFocusTarget> targets = FocusTargets();
+  POINT point = Center(focus_ && *focus_ < targets.size() ? targets[*focus_].rect : CanvasLayout().memoryPlot);
+  ClientToScreen(canvas_.Window(), &point);
+  ShowScaleMenu(point);
 }
 
 // While the history view is open it answers to these wherever the focus is.
@@ -310,6 +342,53 @@ void SummaryPage::DismissHint() {
   hint_.Dismiss();
   messages_.StopTimer(IDT_SUMMARY_HOVER_FADE);
   InvalidatePlots();
+}
+
+std::vector<SummaryFocusTarget> SummaryPage::FocusTargets() {
+  return SummaryFocusTargets(CanvasLayout(), ListedProcesses().Rows().size(), Model().tiles.size());
+}
+
+// The arrows move the focus ring, and Enter or Space clicks what it surrounds. Left and Right step the history
+// instead while it is pinned, which FilterInput sees first.
+bool SummaryPage::PressKey(WPARAM key) {
+  const std::vector<SummaryFocusTarget> targets = FocusTargets();
+  const bool is_on_target = focus_ && *focus_ < targets.size();
+  if (const std::optional<ArrowKey> arrow = ArrowKeyOf(key)) {
+    if (!is_on_target) {
+      MoveFocusTo(targets.empty() ? std::nullopt : std::optional<std::size_t>(0));
+      return true;
+    }
+    std::vector<RECT> rects(targets.size());
+    std::ranges::transform(targets, rects.begin(), &SummaryFocusTarget::rect);
+    if (const std::optional<std::size_t> next = NeighbourTowards(rects, *focus_, *arrow)) MoveFocusTo(next);
+    return true;
+  }
+  if ((key != VK_RETURN && key != VK_SPACE) || !is_on_target) return false;
+  const POINT click = targets[*focus_].click;
+  OnButtonDown(click);
+  OnButtonUp(click);
+  return true;
+}
+
+void SummaryPage::MoveFocusTo(std::optional<std::size_t> target) {
+  if (target == focus_) return;
+  InvalidateFocusRing();
+  focus_ = target;
+  InvalidateFocusRing();
+}
+
+void SummaryPage::InvalidateFocusRing() {
+  if (!focus_) return;
+  const std::vector<SummaryFocusTarget> targets = FocusTargets();
+  if (*focus_ < targets.size()) canvas_.Invalidate(FocusRing(targets[*focus_].rect, canvas_.Dpi()));
+}
+
+void SummaryPage::PaintFocusRing(const PaintContext& context) {
+  const std::vector<SummaryFocusTarget> targets = FocusTargets();
+  if (*focus_ >= targets.size()) return;
+  const RECT ring = FocusRing(targets[*focus_].rect, context.dpi);
+  NoteGdiDrawing(context.dc, ring);
+  DrawFocusRect(context.dc, &ring);
 }
 
 }  // namespace zorv::host

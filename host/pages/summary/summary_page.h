@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "host/pages/summary/history_hint.h"
 #include "host/pages/summary/history_view.h"
@@ -67,8 +68,15 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
   void OnButtonUp(POINT point);
   bool SetGraphCursor();
   void ShowScaleMenu(POINT screen_point);
+  void ShowKeyboardMenu();
   bool FilterInput(const MSG& message);
   void HandleSummaryClick(POINT point);
+
+  std::vector<SummaryFocusTarget> FocusTargets();
+  bool PressKey(WPARAM key);
+  void MoveFocusTo(std::optional<std::size_t> target);
+  void InvalidateFocusRing();
+  void PaintFocusRing(const PaintContext& context);
 
   void FadeHint();
   void DismissHint();
@@ -92,6 +100,8 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
   bool fixed_memory_scale_ = false;
   bool tracking_mouse_ = false;
   bool click_begun_ = false;  // the button went down off the graphs, and not to close the history view
+  bool has_focus_ = false;
+  std::optional<std::size_t> focus_;  // in FocusTargets, once the keyboard has been used
 };
 
 }  // namespace zorv::host

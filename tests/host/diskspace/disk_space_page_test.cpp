@@ -110,6 +110,44 @@ TEST_F(DiskSpacePageTest, LeftThenEnterStartsAScan) {
   EXPECT_TRUE(shell_.PumpUntil([this] { return !page_.Model().blocks.empty(); }));
 }
 
+TEST_F(DiskSpacePageTest, FromTheHeaderTheKeyboardGoesDownToTheBallsAndBlocksAndSelectsThemAsAClickDoes) {
+  shell_.settings.Change([](AppSettings& settings) { settings.visualFrameRate = 0; });
+  scanner_ = [this](const DiskScanRequest&, const Report& report) {
+    ++stage_;
+    DiskScanUpdate record = RecordOf(L"only", true);
+    record.largestFiles = {{L"large", L"C:\\large", 4}, {L"middle", L"C:\\middle", 2}, {L"small", L"C:\\small", 1}};
+    report(record);
+  };
+  page_.RunDiskSpaceScanInline(L"C:\\windows");
+  ASSERT_GT(page_.Model().blocks.size(), 1u);
+  const auto press = [this](std::initializer_list<WPARAM> keys) {
+    for (const WPARAM key : keys) {
+      MSG message{shell_.canvas.Window(), WM_KEYDOWN, key, 1};
+      IsDialogMessageW(shell_.messages.Window(), &message);
+    }
+  };
+  const auto selected = [this] { return page_.Selection() ? page_.Selection()->label : L""; };
+
+  SetFocus(shell_.canvas.Window());
+  press({VK_RIGHT, VK_DOWN, VK_RETURN});
+  const std::wstring first_ball = selected();
+  EXPECT_FALSE(first_ball.empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+  for (const WPARAM arrow : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) {
+    press({arrow, VK_SPACE});
+    if (selected() != first_ball) break;
+  }
+  EXPECT_NE(selected(), first_ball) << "an arrow leads to another ball";
+
+  shell_.messages.RunCommand(IDM_DISK_BLOCK_VIEW);
+  press({VK_RETURN});  // on the first of what the view shows now
+  EXPECT_EQ(selected(), page_.Model().blocks[0].label);
+  press({VK_RIGHT, VK_RETURN});
+  EXPECT_EQ(selected(), page_.Model().blocks[1].label);
+  press({VK_LEFT, VK_UP, VK_LEFT, VK_RETURN});
+  EXPECT_TRUE(shell_.PumpUntil([this] { return stage_ == 2; })) << "up from the first block to the header, to Start";
+}
+
 TEST_F(DiskSpacePageTest, WithoutMotionTheBallsAreThereAtOnce) {
   shell_.settings.Change([](AppSettings& settings) { settings.visualFrameRate = 0; });
   page_.RunDiskSpaceScanInline(L"C:\\windows");

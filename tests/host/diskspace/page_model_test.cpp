@@ -66,6 +66,13 @@ TEST(DiskSpaceBlocks, FillAsFarAsTheScanHasCome) {
   }
   EXPECT_GT(GetGValue(cells[624].color), GetGValue(cells[400].color) * 3 / 2);
   EXPECT_EQ(cells[625].color, RGB(22, 24, 34));
+
+  for (std::size_t block = 0; block < 2; ++block) {
+    const std::vector<RECT> spans = BlockSpans(blocks, 0.5, view, block);
+    EXPECT_EQ(spans.size(), 3u);
+    for (const RECT& span : spans) EXPECT_EQ(BlockAtPoint(blocks, 0.5, view, Center(span)), &blocks[block]);
+  }
+  EXPECT_TRUE(BlockSpans(blocks, 0.5, view, 1).back() == cells[624].rect) << "the front's one cell";
 }
 
 TEST(DiskSpaceLayout, KeepsEveryControlAndRowInsideASmallPageAtAnyScale) {

@@ -142,6 +142,42 @@ TEST_F(SummaryPageTest, ClicksElsewhereLeadToWhatWasClicked) {
   EXPECT_EQ(pages.CurrentPage(), PageIndex::kProcesses);
 }
 
+TEST_F(SummaryPageTest, TheKeyboardClicksWhatItsFocusRingSurrounds) {
+  SetFocus(canvas.Window());
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(std::exchange(neighbours.openedKind, std::nullopt), DeviceKind::kCpu) << "the processor meter";
+  for (int i = 0; i < 2; ++i) PressKey(VK_RIGHT);
+  PressKey(VK_SPACE);
+  EXPECT_EQ(std::exchange(neighbours.openedKind, std::nullopt), DeviceKind::kGpu) << "past the temperature's meter";
+
+  PressKey(VK_RIGHT);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(std::exchange(neighbours.openedKind, std::nullopt), DeviceKind::kCpu) << "the processor tile's banner";
+
+  PressKey(VK_DOWN);
+  const HistorySelection& selection = page.Selection();
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(selection.open && !selection.pinned && selection.graph == AttributionSort::kCpu);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(selection.pinned);
+  const std::int64_t newest = history.Graphs().LastGraphTime();
+  EXPECT_EQ(selection.mark->entryTime, newest) << "a graph's click falls on the present";
+  PressKey(VK_LEFT);
+  EXPECT_EQ(selection.mark->time, newest - snapshots.SamplingIntervalNs()) << "the pinned history takes the arrow";
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(selection.open);
+
+  PressKey(VK_RIGHT);
+  PressKey(VK_RETURN);
+  const AttributionRows& rows = page.ListedProcesses().Rows();
+  const auto row = std::ranges::find(rows, neighbours.revealed, &ProcessAttributionRow::key);
+  ASSERT_LT(row + 1, rows.end());
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(neighbours.revealed, (row + 1)->key);
+}
+
 TEST_F(SummaryPageTest, PaintsAFrameAnywhereWithoutDisturbingTheScreen) {
   const std::size_t rows = page.ListedProcesses().Rows().size();
   for (const RECT& bounds : {RECT{0, 1, 0, 1}, RECT{5, 5, 40, 30}, RECT{100, 50, 1500, 1300}}) {
