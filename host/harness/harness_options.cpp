@@ -90,10 +90,10 @@ bool SetGpuGraph(Options& options, Value value) {
   return Choose<&Options::gpuGraph, kGpuGraphs>(options, value);
 }
 
-// Whether there is such a skin shows only once the skins are loaded.
 bool SetPopoutSkin(Options& options, Value value) {
   options.popoutRequested = true;
   options.popoutSkin = WideToUtf8(value);
+  options.popoutSkinAfterErrors = true;
   return true;
 }
 
@@ -184,11 +184,19 @@ HarnessOptions ParseHarnessArguments(std::span<const std::wstring> arguments) {
     // A capture replaces a file, which a stray argument must not be enough for.
     if (option->name == kCapture && !explicit_smoke) {
       options.error = {L"--capture requires an explicit --smoke token"};
+      options.popoutSkinAfterErrors = false;
     } else if (!option->apply(options, argument.substr(option->name.size()))) {
       options.error = {option->error, argument, option->choices ? option->choices() : L""};
+      options.popoutSkinAfterErrors = false;
     }
   }
   return options;
+}
+
+void NotePopoutSkinMissing(HarnessOptions& options) {
+  if (options.error && !options.popoutSkinAfterErrors) return;
+  options.error = {N_(L"%1 (skin was not found in the shared Skins folders)"),
+                   L"--popout-skin=" + Utf8ToWide(options.popoutSkin.value_or(""))};
 }
 
 }  // namespace zorv::host

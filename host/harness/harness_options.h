@@ -47,6 +47,7 @@ struct HarnessOptions {
   int popoutWidth = 320;  // DIPs
   int popoutHeight = 370;
   std::optional<std::string> popoutSkin;
+  bool popoutSkinAfterErrors = false;  // no invalid value followed the last "--popout-skin="
 
   std::optional<RecordOption> recordTarget;
   int recordSeconds = 5;
@@ -65,5 +66,9 @@ struct HarnessOptions {
 
 // `arguments` are those after the program's name. Passes over what it does not know.
 HarnessOptions ParseHarnessArguments(std::span<const std::wstring> arguments);
+
+// Whether the skin exists shows only once the skins are loaded. Its error replaces those of the arguments before it,
+// as theirs would have replaced it.
+void NotePopoutSkinMissing(HarnessOptions& options);
 
 }  // namespace zorv::host

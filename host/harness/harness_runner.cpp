@@ -74,10 +74,7 @@ bool HarnessRunner::ApplyOptions() {
   if (options_.popoutRequested || options_.scanPath) subject_.settings.TreatChangesAsOverrides();
 
   const auto& skin = options_.popoutSkin;
-  if (skin && !(hooks.popoutSkinExists && hooks.popoutSkinExists(*skin))) {
-    options_.error = {N_(L"%1 (skin was not found in the shared Skins folders)"),
-                      L"--popout-skin=" + Utf8ToWide(*skin)};
-  }
+  if (skin && !(hooks.popoutSkinExists && hooks.popoutSkinExists(*skin))) NotePopoutSkinMissing(options_);
   if (options_.simulatedGpuCount > 1 || options_.simulatedProviderHealth != HealthOption::kOff) {
     if (!hooks.simulateDevices) return false;
     hooks.simulateDevices(options_.simulatedGpuCount, options_.simulatedProviderHealth);

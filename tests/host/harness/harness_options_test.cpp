@@ -45,5 +45,19 @@ TEST(HarnessOptions, AnInvalidValueIsNamedWithTheValidOnes) {
   }
 }
 
+TEST(HarnessOptions, AMissingPopoutSkinIsReportedInTheOrderOfTheArguments) {
+  const std::wstring skin_error = L"--popout-skin=Nope (skin was not found in the shared Skins folders)";
+  const std::pair<std::vector<std::wstring>, std::wstring> cases[] = {
+      {{L"--popout-skin=Nope"}, skin_error},
+      {{L"--page=nowhere", L"--popout-skin=Nope"}, skin_error},
+      {{L"--popout-skin=Nope", L"--page=nowhere"}, L"--page=nowhere (valid pages: "},
+  };
+  for (const auto& [arguments, shown] : cases) {
+    HarnessOptions options = Parse(arguments);
+    NotePopoutSkinMissing(options);
+    EXPECT_TRUE(options.error.value().Text().starts_with(shown)) << options.error->Text();
+  }
+}
+
 }  // namespace
 }  // namespace zorv::host
