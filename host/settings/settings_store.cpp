@@ -1,52 +1,16 @@
 #include "host/settings/settings_store.h"
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <utility>
-#include <vector>
-
-#include <windows.h>
 
 #include "host/settings/settings_json.h"
 #include "platform/atomic_files.h"
+#include "platform/corrupt_files.h"
 #include "platform/guarded_files.h"
 
 namespace zorv::host {
 namespace {
 
 constexpr std::uint64_t kMaxFileBytes = 1'048'576;
-constexpr std::size_t kBackupsKept = 5;
-constexpr std::size_t kMaxFolderEntries = 256;
-constexpr wchar_t kBackupInfix[] = L".corrupt.";
-
-// The oldest possible when it cannot be read.
-std::uint64_t LastWriteTime(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
-}
-
-void PruneCorruptSettingsBackups(const std::filesystem::path& settings_path) {
-  const auto files = platform::ListFilesInFolder(settings_path.parent_path(), kMaxFolderEntries);
-  if (!files) return;
-  const std::wstring prefix = settings_path.filename().native() + kBackupInfix;
-  std::vector<std::pair<std::uint64_t, std::wstring>> backups;
-  for (const std::wstring& file : *files) {
-    if (std::filesystem::path(file).filename().native().starts_with(prefix)) {
-      backups.emplace_back(LastWriteTime(file), file);
-    }
-  }
-  std::ranges::sort(backups, std::greater{});
-  for (std::size_t i = kBackupsKept; i < backups.size(); ++i) platform::DeleteRegularFile(backups[i].second);
-}
-
-void MoveAside(const std::wstring& path) {
-  using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
-  const auto now = std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch());
-  platform::RenameFileInFolder(path, path + kBackupInfix + std::to_wstring(now.count()));
-  PruneCorruptSettingsBackups(path);
-}
 
 // True when there was something to rename.
 bool RenameOldKeys(AppSettings& settings) {
@@ -72,18 +36,24 @@ SettingsStore::SettingsStore(std::wstring path) : path_(std::move(path)) {
 
 void SettingsStore::LoadSettings() {
   if (path_.empty()) return;
+  using enum platform::ReadFileStatus;
   const platform::ReadFileResult file = platform::ReadWholeFile(path_, kMaxFileBytes);
-  if (file.status != platform::ReadFileStatus::kOk) return;
+  // A file that is there but could not be used is never replaced by the defaults: it is kept aside, or if that
+  // fails left alone for this run. An unsafe one is refused by the writer anyway.
+  if (file.status == kTooLarge || file.status == kReadError) {
+    saves_ = file.status == kTooLarge && platform::MoveCorruptFileAside(path_);
+  }
+  if (file.status != kOk) return;
 
   SettingsReadResult read = ReadSettings(file.bytes);
   stored_ = std::move(read.settings);
-  if (read.status == SettingsReadStatus::kCorrupt) MoveAside(path_);
+  if (read.status == SettingsReadStatus::kCorrupt) saves_ = platform::MoveCorruptFileAside(path_);
   if (RenameOldKeys(stored_) || read.status == SettingsReadStatus::kRewrite) SaveSettings();
 }
 
 // A failure is not worth interrupting the user for: the next save tries again.
 void SettingsStore::SaveSettings() const {
-  if (!path_.empty()) platform::WriteFileAtomically(path_, WriteSettings(stored_));
+  if (!path_.empty() && saves_) platform::WriteFileAtomically(path_, WriteSettings(stored_));
 }
 
 void SettingsStore::Change(const Edit& edit) {

@@ -53,6 +53,7 @@ class SettingsStore {
   AppSettings in_force_;
   AppSettings announced_;  // as the observers last saw them
   bool announcing_ = false;
+  bool saves_ = true;  // false while a file that could not be used is still in the way
   bool stores_changes_ = true;
   std::deque<Observer> observers_;  // adding one must not move one that is running
 };

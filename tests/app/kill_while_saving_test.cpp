@@ -87,7 +87,7 @@ TEST_F(KillWhileSaving, LeavesTheBenchmarkHistoryWhole) {
       }
       Sleep(RandomPause(150));
     }
-    const BenchmarkHistoryDocument saved = ReadBenchmarkHistory(ReadBytes(file));
+    const BenchmarkHistoryDocument saved = ReadBenchmarkHistory(ReadBytes(file)).value_or(BenchmarkHistoryDocument{});
     ASSERT_LE(saved[0].size(), expected) << "after kill " << kill;
     ASSERT_FALSE(saved[0].empty()) << "the file was damaged, or every run deleted, by kill " << kill;
     // The oldest runs are left, each as it was planted.

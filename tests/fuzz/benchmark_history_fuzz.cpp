@@ -1,4 +1,4 @@
-// Any bytes give a history, which survives being written and read again.
+// Any bytes that are a history survive being written and read again.
 #include <cstdint>
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zorv::host;
-  const BenchmarkHistoryDocument document = ReadBenchmarkHistory({reinterpret_cast<const char*>(data), size});
-  if (ReadBenchmarkHistory(WriteBenchmarkHistory(document)) != document) std::abort();
+  const auto document = ReadBenchmarkHistory({reinterpret_cast<const char*>(data), size});
+  if (document && ReadBenchmarkHistory(WriteBenchmarkHistory(*document)) != document) std::abort();
   return 0;
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "host/benchmarks/history/history_file.h"
 #include "host/render/text.h"
 #include "platform/atomic_files.h"
+#include "platform/corrupt_files.h"
 #include "platform/guarded_files.h"
 
 namespace zorv::host {
@@ -64,18 +66,22 @@ std::vector<BenchmarkRun>& BenchmarkHistory::RunsOf(BenchmarkKind kind) {
 }
 
 void BenchmarkHistory::LoadBenchmarkHistory() {
+  using enum platform::ReadFileStatus;
   if (path_.empty()) return;
   const platform::ReadFileResult file = platform::ReadWholeFile(path_, kLargestBenchmarkHistory);
-  if (file.status != platform::ReadFileStatus::kOk) {
-    // The runs in a file that could not be read are still there, and saving would replace them.
-    if (file.status != platform::ReadFileStatus::kNotFound) path_.clear();
+  if (file.status == kNotFound || (file.status == kOk && file.bytes.empty())) return;
+  const std::optional<BenchmarkHistoryDocument> document =
+      file.status == kOk ? ReadBenchmarkHistory(file.bytes) : std::nullopt;
+  if (!document) {
+    // The runs in a file that could not be read are still there, and saving would replace them. One that cannot be
+    // understood is kept aside; one that cannot be read just now is left alone for this run.
+    if (file.status == kReadError || file.status == kUnsafe || !platform::MoveCorruptFileAside(path_)) path_.clear();
     return;
   }
-  const BenchmarkHistoryDocument document = ReadBenchmarkHistory(file.bytes);
-  for (std::size_t kind = 0; kind < document.size(); ++kind) {
-    next_id_ += document[kind].size();
+  for (std::size_t kind = 0; kind < document->size(); ++kind) {
+    next_id_ += (*document)[kind].size();
     std::uint64_t id = next_id_;
-    for (const BenchmarkHistoryRecord& record : document[kind]) {
+    for (const BenchmarkHistoryRecord& record : (*document)[kind]) {
       runs_[kind].push_back({--id, record.recordedAt, record.left, record.right, CutNote(Utf8ToWide(record.note))});
     }
   }

@@ -53,11 +53,11 @@ void WriteShortest(core::JsonWriter& writer, double number) {
 
 }  // namespace
 
-BenchmarkHistoryDocument ReadBenchmarkHistory(std::string_view text) {
-  BenchmarkHistoryDocument document;
-  if (text.size() > kLargestBenchmarkHistory) return document;
+std::optional<BenchmarkHistoryDocument> ReadBenchmarkHistory(std::string_view text) {
+  if (text.size() > kLargestBenchmarkHistory) return std::nullopt;
   const core::JsonParseResult parsed = core::ParseJson(text);
-  if (!parsed.value) return document;
+  if (!parsed.value || !parsed.value->AsObject()) return std::nullopt;
+  BenchmarkHistoryDocument document;
   for (std::size_t i = 0; i < document.size(); ++i) document[i] = ReadCategory((*parsed.value)[kCategories[i]]);
   return document;
 }

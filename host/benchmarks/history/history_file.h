@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,8 @@ struct BenchmarkHistoryRecord {
 // By BenchmarkKind, each newest first.
 using BenchmarkHistoryDocument = std::array<std::vector<BenchmarkHistoryRecord>, 4>;
 
-// Never fails: what cannot be used is left out.
-BenchmarkHistoryDocument ReadBenchmarkHistory(std::string_view text);
+// Nothing when the text is too long or no JSON object. Within one, what cannot be used is left out.
+std::optional<BenchmarkHistoryDocument> ReadBenchmarkHistory(std::string_view text);
 // The results must be finite.
 std::string WriteBenchmarkHistory(const BenchmarkHistoryDocument& document);
 

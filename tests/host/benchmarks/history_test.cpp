@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "host/benchmarks/history/history_file.h"
 #include "host/benchmarks/history/history_rows.h"
@@ -47,7 +50,7 @@ TEST_F(BenchmarkHistoryTest, CutsANoteBetweenCharacters) {
   tests::WriteBytes(file_,
                     R"({"CPU":[{"recordedAt":1,"left":1,"right":1,"note":")" + start + R"(\ud83d\ude00 more"}]})");
   BenchmarkHistory(file_).AppendBenchmarkRun(BenchmarkKind::kDisk, 1, 1, 2);
-  EXPECT_EQ(ReadBenchmarkHistory(tests::ReadBytes(file_))[0].at(0).note, start);
+  EXPECT_EQ(ReadBenchmarkHistory(tests::ReadBytes(file_)).value()[0].at(0).note, start);
 }
 
 TEST_F(BenchmarkHistoryTest, NeverReplacesAFileThatItCouldNotRead) {
@@ -61,6 +64,25 @@ TEST_F(BenchmarkHistoryTest, NeverReplacesAFileThatItCouldNotRead) {
   history.AppendBenchmarkRun(kCpu, 4, 5, 6);
   EXPECT_EQ(history.Runs(kCpu).size(), 1U);
   EXPECT_EQ(tests::ReadBytes(file_), before);
+}
+
+TEST_F(BenchmarkHistoryTest, KeepsADamagedFileAsideRatherThanSaveOverIt) {
+  for (const std::string& damaged : {std::string(R"({"CPU":[{"recordedAt":1,"left":1,"right":1}])"), std::string("[]"),
+                                     std::string(kLargestBenchmarkHistory + 1, ' ')}) {
+    tests::WriteBytes(file_, damaged);
+    BenchmarkHistory history(file_);
+    ASSERT_TRUE(history.Runs(kCpu).empty());
+    history.AppendBenchmarkRun(kCpu, 4, 5, 6);
+    EXPECT_EQ(ReadBenchmarkHistory(tests::ReadBytes(file_)).value()[0].size(), 1U);
+    std::vector<std::string> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      if (entry.path().filename().string().starts_with("benchmark-history.json.corrupt.")) {
+        backups.push_back(tests::ReadBytes(entry.path()));
+        std::filesystem::remove(entry.path());
+      }
+    }
+    EXPECT_EQ(backups, std::vector<std::string>{damaged});
+  }
 }
 
 TEST(BenchmarkHistoryRows, SortByNotesAndCopyAsCsv) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/settings/settings_json.h"
+#include "platform/owned.h"
 #include "tests/support/temporary_folder.h"
 
 namespace zorv::host {
@@ -71,11 +72,23 @@ TEST_F(SettingsStoreTest, ACorruptFileJoinsTheFiveNewestBackups) {
   EXPECT_EQ(ContentsOfOtherFiles(), (std::set<std::string>{"{broken", "1", "2", "3", "4", "not ours"}));
 }
 
-TEST_F(SettingsStoreTest, AnOversizedFileIsIgnoredWithoutABackup) {
-  WriteBytes(file_, R"({"schemaVersion":12,"theme":"dark"})" + std::string(1 << 20, ' '));
-  EXPECT_EQ(SettingsStore(file_).Get(), AppSettings{});
-  EXPECT_TRUE(fs::exists(file_));
-  EXPECT_TRUE(ContentsOfOtherFiles().empty());
+TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNeverSavedOver) {
+  const std::string oversized = R"({"schemaVersion":12,"theme":"dark"})" + std::string(1 << 20, ' ');
+  WriteBytes(file_, oversized);
+  SettingsStore(file_).SetFlag(ui::kSidebarVisible, false);
+  EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{oversized});
+  EXPECT_FALSE(Saved().ReadUiFlag(ui::kSidebarVisible));
+
+  // One that cannot even be read now is left where it is.
+  const std::string locked = R"({"schemaVersion":12,"theme":"dark"})";
+  WriteBytes(file_, locked);
+  platform::OwnedHandle lock(CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  SettingsStore store(file_);
+  lock.Reset();
+  store.SetFlag(ui::kSidebarVisible, true);
+  EXPECT_EQ(store.Get().theme, ThemeSetting::kSystem);
+  EXPECT_EQ(ReadBytes(file_), locked);
+  EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{oversized});
 }
 
 TEST_F(SettingsStoreTest, OldFormsAreRewrittenOnLoading) {
