@@ -84,6 +84,14 @@ TEST_F(ProcessTrackerTest, RatesNeedTwoReadableSamplesOfTheSameProcess) {
   EXPECT_EQ(step().cpuPercent.status, ReadingStatus::kPending);
 }
 
+TEST_F(ProcessTrackerTest, TransferRatesGoOnlyToTheProcessThatHoldsItsIdNow) {
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto rows = Good({Entry({8, 10}), Entry({8, 20})})->processes;
+    EXPECT_EQ(rows.at(0).diskReadRate.status, ReadingStatus::kPending) << pass;
+    EXPECT_EQ(rows.at(1).diskReadRate.status, pass == 0 ? ReadingStatus::kPending : ReadingStatus::kZero) << pass;
+  }
+}
+
 TEST_F(ProcessTrackerTest, TheLastGoodRowsStandInAsStaleForUnderTenSeconds) {
   ProcessInventoryEntry entry = Entry({8, 10});
   entry.snapshot.workingSet = core::MakeMetricReadingFromUnsigned(4096, {});
