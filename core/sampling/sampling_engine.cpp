@@ -70,8 +70,10 @@ void SamplingEngine::Run(const std::stop_token& stop) {
   std::int64_t deadline_ns = SteadyNowNs();
   while (const std::optional<Pass> pass = AwaitPass(stop, deadline_ns)) {
     Outcome outcome = TakeSample(pass->request);
+    // A late pass is reported before what became of its snapshot.
     deadline_ns = NextDeadline(*pass);
-    Deliver(*pass, std::move(outcome));
+    const bool health_changed = Account(outcome);
+    Deliver(*pass, std::move(outcome.snapshot), health_changed);
   }
 }
 
@@ -128,20 +130,18 @@ SamplingEngine::Outcome SamplingEngine::Vet(const std::shared_ptr<SystemSnapshot
   AppendSamplingEngineStatus(*snapshot, health_, repairs);
 
   if (!IsSnapshotCoherent(*snapshot)) {
-    RecordSnapshotDrop(health_, DropReason::kIncoherentSnapshot, "snapshot failed the coherence check");
-    return {.healthChanged = true};
+    return {.drop = DropReason::kIncoherentSnapshot,
+            .dropReasonText = "snapshot failed the coherence check",
+            .repaired = repaired};
   }
-  health_.consecutiveDrops = 0;
-  health_.lastDropReason = DropReason::kNone;
   exited_.TrackExitedProcesses(snapshot);
-  return {.snapshot = snapshot, .healthChanged = repaired};
+  return {.snapshot = snapshot, .repaired = repaired};
 }
 
 SamplingEngine::Outcome SamplingEngine::DropUncollected(const SampleRequest& request, const char* reason_text) {
   // A pass that was told to stop has not failed.
   if (request.stopToken.stop_requested()) return {};
-  RecordSnapshotDrop(health_, DropReason::kCollectFailure, reason_text);
-  return {.healthChanged = true};
+  return {.drop = DropReason::kCollectFailure, .dropReasonText = reason_text};
 }
 
 std::int64_t SamplingEngine::NextDeadline(const Pass& pass) {
@@ -150,15 +150,28 @@ std::int64_t SamplingEngine::NextDeadline(const Pass& pass) {
   return NextCadenceTick(pass.startNs, end_ns, pass.request.intervalNs);
 }
 
-void SamplingEngine::Deliver(const Pass& pass, Outcome outcome) {
+// Whether the health callback has news.
+bool SamplingEngine::Account(const Outcome& outcome) {
+  if (outcome.drop != DropReason::kNone) {
+    RecordSnapshotDrop(health_, outcome.drop, outcome.dropReasonText);
+    return true;
+  }
+  if (outcome.snapshot) {
+    health_.consecutiveDrops = 0;
+    health_.lastDropReason = DropReason::kNone;
+  }
+  return outcome.repaired;
+}
+
+void SamplingEngine::Deliver(const Pass& pass, SharedSnapshot snapshot, bool health_changed) {
   const std::stop_token& stop = pass.request.stopToken;
   const std::scoped_lock publication(publication_mutex_);
-  if (outcome.healthChanged && on_health_ && !stop.stop_requested()) on_health_(health_);
+  if (health_changed && on_health_ && !stop.stop_requested()) on_health_(health_);
 
   std::unique_lock lock(mutex_);
   const bool same_cadence = cadence_generation_ == pass.cadenceGeneration;
   lock.unlock();
-  if (outcome.snapshot && same_cadence && !stop.stop_requested()) publish_(std::move(outcome.snapshot));
+  if (snapshot && same_cadence && !stop.stop_requested()) publish_(std::move(snapshot));
 }
 
 }  // namespace zorv::core

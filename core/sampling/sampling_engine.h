@@ -54,8 +54,10 @@ class SamplingEngine {
   };
 
   struct Outcome {
-    SharedSnapshot snapshot;  // null when there is nothing to publish
-    bool healthChanged = false;
+    std::shared_ptr<SystemSnapshot> snapshot;  // coherent; null when there is nothing to publish
+    DropReason drop = DropReason::kNone;
+    const char* dropReasonText = "";
+    bool repaired = false;
   };
 
   void Run(const std::stop_token& stop);
@@ -63,9 +65,10 @@ class SamplingEngine {
   Pass BeginPass(const std::stop_token& stop);
   Outcome TakeSample(const SampleRequest& request);
   Outcome Vet(const std::shared_ptr<SystemSnapshot>& snapshot);
-  Outcome DropUncollected(const SampleRequest& request, const char* reason_text);
+  static Outcome DropUncollected(const SampleRequest& request, const char* reason_text);
   std::int64_t NextDeadline(const Pass& pass);
-  void Deliver(const Pass& pass, Outcome outcome);
+  bool Account(const Outcome& outcome);
+  void Deliver(const Pass& pass, SharedSnapshot snapshot, bool health_changed);
 
   ISnapshotSource& source_;
   const PublishCallback publish_;

@@ -13,7 +13,11 @@ namespace {
 constexpr std::uint32_t kStartFailedExitCode = 1;
 constexpr std::uint32_t kShutdownOverdueExitCode = 124;
 
-void EndProcess(std::uint32_t exit_code) { TerminateProcess(GetCurrentProcess(), exit_code); }
+// At once, without running what a stuck component might wait on. Should that fail, the ordinary exit still ends it.
+void EndProcess(std::uint32_t exit_code) {
+  TerminateProcess(GetCurrentProcess(), exit_code);
+  ExitProcess(exit_code);
+}
 
 // A terminate handler rather than a catch, because unwinding would destroy components whose windows still live.
 [[noreturn]] void ReportStartFailure() {

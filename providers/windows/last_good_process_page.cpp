@@ -13,13 +13,30 @@ constexpr std::int64_t kMaximumAgeNs = 10 * core::kNsPerSecond;
 constexpr std::size_t kMaximumRows = 131'072;
 constexpr std::size_t kMaximumBytes = 64 << 20;
 
+template <typename... Readings>
+std::size_t SourceIdBytes(const Readings&... readings) {
+  return (readings.provenance.source.View().size() + ...);
+}
+
+// What a row costs, by the page's own estimate: the record, its texts and the names of its readings' sources.
+std::size_t EstimatedBytes(const ProcessSnapshot& row) {
+  return sizeof(row) + row.name.size() + row.imagePath.size() + row.userName.size() + row.groupKey.size() +
+         row.groupName.size() +
+         SourceIdBytes(row.cpuPercent, row.cpuTime, row.userTime, row.kernelTime, row.workingSet, row.peakWorkingSet,
+                       row.privateBytes, row.commitBytes, row.pageFaults, row.handleCount, row.readOperations,
+                       row.writeOperations, row.otherOperations, row.readBytes, row.writeBytes, row.otherBytes,
+                       row.diskReadRate, row.diskWriteRate, row.network, row.gpuPercent, row.npuPercent, row.priority,
+                       row.basePriority);
+}
+
 bool FitsBudget(std::span<const ProcessSnapshot> processes) {
+  if (processes.size() > kMaximumRows) return false;
   std::size_t bytes = 0;
   for (const ProcessSnapshot& row : processes) {
-    bytes += sizeof(row) + row.name.size() + row.imagePath.size() + row.userName.size() + row.groupKey.size() +
-             row.groupName.size();
+    bytes += EstimatedBytes(row);
+    if (bytes > kMaximumBytes) return false;
   }
-  return processes.size() <= kMaximumRows && bytes <= kMaximumBytes;
+  return true;
 }
 
 void MarkStale(core::ReadingStatus& status, bool has_value) {

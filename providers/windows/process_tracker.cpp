@@ -75,7 +75,8 @@ bool ProcessTracker::AppendRows(core::SystemSnapshot& snapshot, std::span<Proces
     entry.snapshot.parentKey = FindParent(entry.snapshot, pids);
     DeriveRates(entry, snapshot.logicalProcessorCount, provenance);
     live.push_back(key);
-    if (entry.ioCountersRead) with_io_counters.push_back(key);
+    // Of two processes with one id, only the one that holds the id now keeps a baseline of its transfers.
+    if (entry.ioCountersRead && pids.at(key.pid) == key) with_io_counters.push_back(key);
     snapshot.processes.push_back(std::move(entry.snapshot));
   }
   core::PruneProcessRateState(rates_, live);

@@ -157,11 +157,16 @@ TEST_F(SamplingEngineTest, AStalledPassCountsAsAnOverrunAndSkipsTheTicksItMissed
   EXPECT_EQ(NextCadenceTick(100, 1400, 500), 1600);
   EXPECT_EQ(NextCadenceTick(100, 600, 500), 600);
 
+  testing::internal::CaptureStderr();
   Start(UpdateSpeed::kHigh);
   requests_.Take();
   std::this_thread::sleep_for(300ms);
   replies_.Put(Reply::kNothing);
   EXPECT_EQ(health_.Take().cadenceOverruns, 1u);
+  // The lateness of a pass is told before what became of it.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zorv: sampling cadence overrun (collection exceeded cadence budget); 1 so far\n"
+            "zorv: snapshot dropped (provider returned no snapshot); 1 so far\n");
   EXPECT_GE(requests_.Take().elapsedNs, 2 * CadenceInterval(UpdateSpeed::kHigh));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/model/clock.h"
 
 namespace zorv::providers {
@@ -82,6 +84,14 @@ TEST_F(ProcessTrackerTest, RatesNeedTwoReadableSamplesOfTheSameProcess) {
   EXPECT_EQ(step().cpuPercent.status, ReadingStatus::kPending);
 }
 
+TEST_F(ProcessTrackerTest, TransferRatesGoOnlyToTheProcessThatHoldsItsIdNow) {
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto rows = Good({Entry({8, 10}), Entry({8, 20})})->processes;
+    EXPECT_EQ(rows.at(0).diskReadRate.status, ReadingStatus::kPending) << pass;
+    EXPECT_EQ(rows.at(1).diskReadRate.status, pass == 0 ? ReadingStatus::kPending : ReadingStatus::kZero) << pass;
+  }
+}
+
 TEST_F(ProcessTrackerTest, TheLastGoodRowsStandInAsStaleForUnderTenSeconds) {
   ProcessInventoryEntry entry = Entry({8, 10});
   entry.snapshot.workingSet = core::MakeMetricReadingFromUnsigned(4096, {});
@@ -120,6 +130,22 @@ TEST_F(ProcessTrackerTest, AnOversizedPageLeavesTheOlderOneInPlace) {
   Good({huge});
   EXPECT_EQ(Status().diagnostic, "read; current page exceeded the bounded process-cache budget and was not retained");
   EXPECT_EQ(Failed()->processes.at(0).key.pid, 8u);
+}
+
+TEST_F(ProcessTrackerTest, ThePageBudgetCountsTheNamesOfTheReadingsSources) {
+  constexpr std::size_t kBudget = 64 << 20;
+  for (const auto& [over, retained] : {std::pair(0u, true), {1u, false}}) {
+    tracker_.Reset();
+    Good({Entry({8, 10})});
+    ProcessInventoryEntry large = Entry({12, 10});
+    large.snapshot.gpuPercent = core::MakeReading(5.0, {.source = "windows.gpu.process"});
+    // The processor share and both disk rates, still pending, come from the process reader.
+    const std::size_t fixed = sizeof(core::ProcessSnapshot) + large.snapshot.name.size() +
+                              3 * std::strlen("windows.process") + std::strlen("windows.gpu.process");
+    large.snapshot.userName.resize(kBudget - fixed + over, 'x');
+    Good({large});
+    EXPECT_EQ(Failed()->processes.at(0).key.pid, retained ? 12u : 8u) << over;
+  }
 }
 
 TEST_F(ProcessTrackerTest, AFailedWindowScanDegradesOnlyTheGrouping) {
