@@ -64,10 +64,11 @@ class SpeedTestPhase {
   }
 
  private:
-  // On a line too slow for every stream to finish a request, what was written is all there is to go by.
+  // What was written only filled buffers on this machine until the server answers for it: an upload that no answer
+  // confirms has measured nothing.
   double Result() const {
-    const double written = rate_.Result();
-    return std::min(written, ConfirmedUploadRate(confirmed_).value_or(written));
+    const double transferred = rate_.Result();
+    return direction_.upload ? std::min(transferred, ConfirmedUploadRate(confirmed_).value_or(0)) : transferred;
   }
 
   void RunStreams(const std::stop_token& stop) {
