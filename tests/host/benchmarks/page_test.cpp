@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "host/benchmarks/page/benchmarks_page.h"
 #include "host/render/rect.h"
@@ -95,6 +98,17 @@ TEST_F(BenchmarksPageTest, ACancelledRunCountsForNothingEvenIfItReportsSuccess) 
   ClickStart();
   EXPECT_EQ(State().status, L"Cancelled");
   EXPECT_EQ(page_.Runner().Activity(), BenchmarkActivity::kIdle);
+}
+
+TEST_F(BenchmarksPageTest, ClosingTheWindowStopsARunBeforeThePageGoes) {
+  const auto stopped = std::make_shared<std::atomic<bool>>(false);
+  body_ = [stopped](const auto&, const auto&, const std::stop_token& stop) {
+    while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    *stopped = true;
+  };
+  ClickStart();
+  shell_.Close();
+  EXPECT_TRUE(tests::TestShell::PumpUntil([&] { return stopped->load(); }));
 }
 
 TEST_F(BenchmarksPageTest, ARunEndsEvenWhenItsMessagesAreLostAndThenNothingTicks) {
