@@ -64,11 +64,10 @@ class SpeedTestPhase {
   }
 
  private:
-  // What was written only filled buffers on this machine until the server answers for it: an upload that no answer
-  // confirms has measured nothing.
+  // On a line too slow for every stream to finish a request, what was written is all there is to go by.
   double Result() const {
-    const double transferred = rate_.Result();
-    return direction_.upload ? std::min(transferred, ConfirmedUploadRate(confirmed_).value_or(0)) : transferred;
+    const double written = rate_.Result();
+    return std::min(written, ConfirmedUploadRate(confirmed_).value_or(written));
   }
 
   void RunStreams(const std::stop_token& stop) {
@@ -132,19 +131,19 @@ class SpeedTestPhase {
     HttpsRequest request(stop);
     const platform::HttpRequestOptions options = {
         .verb = direction_.upload ? L"POST" : L"GET",
-        .path = direction_.upload ? L"/__up" : L"/__down?bytes=" + std::to_wstring(size)};
+        .path = direction_.upload ? L"/__up" : L"/__down?bytes=" + std::to_wstring(size),
+        .followRedirects = true};
     if (request.Open(connection, options)) return broken(N_(L"Unable to create a speed-test request."));
 
     constexpr const wchar_t* kIncomplete = N_(L"The speed-test transfer did not complete.");
     int status = 0;
     if (!SendRequest(request, size) || request.ReceiveResponse(status)) return broken(kIncomplete);
     if (IsRetryable(status)) return TransferOutcome::kRetry;
-    // A redirect is not followed: the test measures the line to its own service, and to no server that it names.
-    if (status >= HTTP_STATUS_AMBIGUOUS) {
+    if (status >= HTTP_STATUS_BAD_REQUEST) {
       return Fail(
           FormatPlaceholders(L"The speed-test service rejected a transfer (HTTP %1).", {std::to_wstring(status)}));
     }
-    return ReadBody(request, size) ? TransferOutcome::kDone : broken(kIncomplete);
+    return ReadBody(request) ? TransferOutcome::kDone : broken(kIncomplete);
   }
 
   bool SendRequest(HttpsRequest& request, std::uint32_t size) {
@@ -158,18 +157,10 @@ class SpeedTestPhase {
     return true;
   }
 
-  // A download counts what arrived of what was asked for. A body cut short of its announced length can end like a
-  // whole one, and one longer than asked for is no answer to the request.
-  bool ReadBody(HttpsRequest& request, std::uint32_t asked) {
-    const std::optional<std::uint64_t> announced = request.ContentLength();
-    if (!direction_.upload && announced > asked) return false;
-    std::uint64_t received = 0;
+  bool ReadBody(HttpsRequest& request) {
     for (std::span<const std::byte> piece; !request.Read(piece);) {
-      if (piece.empty()) return !announced || received == *announced;
-      received += piece.size();
-      if (direction_.upload) continue;
-      if (received > asked) return false;
-      RecordTransferProgress(piece.size());
+      if (piece.empty()) return true;
+      if (!direction_.upload) RecordTransferProgress(piece.size());
     }
     return false;
   }

@@ -40,21 +40,19 @@ double TransferRate::Result() const {
 }
 
 std::optional<double> ConfirmedUploadRate(std::span<const ConfirmedStream> streams) {
-  std::optional<double> until;
-  for (const ConfirmedStream& stream : streams) {
-    if (!stream.empty()) until = std::min(until.value_or(stream.back().answered), stream.back().answered);
-  }
-  if (!until || *until <= 0) return std::nullopt;
-  const double from = std::min(kWarmUp, *until / 2);
+  if (streams.empty() || std::ranges::any_of(streams, &ConfirmedStream::empty)) return std::nullopt;
+  double until = streams.front().back().answered;
+  for (const ConfirmedStream& stream : streams) until = std::min(until, stream.back().answered);
+  const double from = std::min(kWarmUp, until / 2);
 
   double arrived = 0;
   for (const ConfirmedStream& stream : streams) {
     for (const auto& [started, answered, bytes] : stream) {
-      const double overlap = std::min(answered, *until) - std::max(started, from);
+      const double overlap = std::min(answered, until) - std::max(started, from);
       if (overlap > 0) arrived += bytes * overlap / (answered - started);
     }
   }
-  return arrived / (*until - from);
+  return arrived / (until - from);
 }
 
 std::uint32_t NextRequestSize(std::uint32_t previous, double stream_rate, double seconds_left, std::uint32_t largest) {

@@ -41,9 +41,8 @@ struct ConfirmedUpload {
 
 using ConfirmedStream = std::vector<ConfirmedUpload>;  // in order
 
-// The rate after the warm-up, for as long as every stream that was answered has answers; nothing when none was. A
-// write only says that a buffer on this machine took the bytes, which a large buffer does in bursts far faster than the
-// line, so a stream without an answer adds nothing and the rate errs low.
+// The rate after the warm-up, for as long as every stream has answers; nothing when one has none. A write only says
+// that a buffer on this machine took the bytes, which a large buffer does in bursts far faster than the line.
 std::optional<double> ConfirmedUploadRate(std::span<const ConfirmedStream> streams);
 
 // What one stream should ask for next: enough to keep it busy, and little enough to finish in time.

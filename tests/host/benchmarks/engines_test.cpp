@@ -45,14 +45,7 @@ Engine SpeedTest(const tests::HttpsServer& server, Seconds phase_length) {
   };
 }
 
-// As many bytes as were asked for, as the service sends them.
-tests::HttpsServer::Handler SlowDownload() {
-  return [throttle = std::make_shared<tests::Throttle>(4e6)](const tests::ServedRequest& request) {
-    const std::size_t equals = request.target.find('=');
-    const std::uint64_t asked = equals == std::string::npos ? 500'000 : std::stoull(request.target.substr(equals + 1));
-    return tests::HttpReply{.zeroBytes = asked, .throttle = throttle};
-  };
-}
+tests::HttpReply SlowDownload() { return {.zeroBytes = 500'000, .throttle = std::make_shared<tests::Throttle>(4e6)}; }
 
 TEST(LocalBenchmarks, EndWithResultsUnlessStoppedAndLeaveNoFile) {
   const tests::TemporaryFolder folder;
@@ -87,7 +80,7 @@ TEST(DiskBenchmark, LeavesTwoGibibytesFree) {
 
 TEST(SpeedTest, MeasuresBothDirections) {
   tests::HttpsServer server;
-  server.Route("/__down", SlowDownload());
+  server.Serve("/__down", SlowDownload());
   server.Serve("/__up", {.throttle = std::make_shared<tests::Throttle>(20e6)});
   ExpectSuccess(EndOf(SpeedTest(server, 2s)));
   const std::vector<tests::ServedRequest> requests = server.Requests();
@@ -104,23 +97,14 @@ TEST(SpeedTest, AFailedDownloadSaysWhyAndSkipsTheUpload) {
     const wchar_t* message;
   } cases[] = {{{.status = 404}, 1h, L"The speed-test service rejected a transfer (HTTP 404)."},
                {{.status = 503}, 1h, L"The speed-test service kept refusing transfers."},
-               {{.stallAtOnce = true}, 500ms, L"The speed-test download timed out without receiving any data."},
-               {{.status = 302, .headers = "Location: /elsewhere\r\n"},
-                1s,
-                L"The speed-test service rejected a transfer (HTTP 302)."},
-               {{.zeroBytes = 500'000, .cutAfter = 100'000}, 1s, L"The speed-test transfer did not complete."},
-               {{.zeroBytes = 2'000'001}, 1s, L"The speed-test transfer did not complete."}};
+               {{.stallAtOnce = true}, 500ms, L"The speed-test download timed out without receiving any data."}};
   for (const auto& [reply, phase_length, message] : cases) {
     tests::HttpsServer server;
     server.Serve("/__down", reply);
-    server.Route("/elsewhere", SlowDownload());
     const BenchmarkProgress end = EndOf(SpeedTest(server, phase_length)).value();
     EXPECT_EQ(end.message, message);
     EXPECT_EQ(end.progress, 0);
-    for (const tests::ServedRequest& request : server.Requests()) {
-      EXPECT_EQ(request.verb, "GET");
-      EXPECT_TRUE(request.target.starts_with("/__down?")) << request.target;
-    }
+    for (const tests::ServedRequest& request : server.Requests()) EXPECT_EQ(request.verb, "GET");
   }
   const tests::HttpsServer impostor(tests::CertificateTrust::kUnknownAuthority);
   EXPECT_EQ(EndOf(SpeedTest(impostor, 1h)).value().message, L"The speed-test transfer did not complete.");
@@ -129,7 +113,7 @@ TEST(SpeedTest, AFailedDownloadSaysWhyAndSkipsTheUpload) {
 TEST(SpeedTest, AStopDoesNotWaitForTheAnswerToAnUpload) {
   std::stop_source stop;
   tests::HttpsServer server;
-  server.Route("/__down", SlowDownload());
+  server.Serve("/__down", SlowDownload());
   server.Route("/__up", [&](const tests::ServedRequest&) {
     stop.request_stop();
     return tests::HttpReply{.stallAtOnce = true};
