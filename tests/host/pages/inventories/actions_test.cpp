@@ -53,14 +53,17 @@ TEST(StartupSwitch, EnableAndDisableWriteTheirOwnValueWhileToggleGoesByTheRegist
             ERROR_NOT_SUPPORTED);
 }
 
-TEST(UsersPage, SignsOffOnlyTheSessionThatWasAskedAbout) {
+TEST(UsersPage, ActsOnlyOnTheSessionThatWasAskedAbout) {
   struct NoMenu final : IProcessMenu {
     void ShowProcessContextMenu(const DisplayRow&, POINT, IProcessViewItems*) override {}
   } process_menu;
   tests::TestShell shell;
-  std::vector<std::uint32_t> signed_off;
+  std::vector<std::pair<std::string, std::uint32_t>> acted;
+  const auto note = [&](const char* what) {
+    return [&acted, what](std::uint32_t id, auto&&...) { return acted.emplace_back(what, id), true; };
+  };
   UsersPage page(shell.messages, shell.poll, shell.settings, shell.pages, shell.table, shell.snapshots, process_menu,
-                 {.signOff = [&](std::uint32_t id) { return signed_off.push_back(id), true; }});
+                 {note("disconnect"), note("sign off"), note("message")});
   const auto sign_in = [&](std::uint64_t logon_time) {
     const auto snapshot = core::MakeSystemSnapshot();
     snapshot->sessions = {{.sessionId = 5, .logonTime = logon_time, .userName = "ana", .displayName = "ana"}};
@@ -69,25 +72,48 @@ TEST(UsersPage, SignsOffOnlyTheSessionThatWasAskedAbout) {
   sign_in(100);
   shell.Show(PageIndex::kUsers);
 
-  // Presses the button in whichever box is showing.
+  // Answers whichever box is showing: types a message in the message dialog, and presses `answer` or OK. Notes the
+  // captions of the boxes that only tell.
   int answer = IDNO;
+  std::vector<std::wstring> shown;
   std::function<void()> meanwhile = [] {};
   shell.messages.OnTimer(IDT_HARNESS_STEP, [&] {
-    const HWND box = FindWindowW(L"#32770", L"Sign off");
-    if (!IsWindowVisible(box)) return;
-    meanwhile();
-    tests::ClickButton(box, GetDlgItem(box, answer) ? answer : IDOK);
+    for (const wchar_t* caption : {L"Sign off", L"Send message", L"Disconnect"}) {
+      const HWND box = FindWindowW(L"#32770", caption);
+      if (!IsWindowVisible(box)) continue;
+      if (const HWND message = GetDlgItem(box, 1014)) {
+        SetWindowTextW(message, L"  hello ");
+      } else if (!GetDlgItem(box, IDYES)) {
+        shown.push_back(caption);
+      }
+      meanwhile();
+      meanwhile = [] {};
+      return tests::ClickButton(box, GetDlgItem(box, answer) ? answer : IDOK);
+    }
   });
   shell.messages.StartTimer(IDT_HARNESS_STEP, 200);
+  const SessionRowRef chosen = {5, 100, "ana"};
+  using Acts = std::vector<std::pair<std::string, std::uint32_t>>;
 
-  page.SignOff({5, 100, "ana"});
-  EXPECT_TRUE(signed_off.empty());
+  page.SignOff(chosen);
+  EXPECT_TRUE(acted.empty());
   answer = IDYES;
-  page.SignOff({5, 100, "ana"});
-  EXPECT_EQ(signed_off.size(), 1u);
+  page.SignOff(chosen);
+  page.Disconnect(chosen);
+  page.MessageSession(chosen);
+  EXPECT_EQ(acted, (Acts{{"sign off", 5}, {"disconnect", 5}, {"message", 5}}));
+  EXPECT_TRUE(shown.empty());
+
+  // Another user has been given session 5 while the question stood, or since the row was drawn.
+  acted.clear();
   meanwhile = [&] { sign_in(200); };
-  page.SignOff({5, 100, "ana"});
-  EXPECT_EQ(signed_off.size(), 1u);
+  page.SignOff(chosen);
+  sign_in(100);
+  meanwhile = [&] { sign_in(200); };
+  page.MessageSession(chosen);
+  page.Disconnect(chosen);
+  EXPECT_TRUE(acted.empty());
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Sign off", L"Send message", L"Disconnect"}));
   shell.Close();
 }
 
