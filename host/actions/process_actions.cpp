@@ -6,6 +6,7 @@
 #include "host/actions/process_trees.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
+#include "host/shell/followed_mark.h"
 #include "host/shell/shell_process.h"
 
 namespace zorv::host {
@@ -99,7 +100,8 @@ std::wstring ProcessActions::EndTaskQuestion(std::size_t process_count) const {
     return !selected->exited && (selected->process || !selected->processes.empty());
   });
   const bool has_name = row != rows.end() && !(*row)->cells.empty();
-  return Paragraphs(FormatPlaceholders(L"End %1?", {has_name ? (*row)->cells[0] : TranslateText(L"this process")}),
+  const std::wstring name(has_name ? WithoutFollowedMark((*row)->cells[0]) : TranslateText(L"this process"));
+  return Paragraphs(FormatPlaceholders(L"End %1?", {name}),
                     TranslateText(L"Unsaved data in this process may be lost."));
 }
 
