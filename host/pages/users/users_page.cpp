@@ -90,7 +90,7 @@ void UsersPage::SignOff(const SessionRowRef& session) {
   const auto exists = [&] { return session.sessionId != 0 && !SessionUserName(session).empty(); };
   if (exists() && !ConfirmSignOff(session)) return;
   // Again, since the question may have stood for long enough for another user to be given that number.
-  if (exists()) return ReportSessionActionResult(control_.signOff(session.sessionId));
+  if (exists() && IsStillSignedIn(session)) return ReportSessionActionResult(control_.signOff(session.sessionId));
   ReportSessionGone(N_(L"Sign off"));
 }
 
@@ -125,10 +125,11 @@ std::wstring UsersPage::SessionUserName(const SessionRowRef& session) const {
   return found ? Utf8ToWide(found->displayName) : L"";
 }
 
-// A session's id is handed out again once it has ended; its logon time and account tell the two apart.
+// A session's id is handed out again once it has ended; its logon time and account tell the two apart. The newest
+// snapshot may be a few seconds old, so Windows is asked too.
 bool UsersPage::IsStillSignedIn(const SessionRowRef& session) const {
   const core::SharedSnapshot& snapshot = snapshots_.DisplaySnapshot();
-  return snapshot && FindSession(*snapshot, session) != nullptr;
+  return snapshot && FindSession(*snapshot, session) != nullptr && control_.isSignedIn(session);
 }
 
 void UsersPage::ReportSessionGone(const wchar_t* caption) const {

@@ -62,8 +62,11 @@ TEST(UsersPage, ActsOnlyOnTheSessionThatWasAskedAbout) {
   const auto note = [&](const char* what) {
     return [&acted, what](std::uint32_t id, auto&&...) { return acted.emplace_back(what, id), true; };
   };
+  // What Windows says now, which may be newer than the last snapshot.
+  SessionRowRef signed_in = {5, 100, "ana"};
   UsersPage page(shell.messages, shell.poll, shell.settings, shell.pages, shell.table, shell.snapshots, process_menu,
-                 {note("disconnect"), note("sign off"), note("message")});
+                 {[&](const SessionRowRef& session) { return session == signed_in; }, note("disconnect"),
+                  note("sign off"), note("message")});
   const auto sign_in = [&](std::uint64_t logon_time) {
     const auto snapshot = core::MakeSystemSnapshot();
     snapshot->sessions = {{.sessionId = 5, .logonTime = logon_time, .userName = "ana", .displayName = "ana"}};
@@ -114,7 +117,29 @@ TEST(UsersPage, ActsOnlyOnTheSessionThatWasAskedAbout) {
   page.Disconnect(chosen);
   EXPECT_TRUE(acted.empty());
   EXPECT_EQ(shown, (std::vector<std::wstring>{L"Sign off", L"Send message", L"Disconnect"}));
+
+  // Or since the last snapshot was taken.
+  sign_in(100);
+  signed_in.logonTime = 200;
+  page.SignOff(chosen);
+  page.MessageSession(chosen);
+  page.Disconnect(chosen);
+  EXPECT_TRUE(acted.empty());
+  EXPECT_EQ(shown.size(), 6u);
   shell.Close();
+}
+
+TEST(UsersPage, KnowsASignInByItsAccountAndLogonTime) {
+  const std::uint64_t numbered = core::kLogonInstanceBit | 3;
+  const auto now = [](std::string account, std::uint64_t logon_time) {
+    return std::optional<core::SessionSnapshot>({.sessionId = 5, .logonTime = logon_time, .userName = account});
+  };
+  EXPECT_TRUE(IsSameSignIn({5, 100, "pc\\ana"}, now("pc\\ana", 100)));
+  EXPECT_TRUE(IsSameSignIn({5, numbered, "pc\\ana"}, now("pc\\ana", 0)));
+  EXPECT_FALSE(IsSameSignIn({5, 100, "pc\\ana"}, now("pc\\ana", 200)));
+  EXPECT_FALSE(IsSameSignIn({5, 100, "pc\\ana"}, now("pc\\bo", 100)));
+  EXPECT_FALSE(IsSameSignIn({5, numbered, "pc\\ana"}, now("pc\\ana", 100)));
+  EXPECT_FALSE(IsSameSignIn({5, 100, "pc\\ana"}, std::nullopt));
 }
 
 // Presses the page's button on the row with this name, and waits for its check box to change.
