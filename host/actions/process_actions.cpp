@@ -70,8 +70,11 @@ ProcessActions::ProcessActions(MessageRouter& messages, const SettingsStore& set
   });
 }
 
+// Rows of other pages carry a process too, but do not stand for it.
 bool ProcessActions::IsEndTaskKey(const MSG& message) const {
+  const PageIndex page = pages_.CurrentPage();
   return message.message == WM_KEYDOWN && message.wParam == VK_DELETE &&
+         (page == PageIndex::kProcesses || page == PageIndex::kUsers) &&
          GetAncestor(message.hwnd, GA_ROOT) == pages_.Window() && !HasWindowClass(message.hwnd, WC_EDITW);
 }
 
@@ -82,8 +85,6 @@ ProcessActions::Keys ProcessActions::SelectedProcessKeys() const {
 }
 
 void ProcessActions::ConfirmEndTask() {
-  // Rows of other pages carry a process too, but do not stand for it.
-  if (pages_.CurrentPage() != PageIndex::kProcesses && pages_.CurrentPage() != PageIndex::kUsers) return;
   const wchar_t* const label = N_(L"End task");
   Keys keys = SelectedProcessKeys();
   if (keys.empty() || !Confirm(EndTaskQuestion(keys.size()), label)) return;

@@ -70,9 +70,10 @@ TEST_F(Actions, YesEndsExactlyTheProcessesAskedAboutAndReportsTheFirstFailure) {
   EXPECT_EQ(machine_.actedOn, (std::vector<std::uint32_t>{4, 8, 12}));
 }
 
-TEST_F(Actions, TheQuestionNamesTheOneProcessAsTheUserKnowsIt) {
-  shell_.pages.AddPage(PageIndex::kProcesses, page_);
-  shell_.Show(PageIndex::kProcesses);
+// The Connections page offers the process menu too, though its rows do not stand for processes as far as Delete goes.
+TEST_F(Actions, EndTaskOfAnyProcessMenuNamesTheProcessAsTheUserKnowsIt) {
+  shell_.pages.AddPage(PageIndex::kConnections, page_);
+  shell_.Show(PageIndex::kConnections);
   const TableColumn columns[] = {{L"Name", 100}};
   shell_.table.SetTableRows(
       page_, columns, {{.key = L"followed", .cells = {std::wstring(kFollowedMark) + L"app.exe"}, .process = {{4, 1}}}});
