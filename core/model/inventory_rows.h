@@ -11,9 +11,12 @@
 
 namespace zorv::core {
 
+// Marks a logon time that Windows did not give: the program has numbered that sign-in itself.
+inline constexpr std::uint64_t kLogonInstanceBit = std::uint64_t{1} << 63;
+
 struct SessionSnapshot {
   std::uint32_t sessionId = 0;
-  std::uint64_t logonTime = 0;  // 100 ns units since 1601, or an instance number with the top bit set
+  std::uint64_t logonTime = 0;  // 100 ns units since 1601, or an instance number with kLogonInstanceBit
   std::string userName;
   std::string displayName;
   std::string stateText;  // "active", "disconnected" or "other"

@@ -6,6 +6,7 @@
 #include "host/actions/process_trees.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
+#include "host/shell/followed_mark.h"
 #include "host/shell/shell_process.h"
 
 namespace zorv::host {
@@ -69,8 +70,11 @@ ProcessActions::ProcessActions(MessageRouter& messages, const SettingsStore& set
   });
 }
 
+// Rows of other pages carry a process too, but do not stand for it.
 bool ProcessActions::IsEndTaskKey(const MSG& message) const {
+  const PageIndex page = pages_.CurrentPage();
   return message.message == WM_KEYDOWN && message.wParam == VK_DELETE &&
+         (page == PageIndex::kProcesses || page == PageIndex::kUsers) &&
          GetAncestor(message.hwnd, GA_ROOT) == pages_.Window() && !HasWindowClass(message.hwnd, WC_EDITW);
 }
 
@@ -81,8 +85,6 @@ ProcessActions::Keys ProcessActions::SelectedProcessKeys() const {
 }
 
 void ProcessActions::ConfirmEndTask() {
-  // Rows of other pages carry a process too, but do not stand for it.
-  if (pages_.CurrentPage() != PageIndex::kProcesses && pages_.CurrentPage() != PageIndex::kUsers) return;
   const wchar_t* const label = N_(L"End task");
   Keys keys = SelectedProcessKeys();
   if (keys.empty() || !Confirm(EndTaskQuestion(keys.size()), label)) return;
@@ -99,7 +101,8 @@ std::wstring ProcessActions::EndTaskQuestion(std::size_t process_count) const {
     return !selected->exited && (selected->process || !selected->processes.empty());
   });
   const bool has_name = row != rows.end() && !(*row)->cells.empty();
-  return Paragraphs(FormatPlaceholders(L"End %1?", {has_name ? (*row)->cells[0] : TranslateText(L"this process")}),
+  const std::wstring name(has_name ? WithoutFollowedMark((*row)->cells[0]) : TranslateText(L"this process"));
+  return Paragraphs(FormatPlaceholders(L"End %1?", {name}),
                     TranslateText(L"Unsaved data in this process may be lost."));
 }
 

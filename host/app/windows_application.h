@@ -126,7 +126,7 @@ class WindowsApplication {
   InstalledAppsPage installed_apps_{pages_, table_, snapshots_};
   DriversPage drivers_{messages_, poll_, pages_, table_, providers::ReadDriverInventory};
   PowerPage power_{pages_, table_, snapshots_};
-  ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_};
+  ConnectionsPage connections_{messages_, poll_, pages_, table_, snapshots_, process_menu_};
 
   // The graphical pages.
   FlightRecorderPage flight_recorder_{messages_, settings_, snapshots_, pages_, canvas_};

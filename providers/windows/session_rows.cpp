@@ -9,7 +9,6 @@ namespace zorv::providers {
 namespace {
 
 // No real logon time has it.
-constexpr std::uint64_t kInstanceNumberBit = std::uint64_t{1} << 63;
 
 struct SessionProcesses {
   std::unordered_set<core::ProcessKey> alive;
@@ -70,7 +69,7 @@ void SessionInstanceRegistry::AssignSessionInstanceNumbers(std::span<core::Sessi
     const auto found = known.find(key);
     const bool same_instance =
         found != known.end() && (found->second.anchor ? index.alive.contains(*found->second.anchor) : !oldest);
-    const Instance instance = same_instance ? found->second : Instance{++counter_ | kInstanceNumberBit, oldest};
+    const Instance instance = same_instance ? found->second : Instance{++counter_ | core::kLogonInstanceBit, oldest};
     instances_[key] = instance;
     session.logonTime = instance.number;
   }

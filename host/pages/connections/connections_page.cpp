@@ -24,17 +24,23 @@ std::wstring TrafficText(const core::SharedSnapshot& snapshot) {
 }  // namespace
 
 ConnectionsPage::ConnectionsPage(MessageRouter& messages, BackgroundPoll& poll, PageHost& pages, TableView& table,
-                                 const SnapshotFeed& snapshots)
+                                 const SnapshotFeed& snapshots, IProcessMenu& process_menu)
     : TablePage({.detailsPane = true}),
       messages_(messages),
       poll_(poll),
       pages_(pages),
       table_(table),
       snapshots_(snapshots),
+      process_menu_(process_menu),
       worker_(messages.Window(), WM_APP_CONNECTIONS_READY) {
   pages.AddPage(PageIndex::kConnections, *this);
   poll.Add(WM_APP_CONNECTIONS_READY, [this] { return worker_.IsAwaited(); }, [this] { TakeConnectionInventory(); });
   messages.OnShutdown([this] { worker_.Cancel(); });
+}
+
+// A row whose owner could not be told apart from a later process of its id has none.
+void ConnectionsPage::ShowListContextMenu(const DisplayRow& row, POINT screen_point) {
+  if (row.process) process_menu_.ShowProcessContextMenu(row, screen_point, nullptr);
 }
 
 void ConnectionsPage::Enter() {

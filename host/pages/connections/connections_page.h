@@ -8,6 +8,7 @@
 #include "host/pages/connections/connection_tiles.h"
 #include "host/shell/background_poll.h"
 #include "host/shell/latest_result.h"
+#include "host/shell/process_links.h"
 #include "host/shell/table_view.h"
 
 namespace zorv::host {
@@ -15,7 +16,7 @@ namespace zorv::host {
 class ConnectionsPage final : public TablePage {
  public:
   ConnectionsPage(MessageRouter& messages, BackgroundPoll& poll, PageHost& pages, TableView& table,
-                  const SnapshotFeed& snapshots);
+                  const SnapshotFeed& snapshots, IProcessMenu& process_menu);
 
   void Enter() override;
   void Leave() override;
@@ -26,6 +27,7 @@ class ConnectionsPage final : public TablePage {
   bool IsSettled() const override { return inventory_.has_value(); }
 
   void OnSelectionChanged() override;
+  void ShowListContextMenu(const DisplayRow& row, POINT screen_point) override;
   bool PaintDetails(const PaintContext& context, const RECT& bounds) override;
 
  private:
@@ -39,6 +41,7 @@ class ConnectionsPage final : public TablePage {
   PageHost& pages_;
   TableView& table_;
   const SnapshotFeed& snapshots_;
+  IProcessMenu& process_menu_;
   std::optional<ConnectionTiles> tiles_;
   ConnectionScopeFilter filter_ = ConnectionScopeFilter::kAll;
   std::optional<ConnectionInventory> inventory_;

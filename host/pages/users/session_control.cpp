@@ -7,6 +7,7 @@
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
 #include "platform/owned.h"
+#include "providers/windows/inventory/sessions.h"
 
 namespace zorv::host {
 namespace {
@@ -33,9 +34,20 @@ std::wstring SessionText(std::uint32_t session_id, WTS_INFO_CLASS which) {
 }  // namespace
 
 SessionControl WindowsSessionControl() {
-  return {[](std::uint32_t id) { return WTSDisconnectSession(WTS_CURRENT_SERVER_HANDLE, id, FALSE) != FALSE; },
+  const auto is_signed_in = [](const SessionRowRef& session) {
+    return IsSameSignIn(session, providers::ReadWtsSession(session.sessionId));
+  };
+  return {is_signed_in,
+          [](std::uint32_t id) { return WTSDisconnectSession(WTS_CURRENT_SERVER_HANDLE, id, FALSE) != FALSE; },
           [](std::uint32_t id) { return WTSLogoffSession(WTS_CURRENT_SERVER_HANDLE, id, FALSE) != FALSE; },
           SendSessionMessage};
+}
+
+bool IsSameSignIn(const SessionRowRef& seen, const std::optional<core::SessionSnapshot>& now) {
+  if (!now || now->userName != seen.account) return false;
+  // Where Windows gave no logon time, the program numbered the sign-in itself.
+  const bool numbered = (seen.logonTime & core::kLogonInstanceBit) != 0;
+  return now->logonTime == (numbered ? 0 : seen.logonTime);
 }
 
 bool IsOwnSession(std::uint32_t session_id) {

@@ -81,13 +81,25 @@ void UsersPage::ShowListContextMenu(const DisplayRow& row, POINT screen_point) {
   RunSessionCommand(menu.Track(pages_.Window(), screen_point), *row.session);
 }
 
+void UsersPage::Disconnect(const SessionRowRef& session) {
+  if (!IsStillSignedIn(session)) return ReportSessionGone(N_(L"Disconnect"));
+  ReportSessionActionResult(control_.disconnect(session.sessionId));
+}
+
 void UsersPage::SignOff(const SessionRowRef& session) {
   const auto exists = [&] { return session.sessionId != 0 && !SessionUserName(session).empty(); };
   if (exists() && !ConfirmSignOff(session)) return;
   // Again, since the question may have stood for long enough for another user to be given that number.
-  if (exists()) return ReportSessionActionResult(control_.signOff(session.sessionId));
-  ShowMessageBox(pages_.Window(), N_(L"The selected session is no longer available."), N_(L"Sign off"),
-                 MB_OK | MB_ICONINFORMATION);
+  if (exists() && IsStillSignedIn(session)) return ReportSessionActionResult(control_.signOff(session.sessionId));
+  ReportSessionGone(N_(L"Sign off"));
+}
+
+void UsersPage::MessageSession(const SessionRowRef& session) {
+  const std::optional<std::wstring> text = AskSessionMessage(SessionUserName(session));
+  if (!text) return;
+  // The dialog may have stood for long enough for another user to be given that number.
+  if (!IsStillSignedIn(session)) return ReportSessionGone(N_(L"Send message"));
+  ReportSessionActionResult(control_.sendMessage(session.sessionId, *text));
 }
 
 std::span<const TableColumn> UsersPage::Columns() const {
@@ -113,17 +125,26 @@ std::wstring UsersPage::SessionUserName(const SessionRowRef& session) const {
   return found ? Utf8ToWide(found->displayName) : L"";
 }
 
+// A session's id is handed out again once it has ended; its logon time and account tell the two apart. The newest
+// snapshot may be a few seconds old, so Windows is asked too.
+bool UsersPage::IsStillSignedIn(const SessionRowRef& session) const {
+  const core::SharedSnapshot& snapshot = snapshots_.DisplaySnapshot();
+  return snapshot && FindSession(*snapshot, session) != nullptr && control_.isSignedIn(session);
+}
+
+void UsersPage::ReportSessionGone(const wchar_t* caption) const {
+  ShowMessageBox(pages_.Window(), N_(L"The selected session is no longer available."), caption,
+                 MB_OK | MB_ICONINFORMATION);
+}
+
 void UsersPage::RunSessionCommand(int id, const SessionRowRef& session) {
   switch (id) {
     case kDisconnect:
-      return ReportSessionActionResult(control_.disconnect(session.sessionId));
+      return Disconnect(session);
     case kSignOff:
       return SignOff(session);
     case kSendMessage:
-      if (const std::optional<std::wstring> text = AskSessionMessage(SessionUserName(session))) {
-        ReportSessionActionResult(control_.sendMessage(session.sessionId, *text));
-      }
-      return;
+      return MessageSession(session);
     case kSwitchUser:
     case kManageAccounts:
       ShellOpen(pages_.Window(), SystemDirectoryPath(id == kSwitchUser ? L"tsdiscon.exe" : L"netplwiz.exe"));
@@ -139,7 +160,7 @@ void UsersPage::RunSessionCommand(int id, const SessionRowRef& session) {
 }
 
 void UsersPage::DisconnectSelectedSession() {
-  if (const std::optional<SessionRowRef> session = SelectedSession()) RunSessionCommand(kDisconnect, *session);
+  if (const std::optional<SessionRowRef> session = SelectedSession()) Disconnect(*session);
 }
 
 bool UsersPage::ConfirmSignOff(const SessionRowRef& session) const {

@@ -25,7 +25,10 @@ class UsersPage final : public InventoryPage {
   void OnSelectionChanged() override { details_.FollowSelection(); }
   std::vector<DetailLine> Details(const DisplayRow& row) const override { return details_.Of(row); }
 
+  // Each acts only while the newest snapshot still lists the session.
+  void Disconnect(const SessionRowRef& session);
   void SignOff(const SessionRowRef& session);
+  void MessageSession(const SessionRowRef& session);
 
  private:
   std::span<const TableColumn> Columns() const override;
@@ -33,6 +36,8 @@ class UsersPage final : public InventoryPage {
 
   std::optional<SessionRowRef> SelectedSession() const;
   std::wstring SessionUserName(const SessionRowRef& session) const;  // empty once the session has gone
+  bool IsStillSignedIn(const SessionRowRef& session) const;
+  void ReportSessionGone(const wchar_t* caption) const;
   void RunSessionCommand(int id, const SessionRowRef& session);
   void DisconnectSelectedSession();
   bool ConfirmSignOff(const SessionRowRef& session) const;

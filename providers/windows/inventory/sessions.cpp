@@ -50,4 +50,11 @@ InventoryReadResult<core::SessionSnapshot> ReadWtsSessions(const std::stop_token
   return ListSessions(sessions, QuerySession, stop);
 }
 
+std::optional<core::SessionSnapshot> ReadWtsSession(std::uint32_t session_id) {
+  const WtsSession session{session_id};
+  InventoryReadResult<core::SessionSnapshot> read = ListSessions(std::span(&session, 1), QuerySession, {});
+  if (read.rows.empty()) return std::nullopt;
+  return std::move(read.rows.front());
+}
+
 }  // namespace zorv::providers

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "host/actions/management_queue.h"
+#include "host/shell/followed_mark.h"
 #include "tests/support/shell/test_shell.h"
 
 namespace zorv::tests {
@@ -67,6 +68,21 @@ TEST_F(Actions, YesEndsExactlyTheProcessesAskedAboutAndReportsTheFirstFailure) {
   EXPECT_TRUE(shown_[0].starts_with(L"End 3 selected processes?"));
   EXPECT_EQ(shown_[1], L"Access was denied by Windows.");
   EXPECT_EQ(machine_.actedOn, (std::vector<std::uint32_t>{4, 8, 12}));
+}
+
+// The Connections page offers the process menu too, though its rows do not stand for processes as far as Delete goes.
+TEST_F(Actions, EndTaskOfAnyProcessMenuNamesTheProcessAsTheUserKnowsIt) {
+  shell_.pages.AddPage(PageIndex::kConnections, page_);
+  shell_.Show(PageIndex::kConnections);
+  const TableColumn columns[] = {{L"Name", 100}};
+  shell_.table.SetTableRows(
+      page_, columns, {{.key = L"followed", .cells = {std::wstring(kFollowedMark) + L"app.exe"}, .process = {{4, 1}}}});
+  shell_.table.SelectRow(L"followed");
+
+  actions_.ConfirmEndTask();
+  ASSERT_TRUE(shell_.PumpUntil([&] { return !machine_.actedOn.empty(); }));
+  EXPECT_TRUE(shown_.at(0).starts_with(L"End app.exe?\r\n\r\n")) << shown_[0];
+  EXPECT_EQ(machine_.actedOn, (std::vector<std::uint32_t>{4}));
 }
 
 TEST_F(Actions, EightJobsWaitBehindTheRunningOneAndRunInOrderEvenIfItThrows) {

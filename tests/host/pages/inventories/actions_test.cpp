@@ -53,14 +53,20 @@ TEST(StartupSwitch, EnableAndDisableWriteTheirOwnValueWhileToggleGoesByTheRegist
             ERROR_NOT_SUPPORTED);
 }
 
-TEST(UsersPage, SignsOffOnlyTheSessionThatWasAskedAbout) {
+TEST(UsersPage, ActsOnlyOnTheSessionThatWasAskedAbout) {
   struct NoMenu final : IProcessMenu {
     void ShowProcessContextMenu(const DisplayRow&, POINT, IProcessViewItems*) override {}
   } process_menu;
   tests::TestShell shell;
-  std::vector<std::uint32_t> signed_off;
+  std::vector<std::pair<std::string, std::uint32_t>> acted;
+  const auto note = [&](const char* what) {
+    return [&acted, what](std::uint32_t id, auto&&...) { return acted.emplace_back(what, id), true; };
+  };
+  // What Windows says now, which may be newer than the last snapshot.
+  SessionRowRef signed_in = {5, 100, "ana"};
   UsersPage page(shell.messages, shell.poll, shell.settings, shell.pages, shell.table, shell.snapshots, process_menu,
-                 {.signOff = [&](std::uint32_t id) { return signed_off.push_back(id), true; }});
+                 {[&](const SessionRowRef& session) { return session == signed_in; }, note("disconnect"),
+                  note("sign off"), note("message")});
   const auto sign_in = [&](std::uint64_t logon_time) {
     const auto snapshot = core::MakeSystemSnapshot();
     snapshot->sessions = {{.sessionId = 5, .logonTime = logon_time, .userName = "ana", .displayName = "ana"}};
@@ -69,26 +75,71 @@ TEST(UsersPage, SignsOffOnlyTheSessionThatWasAskedAbout) {
   sign_in(100);
   shell.Show(PageIndex::kUsers);
 
-  // Presses the button in whichever box is showing.
+  // Answers whichever box is showing: types a message in the message dialog, and presses `answer` or OK. Notes the
+  // captions of the boxes that only tell.
   int answer = IDNO;
+  std::vector<std::wstring> shown;
   std::function<void()> meanwhile = [] {};
   shell.messages.OnTimer(IDT_HARNESS_STEP, [&] {
-    const HWND box = FindWindowW(L"#32770", L"Sign off");
-    if (!IsWindowVisible(box)) return;
-    meanwhile();
-    tests::ClickButton(box, GetDlgItem(box, answer) ? answer : IDOK);
+    for (const wchar_t* caption : {L"Sign off", L"Send message", L"Disconnect"}) {
+      const HWND box = FindWindowW(L"#32770", caption);
+      if (!IsWindowVisible(box)) continue;
+      if (const HWND message = GetDlgItem(box, 1014)) {
+        SetWindowTextW(message, L"  hello ");
+      } else if (!GetDlgItem(box, IDYES)) {
+        shown.push_back(caption);
+      }
+      meanwhile();
+      meanwhile = [] {};
+      return tests::ClickButton(box, GetDlgItem(box, answer) ? answer : IDOK);
+    }
   });
   shell.messages.StartTimer(IDT_HARNESS_STEP, 200);
+  const SessionRowRef chosen = {5, 100, "ana"};
+  using Acts = std::vector<std::pair<std::string, std::uint32_t>>;
 
-  page.SignOff({5, 100, "ana"});
-  EXPECT_TRUE(signed_off.empty());
+  page.SignOff(chosen);
+  EXPECT_TRUE(acted.empty());
   answer = IDYES;
-  page.SignOff({5, 100, "ana"});
-  EXPECT_EQ(signed_off.size(), 1u);
+  page.SignOff(chosen);
+  page.Disconnect(chosen);
+  page.MessageSession(chosen);
+  EXPECT_EQ(acted, (Acts{{"sign off", 5}, {"disconnect", 5}, {"message", 5}}));
+  EXPECT_TRUE(shown.empty());
+
+  // Another user has been given session 5 while the question stood, or since the row was drawn.
+  acted.clear();
   meanwhile = [&] { sign_in(200); };
-  page.SignOff({5, 100, "ana"});
-  EXPECT_EQ(signed_off.size(), 1u);
+  page.SignOff(chosen);
+  sign_in(100);
+  meanwhile = [&] { sign_in(200); };
+  page.MessageSession(chosen);
+  page.Disconnect(chosen);
+  EXPECT_TRUE(acted.empty());
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"Sign off", L"Send message", L"Disconnect"}));
+
+  // Or since the last snapshot was taken.
+  sign_in(100);
+  signed_in.logonTime = 200;
+  page.SignOff(chosen);
+  page.MessageSession(chosen);
+  page.Disconnect(chosen);
+  EXPECT_TRUE(acted.empty());
+  EXPECT_EQ(shown.size(), 6u);
   shell.Close();
+}
+
+TEST(UsersPage, KnowsASignInByItsAccountAndLogonTime) {
+  const std::uint64_t numbered = core::kLogonInstanceBit | 3;
+  const auto now = [](std::string account, std::uint64_t logon_time) {
+    return std::optional<core::SessionSnapshot>({.sessionId = 5, .logonTime = logon_time, .userName = account});
+  };
+  EXPECT_TRUE(IsSameSignIn({5, 100, "pc\\ana"}, now("pc\\ana", 100)));
+  EXPECT_TRUE(IsSameSignIn({5, numbered, "pc\\ana"}, now("pc\\ana", 0)));
+  EXPECT_FALSE(IsSameSignIn({5, 100, "pc\\ana"}, now("pc\\ana", 200)));
+  EXPECT_FALSE(IsSameSignIn({5, 100, "pc\\ana"}, now("pc\\bo", 100)));
+  EXPECT_FALSE(IsSameSignIn({5, numbered, "pc\\ana"}, now("pc\\ana", 100)));
+  EXPECT_FALSE(IsSameSignIn({5, 100, "pc\\ana"}, std::nullopt));
 }
 
 // Presses the page's button on the row with this name, and waits for its check box to change.
