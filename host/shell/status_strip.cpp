@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "host/render/controls.h"
 #include "host/render/gdi.h"
 #include "host/render/glyphs.h"
@@ -110,7 +113,7 @@ MessageResult StatusStrip::HandleMessage(const Message& message) {
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      InvalidateRect(window_, &figure_area_, FALSE);
+      InvalidateRect(window_, nullptr, FALSE);
       return 0;
     case WM_KEYDOWN:
       return PressKey(message.wParam) ? MessageResult(0) : std::nullopt;
@@ -147,7 +150,8 @@ void StatusStrip::LayoutFigures() {
     figure_rects_.push_back(TakeLeft(rest, width <= Width(rest) || figure.warning ? width : 0));
     if (!IsEmpty(figure_rects_.back())) TakeLeft(rest, ScaleForDpi(kGap, dpi));
   }
-  InvalidateRect(window_, &figure_area_, FALSE);
+  // The ring may move from a figure that went to an occupant's part.
+  InvalidateRect(window_, GetFocus() == window_ ? nullptr : &figure_area_, FALSE);
 }
 
 void StatusStrip::UpdateStatusStripTooltips() {
@@ -186,12 +190,16 @@ void StatusStrip::PaintStatusStrip(HDC dc, const RECT& area) {
   for (std::size_t i = 0; i < figures_.size(); ++i) {
     if (!IsEmpty(figure_rects_[i])) PaintFigure(context, figures_[i], figure_rects_[i]);
   }
-  if (const std::optional<std::size_t> focused = FocusedFigure(); focused && GetFocus() == window_) {
-    RECT ring = Inset(figure_rects_[*focused], -context.Scale(2), context.Scale(3));
-    DrawFocusRect(context.dc, &ring);
-  }
   for (const Occupant& occupant : occupants_) {
     if (!IsEmpty(occupant.rect) && context.NeedsPaint(occupant.rect)) occupant.item->Paint(context, occupant.rect);
+  }
+  if (GetFocus() != window_) return;
+  const std::vector<KeyTarget> targets = KeyboardTargets();
+  if (const std::optional<std::size_t> focused = FocusedTarget(targets)) {
+    const KeyTarget& target = targets[*focused];
+    // A figure's rectangle is its text's line; an occupant's part gives its ring itself.
+    RECT ring = target.occupant ? target.rect : Inset(target.rect, -context.Scale(2), context.Scale(3));
+    DrawFocusRect(context.dc, &ring);
   }
 }
 
@@ -202,35 +210,46 @@ std::optional<StatusItem> StatusStrip::ItemAt(POINT point) const {
   return std::nullopt;
 }
 
-// The figures that a click acts on: a notice, or the links among the figures.
-std::vector<std::size_t> StatusStrip::KeyboardTargets() const {
-  std::vector<std::size_t> targets;
+// What a click acts on, left to right: a notice or the links among the figures, then the occupants' parts.
+std::vector<StatusStrip::KeyTarget> StatusStrip::KeyboardTargets() const {
+  std::vector<KeyTarget> targets;
   for (std::size_t i = 0; i < figures_.size(); ++i) {
-    if (!IsEmpty(figure_rects_[i]) && (notice_ || (figures_[i].item && actions_[static_cast<int>(*figures_[i].item)])))
-      targets.push_back(i);
+    const std::optional<StatusItem> link = figures_[i].item;
+    if (!IsEmpty(figure_rects_[i]) && (notice_ || (link && actions_[static_cast<int>(*link)])))
+      targets.push_back({.link = notice_ ? std::nullopt : link, .rect = figure_rects_[i]});
+  }
+  const int dpi = WindowDpi(window_);
+  for (auto occupant = std::rbegin(occupants_); occupant != std::rend(occupants_); ++occupant) {
+    if (IsEmpty(occupant->rect)) continue;
+    const std::vector<RECT> parts = occupant->item->ClickTargets(occupant->rect, dpi);
+    for (std::size_t part = 0; part < parts.size(); ++part)
+      targets.push_back({.occupant = occupant->item, .part = part, .rect = parts[part]});
   }
   return targets;
 }
 
-std::optional<std::size_t> StatusStrip::FocusedFigure() const {
-  const std::vector<std::size_t> targets = KeyboardTargets();
+// The target that the user moved to, or the first while that one is gone.
+std::optional<std::size_t> StatusStrip::FocusedTarget(const std::vector<KeyTarget>& targets) const {
   if (targets.empty()) return std::nullopt;
-  return targets[std::min(keyboard_target_, targets.size() - 1)];
+  const auto found =
+      std::ranges::find_if(targets, [this](const KeyTarget& target) { return target.IsSameAs(keyboard_focus_); });
+  return found == targets.end() ? 0 : static_cast<std::size_t>(found - targets.begin());
 }
 
-// Left and Right move between the links, and Enter or Space follows one, as a click does.
+// Left and Right move between the targets, and Enter or Space clicks the one in the ring.
 bool StatusStrip::PressKey(WPARAM key) {
-  const std::size_t count = KeyboardTargets().size();
+  const std::vector<KeyTarget> targets = KeyboardTargets();
+  const std::optional<std::size_t> focused = FocusedTarget(targets);
   if (key == VK_LEFT || key == VK_RIGHT) {
-    if (count > 1)
-      keyboard_target_ = (std::min(keyboard_target_, count - 1) + (key == VK_RIGHT ? 1 : count - 1)) % count;
-    InvalidateRect(window_, &figure_area_, FALSE);
+    if (focused) {
+      const std::size_t count = targets.size();
+      keyboard_focus_ = targets[(*focused + (key == VK_RIGHT ? 1 : count - 1)) % count];
+    }
+    InvalidateRect(window_, nullptr, FALSE);
     return true;
   }
   if (key != VK_RETURN && key != VK_SPACE) return false;
-  if (const std::optional<std::size_t> focused = FocusedFigure()) {
-    Click(Center(figure_rects_[*focused]));
-  }
+  if (focused) Click(Center(targets[*focused].rect));
   return true;
 }
 

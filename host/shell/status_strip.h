@@ -30,6 +30,9 @@ class IStripItem {
   virtual void Paint(const PaintContext& context, const RECT& rect) = 0;
   virtual void Click(POINT /*point*/, const RECT& /*rect*/) {}
   virtual std::vector<StripTooltip> Tooltips(const RECT& /*rect*/, int /*dpi*/) const { return {}; }
+  // The parts that a click acts on, left to right, each as the rectangle that the keyboard's focus ring draws. Enter
+  // or Space clicks at its centre.
+  virtual std::vector<RECT> ClickTargets(const RECT& /*rect*/, int /*dpi*/) const { return {}; }
 };
 
 enum class StripSlot { kRecording, kDiskLights };  // from the right end inwards
@@ -57,14 +60,27 @@ class StatusStrip {
     RECT rect{};
   };
 
+  // What the keyboard can click. A figure is known by its link and an occupant's part by its place, so that the ring
+  // stays on what the user chose while the figures beside it change.
+  struct KeyTarget {
+    std::optional<StatusItem> link;        // a figure's; none for a notice
+    const IStripItem* occupant = nullptr;  // none for a figure
+    std::size_t part = 0;
+    RECT rect{};
+
+    bool IsSameAs(const KeyTarget& other) const {
+      return link == other.link && occupant == other.occupant && part == other.part;
+    }
+  };
+
   MessageResult HandleMessage(const Message& message);
   void LayoutFigures();
   void UpdateStatusStripTooltips();
   void PaintStatusStrip(HDC dc, const RECT& area);
   std::optional<StatusItem> ItemAt(POINT point) const;
   void Click(POINT point);
-  std::vector<std::size_t> KeyboardTargets() const;
-  std::optional<std::size_t> FocusedFigure() const;
+  std::vector<KeyTarget> KeyboardTargets() const;
+  std::optional<std::size_t> FocusedTarget(const std::vector<KeyTarget>& targets) const;
   bool PressKey(WPARAM key);
 
   const SnapshotFeed& snapshots_;
@@ -73,7 +89,7 @@ class StatusStrip {
   std::vector<StatusFigure> figures_;
   std::vector<RECT> figure_rects_;  // empty for a figure that has no room
   const wchar_t* notice_ = nullptr;
-  std::size_t keyboard_target_ = 0;
+  KeyTarget keyboard_focus_;  // the first target until an arrow moves it
   RECT figure_area_{};
   std::vector<StripTooltip> tooltips_;
   std::wstring tooltip_text_;

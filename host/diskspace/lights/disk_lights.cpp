@@ -108,6 +108,15 @@ std::vector<StripTooltip> DiskLights::Tooltips(const RECT& rect, int dpi) const 
   return tooltips;
 }
 
+// The lamps' squares, whose margin leaves room for the ring inside them.
+std::vector<RECT> DiskLights::ClickTargets(const RECT& rect, int dpi) const {
+  const int size = ScaleForDpi(kLampSize, dpi);
+  std::vector<RECT> lamps(MonitoredLamps().size());
+  RECT rest = rect;
+  for (RECT& lamp : lamps) lamp = CenteredIn(TakeLeft(rest, size), size, size);
+  return lamps;
+}
+
 std::wstring DiskLights::DiskLightTooltipText(std::size_t index) const {
   const std::vector<const DiskLight*> monitored = MonitoredLamps();
   if (index >= monitored.size()) return {};

@@ -33,6 +33,7 @@ class DiskLights final : public IStripItem {
   void Paint(const PaintContext& context, const RECT& rect) override;
   void Click(POINT point, const RECT& rect) override;
   std::vector<StripTooltip> Tooltips(const RECT& rect, int dpi) const override;
+  std::vector<RECT> ClickTargets(const RECT& rect, int dpi) const override;
 
  private:
   std::vector<const DiskLight*> MonitoredLamps() const;

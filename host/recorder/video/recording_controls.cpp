@@ -15,7 +15,7 @@ namespace zorv::host {
 namespace {
 
 constexpr int kSeparatorRoom = 8, kButtonWidth = 28, kButtonHeight = 20, kGap = 7;
-constexpr int kClockFontHeight = 19, kClockPadding = 4;
+constexpr int kClockFontHeight = 19, kClockPadding = 4, kFocusRingOffset = 2;
 constexpr COLORREF kRecordColor = RGB(232, 62, 52);
 constexpr std::int64_t kClockLimitNs = core::kNsPerSecond * 3600 * 100 - 1;
 
@@ -132,6 +132,12 @@ std::vector<StripTooltip> RecordingControls::Tooltips(const RECT& rect, int dpi)
   const ControlsLayout layout = RecordingControlsLayout(rect, dpi);
   return {{layout.stop, [] { return TranslateText(L"Stop recording"); }},
           {layout.record, [] { return TranslateText(L"Start recording"); }}};
+}
+
+std::vector<RECT> RecordingControls::ClickTargets(const RECT& rect, int dpi) const {
+  const ControlsLayout layout = RecordingControlsLayout(rect, dpi);
+  const int offset = -ScaleForDpi(kFocusRingOffset, dpi);
+  return {Inset(layout.stop, offset, offset), Inset(layout.record, offset, offset)};
 }
 
 }  // namespace zorv::host

@@ -27,6 +27,7 @@ class RecordingControls final : public IStripItem {
   void Paint(const PaintContext& context, const RECT& rect) override;
   void Click(POINT point, const RECT& rect) override;
   std::vector<StripTooltip> Tooltips(const RECT& rect, int dpi) const override;
+  std::vector<RECT> ClickTargets(const RECT& rect, int dpi) const override;  // the two buttons; the clock does nothing
 
  private:
   StatusStrip& strip_;

@@ -127,6 +127,23 @@ TEST_F(VideoRecorderTest, StartsNothingWhileItIsFinishing) {
   EXPECT_TRUE(Reaches(Phase::kIdle));
 }
 
+TEST_F(VideoRecorderTest, TheKeyboardPressesTheButtonsAsAClickDoes) {
+  const HWND strip = shell_.strip.Window();
+  const auto press = [strip](WPARAM key) { SendMessageW(strip, WM_KEYDOWN, key, 0); };
+  SetFocus(strip);
+  dialogs_.answer = IDCANCEL;
+  press(VK_LEFT);  // from the stop button round to the record button
+  press(VK_RETURN);
+  EXPECT_EQ(dialogs_.count, 1);
+  EXPECT_EQ(recorder_.CurrentPhase(), Phase::kIdle);
+
+  recorder_.StartRecording({}, Report::kSilently);
+  ASSERT_TRUE(WritesFrames(1));
+  press(VK_RIGHT);  // the clock is passed over
+  press(VK_SPACE);
+  EXPECT_TRUE(Reaches(Phase::kIdle));
+}
+
 TEST(RecordingFileName, IsNeverThatOfAnExistingFile) {
   const tests::TemporaryFolder folder;
   tests::WriteBytes(folder / "ZORV_1.mp4", "");

@@ -105,7 +105,7 @@ TEST_F(DiskLightsTest, TheDialogChangesNothingUntilItIsConfirmed) {
   EXPECT_TRUE(IsSampling());
 }
 
-TEST_F(DiskLightsTest, DeviceChangesCauseOneListingAndAClickOpensTheLampsDisk) {
+TEST_F(DiskLightsTest, DeviceChangesCauseOneListingAndAClickOrTheKeyboardOpensTheLampsDisk) {
   shell_.snapshots.Start();
   ASSERT_TRUE(shell_.PumpUntil([this] { return shell_.snapshots.DisplaySnapshot() != nullptr; }));
   std::string key;
@@ -125,6 +125,17 @@ TEST_F(DiskLightsTest, DeviceChangesCauseOneListingAndAClickOpensTheLampsDisk) {
   lights_.Click({135, 5}, {100, 0, 136, 24});
   EXPECT_EQ(opened_, key);
   lights_.Click({117, 5}, {100, 0, 136, 24});
+  EXPECT_EQ(opened_, "any");
+
+  // The lamps come last in the strip, after any of its links.
+  const HWND strip = shell_.strip.Window();
+  const auto press = [strip](WPARAM key) { SendMessageW(strip, WM_KEYDOWN, key, 0); };
+  SetFocus(strip);
+  press(VK_LEFT);
+  press(VK_RETURN);
+  EXPECT_EQ(opened_, key);
+  press(VK_LEFT);
+  press(VK_SPACE);
   EXPECT_EQ(opened_, "any");
 }
 
