@@ -160,8 +160,9 @@ std::optional<core::DeviceKind> DeviceKindAt(const SummaryLayoutRects& layout, P
 std::vector<SummaryFocusTarget> SummaryFocusTargets(const SummaryLayoutRects& layout, std::size_t process_count,
                                                     std::size_t tile_count) {
   std::vector<SummaryFocusTarget> targets;
-  const auto add = [&](const RECT& rect, POINT click) {
-    if (!IsEmpty(rect)) targets.push_back({rect, click});
+  const auto add = [&](const RECT& rect, POINT click, bool is_header = false,
+                       std::optional<std::size_t> row = std::nullopt) {
+    if (!IsEmpty(rect)) targets.push_back({rect, click, is_header, row});
   };
   const auto add_if_leads_somewhere = [&](const RECT& rect) {
     if (DeviceKindAt(layout, Center(rect))) add(rect, Center(rect));
@@ -179,12 +180,23 @@ std::vector<SummaryFocusTarget> SummaryFocusTargets(const SummaryLayoutRects& la
       add(layout.DeviceTile(i, tile_count), Center(layout.DeviceTile(i, tile_count)));
   }
   if (!IsEmpty(layout.processPanel)) {
-    add(layout.ProcessHeader(), Center(layout.ProcessHeader()));
+    add(layout.ProcessHeader(), Center(layout.ProcessHeader()), true);
     for (std::size_t i = 0; i < std::min(process_count, layout.ProcessRowCount()); ++i) {
-      add(layout.ProcessRow(i), Center(layout.ProcessRow(i)));
+      add(layout.ProcessRow(i), Center(layout.ProcessRow(i)), false, i);
     }
   }
   return targets;
+}
+
+std::optional<std::size_t> FocusOfProcess(std::span<const SummaryFocusTarget> targets, const AttributionRows& rows,
+                                          const core::ProcessKey& process) {
+  std::optional<std::size_t> header;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::optional<std::size_t> row = targets[i].processRow;
+    if (row && *row < rows.size() && rows[*row].key == process) return i;
+    if (targets[i].isProcessHeader) header = i;
+  }
+  return header;
 }
 
 }  // namespace zorv::host

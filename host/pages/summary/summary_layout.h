@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/model/series_key.h"
@@ -57,6 +58,8 @@ std::optional<core::DeviceKind> DeviceKindAt(const SummaryLayoutRects& layout, P
 struct SummaryFocusTarget {
   RECT rect{};
   POINT click{};
+  bool isProcessHeader = false;
+  std::optional<std::size_t> processRow;  // which row of the process panel, for one
 };
 
 // In the order that Tab meets them: the meters and tiles that lead to a device, the graphs at their newest moment,
@@ -64,5 +67,10 @@ struct SummaryFocusTarget {
 // edge, the present, whose history is the first that one wants.
 std::vector<SummaryFocusTarget> SummaryFocusTargets(const SummaryLayoutRects& layout, std::size_t process_count,
                                                     std::size_t tile_count);
+
+// The focus on a process row belongs to its process, as the list sorts itself anew each second: it goes to the row
+// where that process stands in `rows`, or to the panel's header once the process has left them.
+std::optional<std::size_t> FocusOfProcess(std::span<const SummaryFocusTarget> targets, const AttributionRows& rows,
+                                          const core::ProcessKey& process);
 
 }  // namespace zorv::host

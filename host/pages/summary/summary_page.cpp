@@ -48,6 +48,7 @@ SummaryPage::SummaryPage(MessageRouter& messages, SettingsStore& settings, Snaps
 
 void SummaryPage::Leave() {
   focus_.reset();
+  focused_process_.reset();
   CloseSummaryHistory();
   OnMouseLeave();
   click_begun_ = false;
@@ -136,6 +137,7 @@ void SummaryPage::PaintSurface(Surface& surface, const PaintContext& context, co
   TopProcessList& list = surface.paint.processes;
   if (!std::exchange(surface.processesListed, true) || list.Capacity() != layout.ProcessRowCount()) {
     ListProcesses(list, layout.ProcessRowCount());
+    if (&surface == &screen_) FollowFocusedProcess();
   }
   PaintSummaryPage({.context = context,
                     .layout = layout,
@@ -192,7 +194,7 @@ MessageResult SummaryPage::HandleInput(const Message& message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       has_focus_ = message.id == WM_SETFOCUS;
-      if (has_focus_ && !focus_ && GetKeyState(VK_TAB) < 0) focus_ = 0;
+      if (has_focus_ && !focus_ && GetKeyState(VK_TAB) < 0) MoveFocusTo(0);
       InvalidateFocusRing();
       return 0;
     default:
@@ -374,7 +376,21 @@ void SummaryPage::MoveFocusTo(std::optional<std::size_t> target) {
   if (target == focus_) return;
   InvalidateFocusRing();
   focus_ = target;
+  focused_process_.reset();
+  const std::vector<SummaryFocusTarget> targets = FocusTargets();
+  if (focus_ && *focus_ < targets.size()) {
+    if (const std::optional<std::size_t> row = targets[*focus_].processRow)
+      focused_process_ = ListedProcesses().Rows()[*row].key;
+  }
   InvalidateFocusRing();
+}
+
+// Runs as the panel lists anew, within a paint of the whole panel, which the ring follows.
+void SummaryPage::FollowFocusedProcess() {
+  if (!focused_process_) return;
+  const std::vector<SummaryFocusTarget> targets = FocusTargets();
+  focus_ = FocusOfProcess(targets, ListedProcesses().Rows(), *focused_process_);
+  if (!focus_ || !targets[*focus_].processRow) focused_process_.reset();
 }
 
 void SummaryPage::InvalidateFocusRing() {

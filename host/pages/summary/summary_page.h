@@ -75,6 +75,7 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
   std::vector<SummaryFocusTarget> FocusTargets();
   bool PressKey(WPARAM key);
   void MoveFocusTo(std::optional<std::size_t> target);
+  void FollowFocusedProcess();
   void InvalidateFocusRing();
   void PaintFocusRing(const PaintContext& context);
 
@@ -101,7 +102,8 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
   bool tracking_mouse_ = false;
   bool click_begun_ = false;  // the button went down off the graphs, and not to close the history view
   bool has_focus_ = false;
-  std::optional<std::size_t> focus_;  // in FocusTargets, once the keyboard has been used
+  std::optional<std::size_t> focus_;                 // in FocusTargets, once the keyboard has been used
+  std::optional<core::ProcessKey> focused_process_;  // whose row focus_ is on
 };
 
 }  // namespace zorv::host

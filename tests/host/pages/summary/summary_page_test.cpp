@@ -178,6 +178,36 @@ TEST_F(SummaryPageTest, TheKeyboardClicksWhatItsFocusRingSurrounds) {
   EXPECT_EQ(neighbours.revealed, (row + 1)->key);
 }
 
+TEST_F(SummaryPageTest, TheFocusOnAProcessRowFollowsItsProcessUntilItLeaves) {
+  SetFocus(canvas.Window());
+  for (const WPARAM key : {VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_DOWN}) PressKey(key);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(neighbours.revealed);
+  const core::ProcessKey followed = *neighbours.revealed;
+  ASSERT_NE(page.ListedProcesses().Rows().at(0).key, followed);
+
+  const auto change_followed = [&](const std::function<void(core::SystemSnapshot&, std::size_t)>& change) {
+    Record(1, [&](core::SystemSnapshot& snapshot) {
+      const auto process = std::ranges::find(snapshot.processes, followed, &core::ProcessSnapshot::key);
+      if (process != snapshot.processes.end()) change(snapshot, process - snapshot.processes.begin());
+    });
+    UpdateWindow(canvas.Window());
+    neighbours.revealed.reset();
+    PressKey(VK_RETURN);
+  };
+  change_followed([](core::SystemSnapshot& snapshot, std::size_t i) {
+    snapshot.processes[i].cpuPercent = core::MakeMetricReadingFromDouble(99, {});
+  });
+  ASSERT_EQ(page.ListedProcesses().Rows().at(0).key, followed) << "it went to the top";
+  EXPECT_EQ(neighbours.revealed, followed);
+
+  change_followed([](core::SystemSnapshot& snapshot, std::size_t i) {
+    snapshot.processes.erase(snapshot.processes.begin() + static_cast<std::ptrdiff_t>(i));
+  });
+  EXPECT_FALSE(neighbours.revealed) << "no other process takes its place";
+  EXPECT_EQ(pages.CurrentPage(), PageIndex::kProcesses) << "the panel's header took the focus";
+}
+
 TEST_F(SummaryPageTest, PaintsAFrameAnywhereWithoutDisturbingTheScreen) {
   const std::size_t rows = page.ListedProcesses().Rows().size();
   for (const RECT& bounds : {RECT{0, 1, 0, 1}, RECT{5, 5, 40, 30}, RECT{100, 50, 1500, 1300}}) {
