@@ -60,7 +60,18 @@ bool MoveOver(const std::wstring& temporary, const std::wstring& target) {
   return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-bool IsStale(const std::wstring& path) {
+void RemoveStaleTemporarySiblings(const GuardedPath& target) {
+  const auto siblings = ListFilesInFolder(target.Parent(), kMaxSiblingsExamined);
+  if (!siblings) return;
+  const std::wstring prefix = target.path + kTemporaryMark;
+  for (const std::wstring& sibling : *siblings) {
+    if (sibling.starts_with(prefix) && IsStaleTemporary(sibling)) DeleteRegularFile(sibling);
+  }
+}
+
+}  // namespace
+
+bool IsStaleTemporary(const std::wstring& path) {
   using FileTicks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -68,17 +79,6 @@ bool IsStale(const std::wstring& path) {
   GetSystemTimeAsFileTime(&now);
   return std::bit_cast<FileTicks>(now) - std::bit_cast<FileTicks>(data.ftLastWriteTime) > kStaleTemporaryAge;
 }
-
-void RemoveStaleTemporarySiblings(const GuardedPath& target) {
-  const auto siblings = ListFilesInFolder(target.Parent(), kMaxSiblingsExamined);
-  if (!siblings) return;
-  const std::wstring prefix = target.path + kTemporaryMark;
-  for (const std::wstring& sibling : *siblings) {
-    if (sibling.starts_with(prefix) && IsStale(sibling)) DeleteRegularFile(sibling);
-  }
-}
-
-}  // namespace
 
 bool WriteFileAtomically(const std::wstring& target, std::string_view bytes) {
   const GuardedParentChain chain = OpenGuardedParentChain(target, MissingFolders::kCreate);

@@ -15,6 +15,9 @@ bool WriteFileAtomically(const std::wstring& target, std::string_view bytes);
 // For a path that the user chose, which may be anywhere. Creates missing folders.
 bool WriteFileReplacing(const std::wstring& target, std::string_view bytes);
 
+// Whether a temporary was last written more than an hour ago, so long that no write can still be under way on it.
+bool IsStaleTemporary(const std::wstring& path);
+
 // "<target>.tmp.<process id>.<milliseconds since boot>.<counter>"
 std::wstring MakeTemporarySibling(const std::wstring& target, std::uint64_t counter);
 // "<target>.tmp.<steady clock in nanoseconds>.<counter>", different at each call.

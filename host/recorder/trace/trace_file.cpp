@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <bit>
-#include <chrono>
 #include <limits>
 
 #include "core/model/clock.h"
 #include "host/recorder/recordings_folder.h"
+#include "platform/atomic_files.h"
 #include "platform/guarded_files.h"
 #include "platform/owned.h"
 #include "platform/paths.h"
@@ -20,8 +19,6 @@ using platform::OwnedHandle;
 constexpr const wchar_t* kAlreadyExists = N_(L"A recording already exists at that path.");
 constexpr wchar_t kTemporarySuffix[] = L".tmp";
 constexpr std::size_t kMostFilesExamined = 4096;
-// Long enough that no save that is still under way, in this or another copy of the program, loses its file.
-constexpr std::chrono::hours kStaleTemporaryAge{1};
 
 bool IsKnownToBeFree(const std::wstring& path) {
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
@@ -38,21 +35,12 @@ bool IsTraceTemporary(const std::wstring& name) {
   return name.starts_with(L'.') && name.ends_with(kTemporarySuffix) && name.find(L".zorvtrace.") != std::wstring::npos;
 }
 
-bool IsStale(const std::wstring& path) {
-  using FileTicks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
-  FILETIME now{};
-  GetSystemTimeAsFileTime(&now);
-  return std::bit_cast<FileTicks>(now) - std::bit_cast<FileTicks>(data.ftLastWriteTime) > kStaleTemporaryAge;
-}
-
 // A save that was killed leaves its hidden temporary behind, in the user's documents.
 void RemoveStaleTemporaries(const std::wstring& folder) {
   const auto files = platform::ListFilesInFolder(folder, kMostFilesExamined);
   if (!files) return;
   for (const std::wstring& file : *files) {
-    if (IsTraceTemporary(FileNameOf(file)) && IsStale(file)) platform::DeleteRegularFile(file);
+    if (IsTraceTemporary(FileNameOf(file)) && platform::IsStaleTemporary(file)) platform::DeleteRegularFile(file);
   }
 }
 
