@@ -33,6 +33,8 @@ auto SectionsOf(const auto& sections, const MenuTitle& title) {
 
 }  // namespace
 
+std::wstring NthItemShortcut(int number) { return FormatPlaceholders(N_(L"Ctrl+Alt+%1"), {std::to_wstring(number)}); }
+
 MenuBar::MenuBar(MessageRouter& messages) : messages_(messages) {
   messages.OnMessage(WM_INITMENUPOPUP,
                      [this](const Message& message) { FillMenu(reinterpret_cast<HMENU>(message.wParam)); });

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "host/render/menu.h"
 #include "host/shell/message_router.h"
@@ -33,6 +34,9 @@ enum class MenuSlot {
   kHelpUpdates,
   kHelpAbout,
 };
+
+// The shortcut of the current page's item `number`, 1 to 9, as the user's keyboard names it: "Ctrl+Alt+3".
+std::wstring NthItemShortcut(int number);
 
 class MenuBar {
  public:

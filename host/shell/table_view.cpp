@@ -103,7 +103,7 @@ void TableView::FillTableMenu(MenuBuilder& menu) {
     for (int column = 0; column < std::min<int>(std::ssize(columns), kMostSortedColumns); ++column) {
       if (columns[column].width == 0) continue;
       std::wstring title = EscapeMenuText(TranslateText(columns[column].title));
-      if (column < 10) title += L"\tCtrl+" + std::to_wstring((column + 1) % 10);
+      if (column < 10) title += L"\t" + FormatPlaceholders(N_(L"Ctrl+%1"), {std::to_wstring((column + 1) % 10)});
       sort_by.AddRaw(IDM_SORT_BY_FIRST + column, title, {.checked = sort.column == column, .radio = true});
     }
   }

@@ -85,7 +85,8 @@ void BenchmarksPage::FillMenu(MenuBuilder& menu) const {
   for (int index = 0; index < kBenchmarkKindCount; ++index) {
     const auto kind = static_cast<BenchmarkKind>(index);
     if (kind == BenchmarkKind::kInternet || kind == BenchmarkKind::kScore) menu.AddSeparator();
-    menu.Add(IDM_BENCHMARK_FIRST + index, WidePrintf(L"%ls\tCtrl+Alt+%d", DescribeBenchmark(kind).name, index + 1),
+    menu.Add(IDM_BENCHMARK_FIRST + index,
+             std::wstring(DescribeBenchmark(kind).name) + L"\t" + NthItemShortcut(index + 1),
              {.checked = kind == Kind(), .radio = true});
   }
 }

@@ -39,7 +39,9 @@ std::wstring DeviceMenuText(const core::DeviceSnapshot& device, std::size_t inde
   std::wstring name;
   for (const wchar_t character : DeviceDisplayName(device)) name.append(character == L'&' ? 2 : 1, character);
   const std::wstring number = std::to_wstring(index + 1);
-  return index < kDevicesWithShortcut ? L"&" + number + L"  " + name + L"\tCtrl+Alt+" + number : number + L"  " + name;
+  return index < kDevicesWithShortcut
+             ? L"&" + number + L"  " + name + L"\t" + NthItemShortcut(static_cast<int>(index) + 1)
+             : number + L"  " + name;
 }
 
 POINT ToScreen(HWND window, POINT point) {
