@@ -98,7 +98,7 @@ void TableView::FillTableMenu(MenuBuilder& menu) {
   if (!page_ || !IsWindowVisible(list_) || columns_.Get().empty()) return;
   const std::span<const TableColumn> columns = columns_.Get();
   if (page_->Options().sortable) {
-    MenuBuilder sort_by = menu.AddSubmenu(N_(L"Sort &By"));
+    MenuBuilder sort_by = menu.AddSubmenu(N_(L"S&ort By"));
     const TableSortState& sort = page_->SortState();
     for (int column = 0; column < std::min<int>(std::ssize(columns), kMostSortedColumns); ++column) {
       if (columns[column].width == 0) continue;
