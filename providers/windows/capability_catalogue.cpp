@@ -47,6 +47,8 @@ constexpr FixedCapability kFixedCapabilities[] = {
       "discharge-rate fallback remains available on portable systems"}},
     {"hardware.telemetry", {kAvailable, "Canonical hardware telemetry frame with stable device and metric identities"}},
     {"network.interface", {kAvailable, "GetIfTable2"}},
+    // No source attributes network use to processes, so every process's network reading is marked unsupported;
+    // this is what the capability list tells the user about it.
     {"network.process", {kUnavailable, "ETW attribution adapter not yet implemented"}},
     {"process.disk", {kLimited, "GetProcessIoCounters includes non-disk I/O"}},
     {"process.grouping",
