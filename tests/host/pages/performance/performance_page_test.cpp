@@ -122,10 +122,16 @@ TEST_F(PerformancePageTest, TheContextMenuChecksAModeThatTheMachineHas) {
 TEST_F(PerformancePageTest, ARowThatIsDroppedMovesEvenWhenSnapshotsArriveMeanwhile) {
   Record(2);
   Show(PageIndex::kPerformance);
-  SendToList(WM_LBUTTONDOWN, 0);
+  SendToList(WM_LBUTTONDOWN, 1);
+  const core::SeriesKey pressed = history.Devices().Selected()->series;
+  SendToList(WM_MOUSEMOVE, 3);
   SendToList(WM_MOUSEMOVE, 2);
+  EXPECT_EQ(sideList.Selected(), 2);  // where it would land
+  EXPECT_EQ(history.Devices().Selected()->series, pressed);
   ReleaseCapture();
+  EXPECT_EQ(sideList.Selected(), 1);
   SendToList(WM_LBUTTONUP, 2);
+  EXPECT_EQ(history.Devices().Selected()->series, pressed);
   EXPECT_EQ(settings->GetUiString(ui::kPerformanceDeviceOrder), "");
 
   SendToList(WM_LBUTTONDOWN, 0);
