@@ -3,6 +3,7 @@
 
 #include "host/pages/performance/device_painter.h"
 #include "host/pages/performance/graph_menus.h"
+#include "host/render/menu.h"
 #include "host/render/rect.h"
 #include "host/shell/command_ids.h"
 #include "tests/host/pages/performance/performance_shell.h"
@@ -141,6 +142,35 @@ TEST_F(PerformancePageTest, ARowThatIsDroppedMovesEvenWhenSnapshotsArriveMeanwhi
   EXPECT_EQ(history.Devices().Rows()[2].series.kind, kCpu);
   EXPECT_EQ(sideList.Selected(), 2);
   EXPECT_NE(settings->GetUiString(ui::kPerformanceDeviceOrder), "");
+}
+
+// Once the first snapshot has come, stops sampling, so that no later one could bring the page up to date instead; then
+// closes the menu, once the page has had the time to see the change of settings.
+PerformancePageTest* menu_test = nullptr;
+bool sampling_stopped = false;
+
+void CALLBACK CloseMenuAfterFirstSnapshot(HWND, UINT, UINT_PTR, DWORD) {
+  if (!menu_test->snapshots.DisplaySnapshot()) return;
+  if (std::exchange(sampling_stopped, true)) {
+    EndMenu();
+  } else {
+    menu_test->settings.Change([](AppSettings& now) { now.updateSpeed = core::UpdateSpeed::kPaused; });
+  }
+}
+
+TEST_F(PerformancePageTest, ASnapshotThatCameWhileAMenuWasOpenIsShownAsItCloses) {
+  Show(PageIndex::kPerformance);
+  menu_test = this;
+  sampling_stopped = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseMenuAfterFirstSnapshot);
+  snapshots.Start();
+  PopupMenu menu;
+  menu.AddRaw(1, L"Item");
+  menu.Track(canvas.Window(), {100, 100});
+  KillTimer(nullptr, timer);
+  ASSERT_NE(snapshots.DisplaySnapshot(), nullptr);
+  EXPECT_EQ(sideList.Count(), 0);  // the page held still while the menu was open
+  EXPECT_TRUE(PumpUntil([&] { return sideList.Count() > 0; }));
 }
 
 TEST_F(PerformancePageTest, KeysCommandsAndOtherFeaturesSelectDevices) {
