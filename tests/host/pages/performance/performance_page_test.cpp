@@ -4,6 +4,7 @@
 #include "host/pages/performance/device_painter.h"
 #include "host/pages/performance/graph_menus.h"
 #include "host/render/menu.h"
+#include "host/render/palettes.h"
 #include "host/render/rect.h"
 #include "host/shell/command_ids.h"
 #include "tests/host/pages/performance/performance_shell.h"
@@ -189,6 +190,32 @@ TEST_F(PerformancePageTest, KeysCommandsAndOtherFeaturesSelectDevices) {
   const int rows = sideList.Count();
   messages.RunCommand(IDM_COMBINED_GPUS);
   EXPECT_TRUE(PumpUntil([&] { return sideList.Count() == rows - 1; }));
+}
+
+// The grids lie on one plot colour, gaps and all, and the toggle has a divider between its two halves.
+TEST_F(PerformancePageTest, GridsFillTheirWholeGraphAndTheToggleIsDivided) {
+  Record(2);
+  Show(PageIndex::kPerformance);
+  page.SetModes({.cpu = CpuGraphMode::kLogical, .gpu = GpuGraphMode::kOverall});
+  constexpr RECT kBounds = {0, 0, 1200, 800};
+  DibSurface frame;
+  const auto pixel = [&](POINT at) {
+    const std::uint32_t argb = frame.Pixels()[at.y * Width(kBounds) + at.x];
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+  };
+  for (const core::DeviceKind kind : {kCpu, kGpu}) {
+    const core::DeviceSnapshot& device = Device(kind);
+    page.PaintPerformanceDevice({frame.Ensure(Width(kBounds), Height(kBounds))}, kBounds, device);
+    const PerformanceLayout layout = ComputePerformanceLayout(ViewOf(kind, page.Modes()), kBounds, 96);
+    const std::vector<GraphCellLayout>& cells = kind == kCpu ? layout.cells : layout.memoryCells;
+    ASSERT_GE(cells.size(), 2u);
+    const POINT gap = {(cells[0].cell.right + cells[1].cell.left) / 2, Center(cells[0].cell).y};
+    EXPECT_EQ(pixel(gap), DeviceKindPalette(kind, CurrentTheme()).tileBackground);
+    if (kind == kGpu) {
+      const RECT engines = layout.gpuToggle.value().engines;
+      EXPECT_EQ(pixel({engines.left, Center(engines).y}), DeviceKindPalette(kind, CurrentTheme()).accent);
+    }
+  }
 }
 
 TEST_F(PerformancePageTest, AFrameOffScreenLeavesTheToggleWhereItIs) {
