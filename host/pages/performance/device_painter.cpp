@@ -118,6 +118,7 @@ class DevicePainter {
 
   void PaintGrid(std::span<const GraphPane> panes, std::span<const GraphCellLayout> cells, const RECT& area) const {
     if (cells.empty() || !context_.NeedsPaint(area)) return;
+    FillSolid(context_.dc, area, colors_.tileBackground);
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
       FillRounded(context_.dc, placed.cell, context_.Scale(3), colors_.tileBackground);
@@ -152,6 +153,8 @@ class DevicePainter {
     paint_segment(GpuGraphMode::kOverall, toggle.overall, TranslateText(L"Overall"));
     paint_segment(GpuGraphMode::kEngines, toggle.engines, TranslateText(L"Engines"));
     FrameRounded(context_.dc, both, radius, colors_.accent, context_.Scale(1));
+    FillSolid(context_.dc, {toggle.engines.left, both.top, toggle.engines.left + context_.Scale(1), both.bottom},
+              colors_.accent);
   }
 
   void PaintDetailPanel() const {
