@@ -140,6 +140,16 @@ TEST_F(InspectorTest, OpensAgainAtTheSizeItWasGiven) {
   EXPECT_EQ(reopened_size(), std::pair(700L, 720L));
 }
 
+TEST(InspectorTexts, ThreadsThatNobodyCountedAreADash) {
+  for (const auto& [count, text] : {std::pair(0u, L"—"), std::pair(7u, L"7")}) {
+    const core::ProcessSnapshot record{.threadCount = count};
+    const InspectorRows rows = BuildInspectorProperties({.key = record.key, .record = &record});
+    const auto threads = std::ranges::find(rows, std::wstring(L"Threads"), &InspectorRow::name);
+    ASSERT_NE(threads, rows.end());
+    EXPECT_EQ(threads->value, text);
+  }
+}
+
 TEST(InspectorTexts, QuoteArgumentsAndExplainWhatWasNotRead) {
   const std::string arguments[] = {"C:\\plain", "", "a \\b", "say\"hi"};
   EXPECT_EQ(JoinCommandLineArguments(arguments), R"(C:\plain "" "a \\b" "say\"hi")");
