@@ -116,13 +116,21 @@ TEST(WindowScan, TellsAppsFromHungAndWindowlessProcesses) {
 
   EXPECT_TRUE(Eventually([&] { return EnumerateVisibleWindows(processes, {}).processes == ProcessKeySet{app.Key()}; }));
   EXPECT_TRUE(Eventually([&] { return FindNotRespondingProcesses(processes, {}) == ProcessKeySet{hung.Key()}; }));
-
   for (auto& [pid, key] : processes) --key.startTime;
   EXPECT_TRUE(FindNotRespondingProcesses(processes, {}).empty());
+}
+
+// As a process that has just ended, and whose id went to another, would be.
+TEST(WindowScan, LeavesOutOnlyTheWindowWhoseProcessCannotBeVerified) {
+  const StandInProcess app(StandInKind::kWindow), replaced(StandInKind::kWindow);
+  ProcessIdMap processes{{app.Key().pid, app.Key()}, {replaced.Key().pid, replaced.Key()}};
+  --processes[replaced.Key().pid].startTime;
+
   VisibleWindowScan scan;
-  EXPECT_TRUE(Eventually([&] { return !(scan = EnumerateVisibleWindows(processes, {})).succeeded; }));
-  EXPECT_EQ(scan.note, "Visible-window process identity changed during enumeration");
-  EXPECT_TRUE(scan.processes.empty());
+  EXPECT_TRUE(
+      Eventually([&] { return (scan = EnumerateVisibleWindows(processes, {})).processes.contains(app.Key()); }));
+  EXPECT_TRUE(scan.succeeded) << scan.note;
+  EXPECT_EQ(scan.processes, ProcessKeySet{app.Key()});
 }
 
 }  // namespace
