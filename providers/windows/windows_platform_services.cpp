@@ -117,7 +117,7 @@ WindowsPlatformServices::WindowsPlatformServices(const PlatformServicesOptions& 
       thermal_capability_(
           DescribeThermalSensorsCapability(core::ReadingStatus::kPending, "Thermal zones have not been read")),
       slow_tier_(inventories),
-      installed_apps_(inventories.collectInstalledApps),
+      installed_apps_(options.collectInstalledApps ? inventories.collectInstalledApps : nullptr),
       app_history_(options.collectAppHistory ? inventories.readAppHistory : nullptr) {}
 
 std::shared_ptr<core::SystemSnapshot> WindowsPlatformServices::Collect(const core::SampleRequest& request) {

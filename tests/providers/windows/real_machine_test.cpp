@@ -222,6 +222,19 @@ TEST(SamplingPass, CarriesInventoriesAndStartsRatesAfreshAfterAReset) {
   EXPECT_EQ(afresh->installedApps, snapshot->installedApps);
 }
 
+TEST(SamplingPass, TheScreensaversFormReadsNeitherAppList) {
+  FakeInventories fake;
+  WindowsPlatformServices services(kScreensaverServices, fake.Readers());
+  SharedSnapshot snapshot;
+  for (std::uint64_t sequence = 1; sequence <= 3; ++sequence) snapshot = services.Collect(Request(sequence));
+  Sleep(200);  // for a read that a pass might have started
+  EXPECT_EQ(fake.appListReads, 0);
+  EXPECT_TRUE(snapshot->installedApps->empty() && snapshot->appHistory->empty());
+  EXPECT_EQ(snapshot->capabilities.at("installedApps"),
+            (core::CapabilityEntry{core::Availability::kUnavailable,
+                                   "Installed applications are not collected in this process"}));
+}
+
 TEST(SamplingPass, ListsProcessesWithoutTheNativeQueryAndSaysSo) {
   platform::NtQuerySystemInformationCall* const refused_or_missing[] = {
       [](ULONG, void*, ULONG, ULONG*) { return platform::kStatusAccessDenied; }, nullptr};
