@@ -169,7 +169,7 @@ core::OpenResourceEntry DescribeHandle(platform::OwnedHandle duplicate, const Ha
   }
   // Asking a pipe for its name blocks for as long as its owner waits on it.
   if (type == FILE_TYPE_PIPE) return {"Named pipe or socket", OpenResourceKind::kPipeOrSocket};
-  const auto query_object = reader.queryObject;
+  NtQueryHandleCall* const query_object = reader.queryObject;
   if (!query_object || QueryText(query_object, handle, kObjectTypeInformation, kTypeReplyBytes) != u"Key") return {};
   return {platform::ToUtf8(QueryText(query_object, handle, kObjectNameInformation, kNameReplyBytes)),
           OpenResourceKind::kRegistryKey};

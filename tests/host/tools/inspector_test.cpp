@@ -7,6 +7,7 @@
 #include "providers/windows/system/process_details.h"
 #include "tests/support/full_machine.h"
 #include "tests/support/shell/test_shell.h"
+#include "tests/support/silent_file_name.h"
 #include "tests/support/stand_in/stand_in_process.h"
 #include "tests/support/temporary_folder.h"
 
@@ -143,16 +144,6 @@ TEST_F(InspectorTest, OpensAgainAtTheSizeItWasGiven) {
   EXPECT_EQ(reopened_size(), std::pair(700L, 720L));
 }
 
-// Like a file opened for synchronous I/O while a call on it waits, until the test lets it go.
-HANDLE ReleaseNames() {
-  static const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return release;
-}
-std::string NameAfterRelease(void*) {
-  WaitForSingleObject(ReleaseNames(), INFINITE);
-  return "late";
-}
-
 TEST(InspectorWithRealDetails, ShowsTheRestAndClosesAtOnceThoughAFileNameNeverComes) {
   const tests::TemporaryFolder folder;
   const tests::StandInProcess holder(tests::StandInKind::kHolder, L'"' + (folder / "held.txt").wstring() + L'"');
@@ -160,9 +151,11 @@ TEST(InspectorWithRealDetails, ShowsTheRestAndClosesAtOnceThoughAFileNameNeverCo
   const core::SharedSnapshot machine = tests::MakeFullMachineSnapshot({});
   shell.snapshots.InstallFixture(machine);
   NoIcons icons;
-  auto inspector = std::make_unique<ProcessInspector>(
-      shell.messages, shell.poll, shell.settings, shell.snapshots, shell.pages, icons,
-      [&holder](const core::ProcessKey&) { return providers::ReadProcessDetails(holder.Key(), NameAfterRelease); });
+  auto inspector =
+      std::make_unique<ProcessInspector>(shell.messages, shell.poll, shell.settings, shell.snapshots, shell.pages,
+                                         icons, [&holder](const core::ProcessKey&) {
+                                           return providers::ReadProcessDetails(holder.Key(), tests::SilentFileName);
+                                         });
   const auto summary = [&] { return WindowText(GetDlgItem(inspector->Window(), IDC_INSPECTOR_SUMMARY)); };
 
   ASSERT_TRUE(inspector->OpenProcessInspector(machine->processes[3].key));
@@ -176,7 +169,7 @@ TEST(InspectorWithRealDetails, ShowsTheRestAndClosesAtOnceThoughAFileNameNeverCo
   shell.Close();
   inspector.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  SetEvent(ReleaseNames());
+  SetEvent(tests::SilentFileNameRelease());
 }
 
 TEST(InspectorTexts, ThreadsThatNobodyCountedAreADash) {
