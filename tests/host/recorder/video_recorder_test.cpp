@@ -189,6 +189,29 @@ TEST_F(VideoRecorderTest, TheKeyboardPressesTheButtonsAsAClickDoes) {
   EXPECT_TRUE(Reaches(Phase::kIdle));
 }
 
+// Stands in for the disk lights, left of the recording controls.
+struct PaintedLamps final : IStripItem {
+  int Width(int dpi) const override { return ScaleForDpi(36, dpi); }
+  void Paint(const PaintContext&, const RECT& rect) override { painted = rect; }
+  RECT painted{};
+};
+
+TEST_F(VideoRecorderTest, TheStopButtonStandsSixteenFromTheLamps) {
+  PaintedLamps lamps;
+  const HWND strip = shell_.strip.Window();
+  shell_.strip.AddItem(StripSlot::kDiskLights, lamps);
+  shell_.strip.Layout();
+  UpdateWindow(strip);
+  ASSERT_FALSE(IsEmpty(lamps.painted));
+  const auto click = [&](int x) { SendMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(x, Center(lamps.painted).y)); };
+  const int stop_left = lamps.painted.right + ScaleForDpi(16, WindowDpi(strip));
+  recorder_.StartRecording({}, Report::kSilently);
+  click(stop_left - 1);
+  EXPECT_EQ(recorder_.CurrentPhase(), Phase::kRecording);
+  click(stop_left);
+  EXPECT_TRUE(Reaches(Phase::kIdle));
+}
+
 TEST(RecordingFileName, IsNeverThatOfAnExistingFile) {
   const tests::TemporaryFolder folder;
   tests::WriteBytes(folder / "ZORV_1.mp4", "");
