@@ -28,7 +28,7 @@ UpdateChecker::UpdateChecker(MessageRouter& messages, BackgroundPoll& poll, Sett
       check_(messages.Window(), WM_APP_UPDATE_CHECK_DONE),
       updater_start_(messages.Window(), WM_APP_UPDATER_STARTED) {
   menus.Add(MenuSlot::kHelpUpdates, [this](MenuBuilder& menu) {
-    menu.Add(IDM_CHECK_FOR_UPDATES, N_(L"Check for &Updates…"), {.enabled = !check_.IsAwaited()});
+    menu.Add(IDM_CHECK_FOR_UPDATES, N_(L"Check for &Updates…"), {.enabled = !IsBusy()});
   });
   messages.OnCommand(IDM_CHECK_FOR_UPDATES, [this] { StartUpdateCheck(/*manual=*/true); });
   messages.OnTimer(IDT_UPDATE_CHECK, [this] { StartUpdateCheck(/*manual=*/false); });
@@ -48,6 +48,7 @@ void UpdateChecker::ScheduleAutomaticCheck() {
 void UpdateChecker::StartUpdateCheck(bool manual) {
   if (messages_.IsShuttingDown()) return;
   messages_.StopTimer(IDT_UPDATE_CHECK);
+  if (updater_start_.IsAwaited()) return;  // the update is already on its way
   if (check_.IsAwaited()) {
     manual_ = manual_ || manual;
     return;

@@ -31,6 +31,7 @@ class UpdateChecker {
   void ScheduleAutomaticCheck();
 
  private:
+  bool IsBusy() const { return check_.IsAwaited() || updater_start_.IsAwaited(); }
   void StartUpdateCheck(bool manual);
   void ShowUpdateCheckResult();
   void OfferUpdate(const ReleaseChannel& release, std::string_view download_url);

@@ -129,6 +129,7 @@ TEST_F(UpdateCheckerTest, TheWindowAnswersWhileTheUpdaterStarts) {
   ASSERT_TRUE(TestShell::PumpUntil([&] { return starter_thread != 0; })) << shown_;
   EXPECT_NE(starter_thread, GetCurrentThreadId());
   EXPECT_EQ(shown_, "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|");
+  CheckByHand();  // makes no second offer while the first is taken up
 
   revocation_answered.release();
   EXPECT_EQ(Outcome(),
