@@ -73,7 +73,7 @@ HarnessHooks WindowsApplication::MakeHarnessHooks() {
   };
   hooks.stopRecording = [this] { video_.StopRecording(); };
   hooks.recordingProgress = [this] {
-    RecordingProgress progress{.file = video_.LastRecordingPath()};
+    RecordingProgress progress{.file = video_.LastRecordingPath(), .succeeded = video_.LastRecordingSucceeded()};
     if (video_.CurrentPhase() == VideoRecorder::Phase::kRecording)
       progress.phase = RecordingProgress::Phase::kRecording;
     if (video_.CurrentPhase() == VideoRecorder::Phase::kFinishing)
