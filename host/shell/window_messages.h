@@ -29,6 +29,7 @@ enum AppMessage : UINT {
   WM_APP_EXPLORER_RESTART_FAILED = WM_APP + 22,
   WM_APP_PROCESS_ICONS_READY = WM_APP + 23,
   WM_APP_SETTINGS_CHANGED = WM_APP + 24,
+  WM_APP_SETTINGS_UNSAVED = WM_APP + 25,  // wParam: the SaveRefusal
 };
 
 }  // namespace zorv::host
