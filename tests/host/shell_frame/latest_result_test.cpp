@@ -57,6 +57,45 @@ TEST_F(LatestResultTest, ANewQuestionNeverWaitsForABlockedOneAndOutdatesItsAnswe
   EXPECT_FALSE(worker.IsAwaited());
 }
 
+TEST_F(LatestResultTest, AQueuedQuestionLetsTheRunningOneFinishAndComesNext) {
+  std::promise<void> started, release, first_taken;
+  bool saw_stop = true;
+  LatestResult<int> worker(window_.Get(), WM_APP);
+  worker.Queue([&](const std::stop_token& stop) {
+    started.set_value();
+    release.get_future().wait();
+    saw_stop = stop.stop_requested();
+    return 1;
+  });
+  started.get_future().wait();
+  bool second_ran = false;
+  worker.Queue([&](const std::stop_token&) {
+    second_ran = true;
+    return 2;
+  });
+  worker.Queue([&](const std::stop_token&) {
+    first_taken.get_future().wait();
+    return 3;
+  });
+  release.set_value();
+
+  const auto next_answer = [&] {
+    std::optional<int> answer;
+    while (!answer) {
+      AwaitMessage();
+      answer = worker.Take();
+    }
+    return *answer;
+  };
+  EXPECT_EQ(next_answer(), 1);
+  EXPECT_TRUE(worker.IsAwaited());
+  first_taken.set_value();
+  EXPECT_EQ(next_answer(), 3);
+  EXPECT_FALSE(worker.IsAwaited());
+  EXPECT_FALSE(saw_stop);
+  EXPECT_FALSE(second_ran);
+}
+
 TEST_F(LatestResultTest, AJobThatThrowsStillAnswers) {
   LatestResult<int> worker(window_.Get(), WM_APP);
   worker.Request([](const std::stop_token&) -> int { throw std::runtime_error("broken"); });
