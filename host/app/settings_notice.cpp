@@ -5,6 +5,7 @@
 #include "host/shell/window_messages.h"
 
 namespace zorv::host {
+namespace {
 
 std::wstring SettingsRefusalText(SaveRefusal refusal, const std::wstring& path) {
   const std::wstring why =
@@ -19,6 +20,8 @@ std::wstring SettingsRefusalText(SaveRefusal refusal, const std::wstring& path) 
                 L"soon as the file can be moved aside.");
   return TranslateText(L"Your changes to the settings cannot be saved.") + L"\r\n\r\n" + why + L"\r\n\r\n" + path;
 }
+
+}  // namespace
 
 void TellWhenSettingsCannotBeSaved(MessageRouter& messages, SettingsStore& settings) {
   settings.OnSaveRefused([&messages](SaveRefusal refusal) {

@@ -7,8 +7,6 @@
 
 namespace zorv::host {
 
-std::wstring SettingsRefusalText(SaveRefusal refusal, const std::wstring& path);
-
 // The notice waits for the message loop, rather than interrupting the change that could not be saved.
 void TellWhenSettingsCannotBeSaved(MessageRouter& messages, SettingsStore& settings);
 
