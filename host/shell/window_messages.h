@@ -31,6 +31,7 @@ enum AppMessage : UINT {
   WM_APP_SETTINGS_CHANGED = WM_APP + 24,
   WM_APP_MENU_CLOSED = WM_APP + 25,
   WM_APP_UPDATER_STARTED = WM_APP + 26,
+  WM_APP_SETTINGS_UNSAVED = WM_APP + 27,  // wParam: the SaveRefusal
 };
 
 }  // namespace zorv::host

@@ -27,7 +27,7 @@ TEST(Drawing, RoundedCornersAreSmoothAndLandWhereAskedThroughABuffer) {
 TEST(Drawing, EveryGlyphHasAPicture) {
   DibSurface surface;
   const HDC dc = surface.Ensure(16, 16);
-  for (int glyph = 1; glyph <= static_cast<int>(Glyph::kFolder); ++glyph) {
+  for (int glyph = 1; glyph <= static_cast<int>(Glyph::kMore); ++glyph) {
     std::ranges::fill(surface.Pixels(), 0);
     DrawGlyph(dc, static_cast<Glyph>(glyph), {0, 0, 16, 16}, kWhite);
     EXPECT_GT(std::ranges::count_if(surface.Pixels(), [](std::uint32_t pixel) { return pixel != 0; }), 10) << glyph;
