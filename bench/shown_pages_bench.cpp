@@ -66,7 +66,7 @@ double ProgramUse(const ShownPage& page, bool motion) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const ShownPage pages[] = {
       {"Summary", {L"--start-page=summary"}},
       {"Performance, processor grid", {L"--start-device=cpu"}},
@@ -76,6 +76,7 @@ int main() {
       {"Popout", {L"--start-page=processes"}, true},
   };
   for (const ShownPage& page : pages) {
+    if (argc > 1 && std::string(page.name).find(argv[1]) == std::string::npos) continue;
     const double on = ProgramUse(page, true);
     const double off = ProgramUse(page, false);
     const double span = std::chrono::duration<double>(kMeasured).count() * 1e7;

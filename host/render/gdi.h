@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/owned.h"
 
@@ -118,6 +119,9 @@ class GdiplusRuntime {
 };
 
 // These create no GDI object.
+// The rectangles that make up a region, which are few for one that was built of invalidated rectangles.
+std::vector<RECT> RegionRects(HRGN region);
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness = 1);
 // With smooth corners.

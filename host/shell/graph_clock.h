@@ -36,6 +36,7 @@ class GraphClock {
 
   void FollowNewestSample();
   void Tick();
+  void ArmTick();
   void Settle();
   void MoveTo(std::int64_t time);
   bool ShouldGlide() const;
