@@ -17,7 +17,7 @@ constexpr std::int64_t kLongestGlideInIntervals = 4;
 }  // namespace
 
 GraphClock::GraphClock(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots,
-                       const LiveHistory& history, const Animator& animator)
+                       const LiveHistory& history, Animator& animator)
     : messages_(messages), settings_(settings), snapshots_(snapshots), history_(history), animator_(animator) {
   snapshots.OnSnapshot(SnapshotFeed::Stage::kDerive, [this] { FollowNewestSample(); });
   messages.OnTimer(IDT_SMOOTH_GRAPHS, [this] { Tick(); });
@@ -71,6 +71,7 @@ void GraphClock::Settle() {
 
 void GraphClock::MoveTo(std::int64_t time) {
   if (std::exchange(now_, time) == time) return;
+  animator_.JoinFrame();
   for (const View& view : views_) {
     if (view.isShowing()) view.invalidatePlots();
   }
