@@ -66,6 +66,7 @@ double ProgramUse(const ShownPage& page, bool motion) {
 
 }  // namespace
 
+// A word given on the command line measures only the pages whose names hold it.
 int main(int argc, char** argv) {
   const ShownPage pages[] = {
       {"Summary", {L"--start-page=summary"}},
