@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace zorv::host {
@@ -25,6 +26,13 @@ class GraphGlide {
     return origin_ + static_cast<std::int64_t>(static_cast<double>(target_ - origin_) * progress);
   }
   std::int64_t Target() const { return target_; }
+
+  // The steady time at which PositionAt reaches `position`, which lies on the way.
+  std::int64_t ArrivalAt(std::int64_t position) const {
+    if (position >= target_ || target_ == origin_) return started_ns_ + duration_ns_;
+    const double progress = static_cast<double>(position - origin_) / static_cast<double>(target_ - origin_);
+    return started_ns_ + static_cast<std::int64_t>(std::ceil(progress * static_cast<double>(duration_ns_)));
+  }
 
  private:
   GraphGlide(std::int64_t origin, std::int64_t target, std::int64_t started_ns, std::int64_t duration_ns)

@@ -134,6 +134,16 @@ BufferedDc::~BufferedDc() {
   BitBlt(target_, area_.left, area_.top, Width(area_), Height(area_), surface_.Dc(), area_.left, area_.top, SRCCOPY);
 }
 
+std::vector<RECT> RegionRects(HRGN region) {
+  const DWORD size = GetRegionData(region, 0, nullptr);
+  if (size == 0) return {};
+  std::vector<std::byte> data(size);
+  auto* const header = reinterpret_cast<RGNDATA*>(data.data());
+  if (GetRegionData(region, size, header) == 0) return {};
+  const auto* const first = reinterpret_cast<const RECT*>(header->Buffer);
+  return {first, first + header->rdh.nCount};
+}
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
   if (IsEmpty(rect)) return;
   SetDCBrushColor(dc, color);

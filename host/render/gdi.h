@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/owned.h"
 
@@ -119,6 +120,9 @@ class GdiplusRuntime {
 };
 
 // These create no GDI object.
+// The rectangles that make up a region, which are few for one that was built of invalidated rectangles.
+std::vector<RECT> RegionRects(HRGN region);
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness = 1);
 // With smooth corners.

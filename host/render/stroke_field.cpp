@@ -74,7 +74,15 @@ StrokeField::StrokeField(PixelCanvas& canvas, const StrokeProfile& profile)
   const std::size_t size = std::max(workspace.levels.size(), static_cast<std::size_t>(stride_) * Height(bounds_));
   workspace.levels.resize(size, kUntouched);
   workspace.isTouched.resize(size / kBlock);
-  if (std::exchange(workspace.profile, profile) != profile) workspace.weights = WeightsFor(profile, reach_);
+  if (std::exchange(workspace.profile, profile) != profile) {
+    workspace.weights = WeightsFor(profile, reach_);
+    // The faintest edge of a glow rounds to nothing, and the pixels there need not be visited.
+    while (workspace.weights.size() > 2 && workspace.weights[workspace.weights.size() - 2] == 0) {
+      workspace.weights.pop_back();
+    }
+  }
+  // A pixel is lit while its level, the truncated square of its distance in sixteenths, has a weight.
+  reach_ = std::min(reach_, std::sqrt((workspace.weights.size() - 1) / kLevelsPerSquarePixel));
 }
 
 void StrokeField::AddSegment(GraphPoint from, GraphPoint to) {

@@ -84,12 +84,16 @@ void Animator::ArmAnimationTimer() {
   }
 }
 
-void Animator::RepaintRequested() {
-  if (requested_.empty()) return messages_.StopTimer(IDT_DEFERRED_REPAINT);
-  if (!IsReadyForFrame()) return;
+void Animator::JoinFrame() {
+  if (!gpu_path_ready_) return;
   for (auto& [window, rects] : std::exchange(requested_, {})) {
     for (const RECT& rect : MergeDirtyRects(std::move(rects))) InvalidateRect(window, &rect, FALSE);
   }
+}
+
+void Animator::RepaintRequested() {
+  if (requested_.empty()) return messages_.StopTimer(IDT_DEFERRED_REPAINT);
+  if (IsReadyForFrame()) JoinFrame();
 }
 
 }  // namespace zorv::host

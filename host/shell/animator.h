@@ -29,6 +29,9 @@ class Animator {
   // Repaints these parts of the window in the next frame. Without a graphics device to compose them, they wait for
   // the next ordinary paint: sixty frames a second with GDI would make the monitor the load that it shows.
   void RequestFrame(HWND window, std::span<const RECT> rects);
+  // Where a graphics device composes the frames, repaints what has asked for one now, with the graphs that move: one
+  // paint in place of two that would follow each other closely.
+  void JoinFrame();
   void SetGpuPathReady(bool ready);
 
   // Windows that animate report how long each paint took, and timers that drive motion skip their tick until as much

@@ -12,14 +12,12 @@
 namespace zorv::host {
 namespace {
 
-// Lines are anti-aliased, so a third of a pixel shows. Less is not worth a frame.
-constexpr std::int64_t kVisibleStepsPerPixel = 3;
 constexpr std::int64_t kLongestGlideInIntervals = 4;
 
 }  // namespace
 
 GraphClock::GraphClock(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots,
-                       const LiveHistory& history, const Animator& animator)
+                       const LiveHistory& history, Animator& animator)
     : messages_(messages), settings_(settings), snapshots_(snapshots), history_(history), animator_(animator) {
   snapshots.OnSnapshot(SnapshotFeed::Stage::kDerive, [this] { FollowNewestSample(); });
   messages.OnTimer(IDT_SMOOTH_GRAPHS, [this] { Tick(); });
@@ -42,16 +40,27 @@ void GraphClock::FollowNewestSample() {
   const std::int64_t interval = snapshots_.SamplingIntervalNs();
   const std::int64_t duration = snapshots_.RefreshHeld() ? std::min(since_last, interval) : interval;
   glide_.GlideTo(target, arrival, duration, kLongestGlideInIntervals * interval);
-  if (messages_.IsTimerRunning(IDT_SMOOTH_GRAPHS)) return;
-  if (!messages_.StartTimer(IDT_SMOOTH_GRAPHS, animator_.FramePeriod())) Settle();
+  ArmTick();
+}
+
+// For when the newest part of the graphs has moved by the next whole pixel, but at most once a frame.
+void GraphClock::ArmTick() {
+  const std::int64_t due = glide_.ArrivalAt(now_ + history_.GraphPixelInterval());
+  const std::int64_t wait_ms = (due - core::SteadyNowNs() + 999'999) / 1'000'000;
+  const auto period = static_cast<UINT>(std::max<std::int64_t>(animator_.FramePeriod(), wait_ms));
+  if (!messages_.StartTimer(IDT_SMOOTH_GRAPHS, period)) Settle();
 }
 
 void GraphClock::Tick() {
   if (!ShouldGlide()) return Settle();
-  if (!animator_.IsReadyForFrame()) return;
+  if (!animator_.IsReadyForFrame()) return ArmTick();
   const std::int64_t position = glide_.PositionAt(core::SteadyNowNs());
   if (position == glide_.Target()) return Settle();
-  if ((position - now_) * kVisibleStepsPerPixel >= history_.GraphPixelInterval()) MoveTo(position);
+  // The newest part of the graphs moves in whole pixels, so that no frame is spent on a picture that moved less.
+  // Older parts move at their own, slower rates.
+  const std::int64_t pixel = history_.GraphPixelInterval();
+  if (const std::int64_t pixels = (position - now_) / pixel; pixels > 0) MoveTo(now_ + pixels * pixel);
+  ArmTick();
 }
 
 void GraphClock::Settle() {
@@ -62,6 +71,7 @@ void GraphClock::Settle() {
 
 void GraphClock::MoveTo(std::int64_t time) {
   if (std::exchange(now_, time) == time) return;
+  animator_.JoinFrame();
   for (const View& view : views_) {
     if (view.isShowing()) view.invalidatePlots();
   }

@@ -19,7 +19,7 @@ class SnapshotFeed;
 class GraphClock {
  public:
   GraphClock(MessageRouter& messages, SettingsStore& settings, SnapshotFeed& snapshots, const LiveHistory& history,
-             const Animator& animator);
+             Animator& animator);
 
   // Graph time; 0 before the first sample. It moves only together with a call to the views that are showing, so a
   // graph that is repainted in parts has no seams.
@@ -36,6 +36,7 @@ class GraphClock {
 
   void FollowNewestSample();
   void Tick();
+  void ArmTick();
   void Settle();
   void MoveTo(std::int64_t time);
   bool ShouldGlide() const;
@@ -44,7 +45,7 @@ class GraphClock {
   const SettingsStore& settings_;
   const SnapshotFeed& snapshots_;
   const LiveHistory& history_;
-  const Animator& animator_;
+  Animator& animator_;
   std::vector<View> views_;
   GraphGlide glide_;
   std::int64_t now_ = 0;

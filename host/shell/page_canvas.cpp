@@ -119,10 +119,17 @@ void PageCanvas::PaintWithGdi(HRGN dirty) {
     SelectClipRgn(dc, dirty);
     PaintFrame(dc);
   }
-  RECT area{};
-  GetRgnBox(dirty, &area);
-  SelectClipRgn(screen.Get(), dirty);
-  if (buffer)
+  if (!buffer) return;
+  // Rectangle by rectangle, since the box around two plots apart holds all that lies between them; but a region of
+  // many small parts goes in one copy.
+  constexpr std::size_t kMostSeparateCopies = 8;
+  std::vector<RECT> areas = RegionRects(dirty);
+  if (areas.size() > kMostSeparateCopies) {
+    areas = {RECT{}};
+    GetRgnBox(dirty, &areas.front());
+    SelectClipRgn(screen.Get(), dirty);
+  }
+  for (const RECT& area : areas)
     BitBlt(screen.Get(), area.left, area.top, Width(area), Height(area), buffer, area.left, area.top, SRCCOPY);
 }
 

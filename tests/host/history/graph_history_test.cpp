@@ -206,6 +206,19 @@ TEST(GraphGlide, MovesEvenlyFromWhereItStandsAndSkipsLongGaps) {
   EXPECT_EQ(glide.PositionAt(900), 8600);
 }
 
+TEST(GraphGlide, TellsWhenItReachesAPositionOnItsWay) {
+  GraphGlide glide;
+  glide.JumpTo(1000);
+  glide.GlideTo(1300, 50, 90, 1000);
+  for (const std::int64_t position : {1001, 1150, 1299}) {
+    const std::int64_t arrival = glide.ArrivalAt(position);
+    EXPECT_GE(glide.PositionAt(arrival), position);
+    EXPECT_LT(glide.PositionAt(arrival - 1), position);
+  }
+  EXPECT_EQ(glide.ArrivalAt(1300), 140);
+  EXPECT_EQ(glide.ArrivalAt(5000), 140);
+}
+
 TEST(ClockMeter, SpansTheFrequenciesSeenSoFar) {
   ClockMeter meter;
   const std::pair<std::uint64_t, std::optional<double>> steps[] = {{2000, 50}, {4000, 100}, {0, {}}, {2500, 25}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "host/render/rect.h"
 #include "host/shell/animator.h"
 #include "host/shell/graph_clock.h"
 #include "host/shell/snapshot_feed.h"
@@ -126,6 +127,46 @@ TEST_F(LiveHistoryTest, TheClockGlidesOnlyForAViewThatShows) {
   EXPECT_EQ(clock_.Now(), 4 * kSecond);
   EXPECT_FALSE(messages_.IsTimerRunning(IDT_SMOOTH_GRAPHS));
   EXPECT_EQ(repaints, 2);
+}
+
+TEST_F(LiveHistoryTest, TheClockMovesTheNewestGraphTimeInWholePixels) {
+  clock_.AddView([] { return true; }, [] {});
+  Publish(1 * kSecond);
+  Publish(2 * kSecond);
+  Publish(3 * kSecond);
+  const std::int64_t pixel = history_.GraphPixelInterval();
+  ASSERT_GT(pixel, 1);
+  int steps = 0;
+  for (std::int64_t last = clock_.Now(); clock_.Now() != 3 * kSecond; last = clock_.Now()) {
+    Sleep(5);
+    Tick();
+    if (clock_.Now() == last || clock_.Now() == 3 * kSecond) continue;
+    ++steps;
+    EXPECT_EQ((clock_.Now() - 2 * kSecond) % pixel, 0) << clock_.Now() - 2 * kSecond;
+  }
+  EXPECT_GT(steps, 2);
+}
+
+// Where a graphics device composes the frames, what waits for one is painted with the graphs' next step.
+TEST_F(LiveHistoryTest, WhatAsksForAFrameJoinsTheGraphsNextStep) {
+  SetWindowPos(window_.Get(), nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  animator_.SetGpuPathReady(true);
+  clock_.AddView([] { return true; }, [] {});
+  Publish(1 * kSecond);
+  Publish(2 * kSecond);
+  ValidateRect(window_.Get(), nullptr);
+  const RECT meter{2, 3, 10, 12};
+  animator_.RequestFrame(window_.Get(), {&meter, 1});
+  RECT waiting{};
+  EXPECT_FALSE(GetUpdateRect(window_.Get(), &waiting, FALSE));
+
+  Publish(3 * kSecond);
+  for (const std::int64_t before = clock_.Now(); clock_.Now() == before;) {
+    Sleep(5);
+    Tick();
+  }
+  ASSERT_TRUE(GetUpdateRect(window_.Get(), &waiting, FALSE));
+  EXPECT_TRUE(waiting == meter);
 }
 
 }  // namespace

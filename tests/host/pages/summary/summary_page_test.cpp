@@ -238,5 +238,48 @@ TEST_F(SummaryPageTest, PaintedInPartsLooksAsWhenPaintedWhole) {
   EXPECT_EQ(position, std::ssize(whole.Pixels())) << position % Width(bounds) << ", " << position / Width(bounds);
 }
 
+// What the canvas shows, read back from the window, without what moves with the wall clock rather than the graph
+// clock: the meters, and the flashes and fades of the process panel. Time goes on between two paints.
+std::vector<std::uint32_t> ShownGraphs(HWND window, const SummaryLayoutRects& layout) {
+  const RECT bounds = ClientRect(window);
+  DibSurface copy;
+  const HDC dc = copy.Ensure(Width(bounds), Height(bounds));
+  const WindowDc screen(window);
+  BitBlt(dc, 0, 0, Width(bounds), Height(bounds), screen.Get(), 0, 0, SRCCOPY);
+  for (const RECT& clocked : {layout.metersTile, layout.processPanel, layout.deviceStrip}) FillSolid(dc, clocked, 0);
+  std::vector<std::uint32_t> pixels;
+  for (const std::uint32_t pixel : copy.Pixels()) pixels.push_back(pixel & 0xFFFFFF);
+  return pixels;
+}
+
+// A frame of the motion repaints only what moved, and must leave what painting it all would. The samples come from the
+// sampling engine here, as the graph clock follows only those.
+TEST(SummaryPageFrames, EveryFrameOfAMovingGraphLooksAsThePagePaintedWhole) {
+  tests::SummaryShell shell;
+  shell.Show(PageIndex::kSummary, {1300, 800});
+  shell.snapshots.Start();
+  const HWND canvas = shell.canvas.Window();
+  const LONG width = Width(ClientRect(canvas));
+  for (const bool compressed : {true, false}) {
+    shell.settings.Change([&](AppSettings& now) { now.compressedGraphTime = compressed; });
+    ASSERT_TRUE(shell.PumpUntil([&] { return shell.history.Graphs().GraphHistorySampleCount() >= 3; }));
+    int moments = 0;
+    for (std::int64_t last = shell.clock.Now();
+         moments < 6 && shell.PumpUntil([&] { return shell.clock.Now() != last; }); ++moments) {
+      last = shell.clock.Now();
+      UpdateWindow(canvas);
+      const SummaryLayoutRects layout = shell.page.CanvasLayout();
+      const std::vector<std::uint32_t> frame = ShownGraphs(canvas, layout);
+      shell.canvas.Invalidate();
+      UpdateWindow(canvas);
+      const std::vector<std::uint32_t> whole = ShownGraphs(canvas, layout);
+      const auto differing = std::ranges::mismatch(frame, whole).in1 - frame.begin();
+      EXPECT_EQ(differing, std::ssize(frame)) << "compressed " << compressed << ", moment " << moments << ": pixel "
+                                              << differing % width << ", " << differing / width;
+    }
+    EXPECT_EQ(moments, 6);
+  }
+}
+
 }  // namespace
 }  // namespace zorv::host
