@@ -31,6 +31,7 @@ struct TableOptions {
   bool heatShading = true;
   bool detailsPane = false;
   bool shrinksToFit = false;  // for a few columns that mean nothing apart: they narrow rather than scroll
+  bool reusesRows = false;    // builds each refresh's rows in those of the refresh before the last
 };
 
 struct DetailLine {
