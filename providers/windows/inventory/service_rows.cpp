@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,22 @@ std::optional<core::ProcessKey> HostProcess(std::uint32_t process_id, const Proc
   return found->second;
 }
 
+// A row holds eight texts, so only positions are sorted, and then each row is moved about once, in place: a second
+// list of thousands of rows would be fresh memory, which costs more than the moves.
+void SortByName(std::vector<ServiceSnapshot>& rows) {
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::ranges::sort(order, {}, [&rows](std::size_t row) -> const std::string& { return rows[row].name; });
+  for (std::size_t start = 0; start < rows.size(); ++start) {
+    if (order[start] == start) continue;
+    ServiceSnapshot first = std::move(rows[start]);
+    std::size_t hole = start;
+    for (; order[hole] != start; hole = std::exchange(order[hole], hole)) rows[hole] = std::move(rows[order[hole]]);
+    rows[hole] = std::move(first);
+    order[hole] = hole;
+  }
+}
+
 }  // namespace
 
 core::ServiceState ServiceStateFromScm(std::uint32_t state) {
@@ -58,7 +75,9 @@ core::ServiceState ServiceStateFromScm(std::uint32_t state) {
 
 Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache, const ProcessIdMap& processes,
                     std::int64_t now_ns, const std::stop_token& stop) {
+  cache.BeginListing();
   std::vector<ServiceSnapshot> rows;
+  rows.reserve(cache.Size());  // as many as last time, most likely
   InventoryBudget budget{.byteLimit = kByteLimit};
   std::size_t refresh_budget = kRefreshesPerRead;
   const ServiceListOutcome outcome = EnumerateServices(source.listPage, kEntryLimit, stop, [&](ServiceEntry entry) {
@@ -83,11 +102,11 @@ Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache,
     return Result::Failed(kErrorInvalidData, "SCM returned a resume handle after completing enumeration");
   }
 
-  std::ranges::sort(rows, {}, &ServiceSnapshot::name);
+  SortByName(rows);
   if (std::ranges::adjacent_find(rows, {}, &ServiceSnapshot::name) != rows.end()) {
     return Result::Failed(kErrorInvalidData, "SCM returned a duplicate service identity");
   }
-  cache.Prune(rows);
+  cache.Prune();
   if (rows.empty()) return Result::Refreshed("SCM service inventory refreshed (empty)");
   return Result::Refreshed("SCM service inventory refreshed", std::move(rows));
 }

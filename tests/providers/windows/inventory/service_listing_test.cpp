@@ -86,6 +86,9 @@ TEST_F(ServiceListingTest, RefreshesDescriptionsRarelyAndAFewAtATime) {
   List(FakeServicePages({}), 303);  // forgets them all
   List(pages, 304);
   EXPECT_EQ(queries_, 100);
+  List(FakeServicePages(NumberedServices(60)), 305);
+  List(pages, 306);
+  EXPECT_EQ(queries_, 40);
 }
 
 TEST_F(ServiceListingTest, AFailedQueryKeepsTheOldTextsAndIsRetriedSooner) {
