@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,12 +49,29 @@ std::optional<core::ProcessKey> HostProcess(std::uint32_t process_id, const Proc
   return found->second;
 }
 
-// A row holds eight texts, so only positions are sorted, and then each row is moved about once, in place: a second
-// list of thousands of rows would be fresh memory, which costs more than the moves.
+// Rows are large and lie far apart, so their names are sorted apart from them, each under its first eight bytes read
+// as one number, which settle most comparisons without reaching the text. Then each row is moved about once, in place:
+// a second list of thousands of rows would be fresh memory, which costs more than the moves.
 void SortByName(std::vector<ServiceSnapshot>& rows) {
+  struct Name {
+    std::uint64_t prefix;
+    std::string_view text;
+    std::size_t row;
+  };
+  std::vector<Name> names;
+  names.reserve(rows.size());
+  for (const ServiceSnapshot& row : rows) {
+    std::uint64_t prefix = 0;  // a short name ends in zeros, which put it before any longer one that it begins
+    for (std::size_t i = 0; i < sizeof(prefix); ++i) {
+      prefix = prefix << 8 | (i < row.name.size() ? static_cast<unsigned char>(row.name[i]) : 0);
+    }
+    names.push_back({prefix, row.name, names.size()});
+  }
+  std::ranges::sort(
+      names, [](const Name& a, const Name& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text; });
   std::vector<std::size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::ranges::sort(order, {}, [&rows](std::size_t row) -> const std::string& { return rows[row].name; });
+  std::ranges::transform(names, order.begin(), &Name::row);
+
   for (std::size_t start = 0; start < rows.size(); ++start) {
     if (order[start] == start) continue;
     ServiceSnapshot first = std::move(rows[start]);
