@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/model/permutation.h"
 #include "platform/win32_errors.h"
 
 namespace zorv::providers {
@@ -72,14 +73,7 @@ void SortByName(std::vector<ServiceSnapshot>& rows) {
   std::vector<std::size_t> order(rows.size());
   std::ranges::transform(names, order.begin(), &Name::row);
 
-  for (std::size_t start = 0; start < rows.size(); ++start) {
-    if (order[start] == start) continue;
-    ServiceSnapshot first = std::move(rows[start]);
-    std::size_t hole = start;
-    for (; order[hole] != start; hole = std::exchange(order[hole], hole)) rows[hole] = std::move(rows[order[hole]]);
-    rows[hole] = std::move(first);
-    order[hole] = hole;
-  }
+  core::ArrangeInOrder(rows, std::move(order));
 }
 
 }  // namespace
