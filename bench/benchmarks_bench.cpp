@@ -1,6 +1,7 @@
 // Whether the Benchmarks page tells the truth: its dials must not slow the kernel down, and its speed test must find
 // the rate of a line whose rate is known.
 #include <cmath>
+#include <cstdio>
 
 #include "bench/goal.h"
 #include "host/benchmarks/engines/cpu_kernel.h"
@@ -58,8 +59,12 @@ void MeasureSpeedTest() {
 }  // namespace
 
 int main() {
-  const double alone = KernelAlone();
+  // The rate alone is taken before and after, so that a drift in the load of the machine weighs on both sides alike.
+  const double before = KernelAlone();
+  const double behind_the_dials = KernelBehindTheDials();
+  const double after = KernelAlone();
+  std::printf("single core: %.2f%% between the two runs alone\n", PercentOff(after, before));
   bench::ReportAtMost("single core behind moving dials, off the kernel alone",
-                      PercentOff(KernelBehindTheDials(), alone), 3, "%");
+                      PercentOff(behind_the_dials, (before + after) / 2), 3, "%");
   MeasureSpeedTest();
 }

@@ -83,7 +83,12 @@ void MeasureManyProcessors() {
       BuildDeviceView(*shell.history.Devices().FirstOfKind(core::DeviceKind::kCpu),
                       shell.snapshots.DisplaySnapshot().get(), graphs, {.cpu = CpuGraphMode::kLogical}, CurrentTheme());
   const PerformanceLayout layout = ComputePerformanceLayout(view, shell.canvas.Bounds(), USER_DEFAULT_SCREEN_DPI);
-  const DeviceScene scene{view, layout, graphs, CurrentGraphOptions(shell.settings.Get(), shell.history, shell.clock)};
+  GridBackdrops backdrops;
+  const DeviceScene scene{.view = view,
+                          .layout = layout,
+                          .history = graphs,
+                          .options = CurrentGraphOptions(shell.settings.Get(), shell.history, shell.clock),
+                          .backdrops = &backdrops};
   LedMeterAnimation meter;
   MeasureFrame("128 processors", shell.canvas, {layout.graph},
                [&](const PaintContext& context) { PaintDeviceView(context, scene, meter); });

@@ -11,14 +11,12 @@
 #include "core/model/clock.h"
 #include "platform/nt.h"
 #include "providers/windows/windows_platform_services.h"
-#include "tests/support/aligned_process_query.h"
 #include "tests/support/stand_in/stand_in_process.h"
 
 namespace zorv::bench {
 namespace {
 
 using namespace providers;
-using tests::AlignedProcessQuery;
 using tests::StandInProcess;
 
 core::SampleRequest NextRequest() {
@@ -35,7 +33,9 @@ std::shared_ptr<core::SystemSnapshot> EmptySnapshot() {
 // The calls that a steady pass cannot do without.
 void BareProcessCalls(std::vector<std::byte>& buffer) {
   ULONG size = 0;
-  if (!platform::NtSuccess(AlignedProcessQuery(SystemProcessInformation, buffer.data(), buffer.size(), &size))) return;
+  if (!platform::NtSuccess(
+          platform::ResolveNtQuerySystemInformation()(SystemProcessInformation, buffer.data(), buffer.size(), &size)))
+    return;
   for (std::size_t offset = 0;;) {
     const auto& record = *reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + offset);
     const platform::OwnedHandle process(
@@ -62,9 +62,9 @@ void ProcessPhases(ProcessInventoryReader& reader, ProcessTracker& tracker) {
 void MeasureAgainstBareCalls() {
   const std::deque<StandInProcess> children(150);
   std::vector<std::byte> buffer(8 << 20);
-  ProcessInventoryReader reader(AlignedProcessQuery);
+  ProcessInventoryReader reader;
   ProcessTracker tracker;
-  WindowsPlatformServices services({}, WindowsInventoryReaders(), AlignedProcessQuery);
+  WindowsPlatformServices services({}, WindowsInventoryReaders());
   double bare_ms = 1e9, phases_ms = 1e9, pass_ms = 1e9;
   for (int round = 0; round < 40; ++round) {
     bare_ms = std::min(bare_ms, BestMilliseconds(1, [&] { BareProcessCalls(buffer); }));
@@ -137,7 +137,7 @@ Footprint MeasureFootprint(core::ISnapshotSource& source) {
 }
 
 void MeasureLongRun() {
-  WindowsPlatformServices source({}, WindowsInventoryReaders(), AlignedProcessQuery);
+  WindowsPlatformServices source({}, WindowsInventoryReaders());
   std::deque<StandInProcess> children(5);
   const auto run = [&](int passes) {
     for (int pass = 0; pass < passes; ++pass) {

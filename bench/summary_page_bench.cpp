@@ -1,4 +1,5 @@
 // What the frames of the Summary page cost, up to the back buffer, and how the window answers while it moves.
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -15,7 +16,7 @@ using namespace zorv::host;
 constexpr SIZE kNormalWindow{1356, 822};
 constexpr int kRuns = 60;
 
-double FrameMilliseconds(tests::SummaryShell& shell, std::initializer_list<RECT> dirty) {
+double FrameMilliseconds(tests::SummaryShell& shell, std::initializer_list<RECT> dirty, int runs = kRuns) {
   const RECT bounds = shell.canvas.Bounds();
   DibSurface surface;
   std::vector<RECT> moving;
@@ -24,26 +25,47 @@ double FrameMilliseconds(tests::SummaryShell& shell, std::initializer_list<RECT>
   for (const RECT& rect : dirty) {
     ExtSelectClipRgn(context.dc, platform::OwnedRegion(CreateRectRgnIndirect(&rect)).Get(), RGN_OR);
   }
-  return bench::BestMilliseconds(kRuns, [&] { shell.page.Paint(context, bounds); });
+  return bench::BestMilliseconds(runs, [&] { shell.page.Paint(context, bounds); });
+}
+
+int ScreenfulOfSamples(tests::SummaryShell& shell) {
+  const AppSettings& settings = shell.settings.Get();
+  return Width(shell.page.CanvasLayout().memoryPlot) * settings.graphHistoryMultiplier / 4 /
+         settings.graphPixelsPerUpdate;
+}
+
+// The two are measured by turns, so that a burst of work elsewhere on the machine weighs on both alike.
+void MeasureFullestHistory() {
+  constexpr int kTurns = 6;
+  tests::SummaryShell screenful, fullest;
+  for (tests::SummaryShell* shell : {&screenful, &fullest}) shell->Show(PageIndex::kSummary, kNormalWindow);
+  screenful.Record(ScreenfulOfSamples(screenful));
+  fullest.Record(20 * ScreenfulOfSamples(fullest));
+  const auto plots_of = [](tests::SummaryShell& shell) {
+    const SummaryLayoutRects layout = shell.page.CanvasLayout();
+    return FrameMilliseconds(shell, {layout.processorPlot, layout.memoryPlot}, kRuns / kTurns);
+  };
+  double first_plots = INFINITY, plots = INFINITY;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    first_plots = std::min(first_plots, plots_of(screenful));
+    plots = std::min(plots, plots_of(fullest));
+  }
+  std::printf("Summary: %.2f ms for the plots over a screenful of history, %.2f ms over the fullest\n", first_plots,
+              plots);
+  bench::ReportAtMost("Summary frame: fullest history against a screenful", plots / first_plots, 1.3, "x");
 }
 
 void MeasureFrames() {
   tests::SummaryShell shell;
   shell.Show(PageIndex::kSummary, kNormalWindow);
+  shell.Record(20 * ScreenfulOfSamples(shell));
   const SummaryLayoutRects layout = shell.page.CanvasLayout();
-  const AppSettings& settings = shell.settings.Get();
-  const int screenful = Width(layout.memoryPlot) * settings.graphHistoryMultiplier / 4 / settings.graphPixelsPerUpdate;
-
-  shell.Record(screenful);
-  const double first_plots = FrameMilliseconds(shell, {layout.processorPlot, layout.memoryPlot});
-  shell.Record(20 * screenful);
   const double plots = FrameMilliseconds(shell, {layout.processorPlot, layout.memoryPlot});
   const double whole = FrameMilliseconds(shell, {layout.bounds});
   const double meter = FrameMilliseconds(shell, {layout.meters[0]});
   const double row = FrameMilliseconds(shell, {layout.ProcessRow(0)});
   std::printf("Summary: %.2f ms whole, %.2f ms for the plots, %.3f ms for a meter, %.3f ms for a row\n", whole, plots,
               meter, row);
-  bench::ReportAtMost("Summary frame: fullest history against a screenful", plots / first_plots, 1.3, "x");
   bench::ReportAtMost("Summary frame: only a meter against a whole one", meter / whole, 0.1, "x");
 }
 
@@ -79,6 +101,7 @@ void MeasureOverload() {
 }  // namespace
 
 int main() {
+  MeasureFullestHistory();
   MeasureFrames();
   MeasureOverload();
 }

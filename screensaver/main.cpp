@@ -54,7 +54,7 @@ bool DispatchWaitingMessages() {
 void Run(HWND preview_parent, bool manual) {
   const platform::ComApartment com(COINIT_MULTITHREADED);
   const std::vector<RECT> rects = TargetRects(preview_parent, manual);
-  TelemetrySession telemetry(providers::CreatePlatformServices({.collectAppHistory = false}));
+  TelemetrySession telemetry(providers::CreatePlatformServices(providers::kScreensaverServices));
 
   std::list<ScreenSaverWindow> windows;
   for (const RECT& rect : rects) windows.emplace_back(rect, preview_parent);

@@ -49,7 +49,8 @@ void FillDefaults(MetricEntry& entry, const SystemSnapshot& snapshot) {
 // All of a frame that does not depend on earlier ones.
 HardwareTelemetryFrame AssembleFrame(const SystemSnapshot& snapshot, HardwareTelemetryExtras extras) {
   TelemetryDraft draft;
-  draft.Store(MakeHardwareDeviceDescriptor(kSystemDeviceId, HardwareDeviceClass::kSystem, "System", ""));
+  draft.Store(
+      MakeHardwareDeviceDescriptor(kSystemDeviceId, HardwareDeviceClass::kSystem, kUnnamedSystemDeviceName, ""));
   DeriveSystemTelemetry(snapshot, draft);
   DeriveDeviceRowTelemetry(snapshot, draft);
   std::vector<HardwareMetricDescriptor> descriptors = MergeExtras(std::move(extras), draft);

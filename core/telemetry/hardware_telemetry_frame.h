@@ -17,6 +17,8 @@
 namespace zorv::core {
 
 inline constexpr char kSystemDeviceId[] = "system";
+// What the system device is called until the platform gives it the computer's name.
+inline constexpr char kUnnamedSystemDeviceName[] = "System";
 inline constexpr char kCpuPackageDeviceId[] = "cpu:package:0";
 inline constexpr char kMemoryDeviceId[] = "memory:system";
 inline constexpr char kBatteryDeviceId[] = "battery:system";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -22,6 +23,8 @@ platform::OwnedIcon ShellProcessIconSource(const std::wstring& path) {
   const bool found = SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) != 0;
   return platform::OwnedIcon(found ? info.hIcon : nullptr);
 }
+
+std::thread StartIconThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 struct ProcessIconResolver::State {
   struct IconRequest {
@@ -82,8 +85,9 @@ struct ProcessIconResolver::State {
   bool ended = false;
 };
 
-ProcessIconResolver::ProcessIconResolver(ProcessIconSource source, HWND window, UINT message)
-    : state_(std::make_shared<State>(std::move(source), window, message)) {}
+ProcessIconResolver::ProcessIconResolver(ProcessIconSource source, HWND window, UINT message,
+                                         IconThreadStarter start_thread)
+    : state_(std::make_shared<State>(std::move(source), window, message)), start_thread_(std::move(start_thread)) {}
 
 ProcessIconResolver::~ProcessIconResolver() {
   Stop();
@@ -96,12 +100,21 @@ ProcessIconResolver::~ProcessIconResolver() {
 
 bool ProcessIconResolver::Request(const std::wstring& key, const std::wstring& path) {
   const std::scoped_lock lock(state_->mutex);
-  if (state_->stopping || state_->requests.size() >= kMaxRequests || !state_->pendingKeys.insert(key).second) {
+  if (cannot_start_ || state_->stopping || state_->requests.size() >= kMaxRequests ||
+      state_->pendingKeys.contains(key)) {
     return false;
   }
+  if (!worker_.joinable()) {
+    try {
+      worker_ = start_thread_([state = state_] { state->Work(); });
+    } catch (const std::system_error&) {
+      cannot_start_ = true;
+      return false;
+    }
+  }
+  state_->pendingKeys.insert(key);
   state_->requests.push_back({key, path});
   state_->changed.notify_all();
-  if (!worker_.joinable()) worker_ = std::thread(&State::Work, state_);
   return true;
 }
 

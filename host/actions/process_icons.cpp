@@ -11,10 +11,10 @@
 namespace zorv::host {
 
 ProcessIcons::ProcessIcons(MessageRouter& messages, SnapshotFeed& snapshots, PageHost& pages, ProcessIconSource source,
-                           std::function<std::int64_t()> now_ns)
+                           std::function<std::int64_t()> now_ns, IconThreadStarter start_thread)
     : now_ns_(std::move(now_ns)),
       dpi_(WindowDpi(messages.Window())),
-      resolver_(std::move(source), messages.Window(), WM_APP_PROCESS_ICONS_READY) {
+      resolver_(std::move(source), messages.Window(), WM_APP_PROCESS_ICONS_READY, std::move(start_thread)) {
   messages.OnMessage(WM_APP_PROCESS_ICONS_READY, [this](const Message&) { TakeResolvedProcessIcons(); });
   // In case the message was lost.
   snapshots.OnSnapshot(SnapshotFeed::Stage::kDerive, [this] { TakeResolvedProcessIcons(); });

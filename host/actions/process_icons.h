@@ -21,7 +21,8 @@ class ProcessIcons final : public IProcessIcons {
 
   ProcessIcons(MessageRouter& messages, SnapshotFeed& snapshots, PageHost& pages,
                ProcessIconSource source = ShellProcessIconSource,
-               std::function<std::int64_t()> now_ns = core::SteadyNowNs);
+               std::function<std::int64_t()> now_ns = core::SteadyNowNs,
+               IconThreadStarter start_thread = StartIconThread);
 
   HICON ProcessIconFor(const core::ProcessSnapshot& process) override;
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "host/app/settings_notice.h"
 #include "host/app/single_instance.h"
 #include "host/render/translation.h"
 #include "host/shell/screensaver_command.h"
@@ -23,6 +24,7 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
       platform_(std::move(platform)),
       messages_(CreateMainWindow(), [&watchdog] { watchdog.Arm(std::chrono::steady_clock::now() + kShutdownLimit); }) {
   AnswerLaterInstances(messages_);
+  if (!self_test_.active) TellWhenSettingsCannotBeSaved(messages_, settings_);
   AddNewTaskCommand(messages_, menus_);
   AddScreensaverCommand(messages_, menus_);
   AddAboutCommand(messages_, menus_);
@@ -73,7 +75,7 @@ HarnessHooks WindowsApplication::MakeHarnessHooks() {
   };
   hooks.stopRecording = [this] { video_.StopRecording(); };
   hooks.recordingProgress = [this] {
-    RecordingProgress progress{.file = video_.LastRecordingPath()};
+    RecordingProgress progress{.file = video_.LastRecordingPath(), .succeeded = video_.LastRecordingSucceeded()};
     if (video_.CurrentPhase() == VideoRecorder::Phase::kRecording)
       progress.phase = RecordingProgress::Phase::kRecording;
     if (video_.CurrentPhase() == VideoRecorder::Phase::kFinishing)

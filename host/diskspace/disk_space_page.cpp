@@ -125,8 +125,9 @@ void DiskSpacePage::StoreChoice(const UiChoice<Choice>& setting, std::optional<C
 }
 
 void DiskSpacePage::RebuildDiskSpaceView() {
-  if (pages_.Current() != this) return;
+  // Also while the page is hidden, so that its balls are where they would have been.
   if (const auto& record = scan_.Status().record) balls_.SetItems(BuildDiskSpaceItems(*record, Grouping()));
+  if (pages_.Current() != this) return;
   UpdateModel();
   KeepBallsMoving();
 }
@@ -136,6 +137,7 @@ void DiskSpacePage::UpdateModel() {
   model_ = BuildDiskSpaceModel(scan_.Status(), targets_.Selected(), capacity_, Grouping(), Visual());
   UpdateLayout();
   canvas_.Invalidate();
+  canvas_.UpdateAnimationTimer();  // a scan keeps the balls moving
 }
 
 void DiskSpacePage::UpdateLayout() {
@@ -153,7 +155,7 @@ void DiskSpacePage::KeepBallsMoving() {
   motion_left_ = kSettlingSeconds;
   if (settings_->visualFrameRate != 0) return canvas_.UpdateAnimationTimer();
   // With motion turned off there are no frames to get there in.
-  while (IsAnimating()) Advance(DiskSpaceBallsView::kLongestAdvance);
+  while (ShowsBalls() && motion_left_ > 0) Advance(DiskSpaceBallsView::kLongestAdvance);
 }
 
 void DiskSpacePage::ClearSelection() {
@@ -161,7 +163,8 @@ void DiskSpacePage::ClearSelection() {
   balls_.ClearSelection();
 }
 
-bool DiskSpacePage::IsAnimating() const { return ShowsBalls() && motion_left_ > 0; }
+// While a scan runs, paused or not, the balls keep settling; after it they settle for a little longer.
+bool DiskSpacePage::IsAnimating() const { return ShowsBalls() && (scan_.Status().scanning || motion_left_ > 0); }
 
 void DiskSpacePage::Advance(double seconds) {
   motion_left_ -= std::min(seconds, DiskSpaceBallsView::kLongestAdvance);

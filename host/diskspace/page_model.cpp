@@ -144,9 +144,10 @@ DiskSpaceModel BuildDiskSpaceModel(const DiskScanStatus& scan, const DiskSpaceTa
                        .summary = Summary(scan),
                        .capacity = capacity,
                        .largestHeading = by_type ? TranslateText(L"Largest Types") : TranslateText(L"Largest Folders")};
+  const std::optional<DiskScanUpdate>& pictured = scan.record ? scan.record : scan.previous;
+  if (pictured) model.blocks = BuildDiskSpaceBlocks(*pictured, grouping);
   if (!scan.record) return model;
 
-  model.blocks = BuildDiskSpaceBlocks(*scan.record, grouping);
   if (!model.blocks.empty()) model.countText = FormatPlaceholders(texts.count, {std::to_wstring(model.blocks.size())});
   model.bytesByType = scan.record->bytesByType;
   model.largest = BuildItems(*scan.record, by_type ? grouping : DiskSpaceGrouping::kFolderSize, kMaximumLargestRows);

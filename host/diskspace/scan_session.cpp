@@ -33,7 +33,7 @@ DiskScanSession::DiskScanSession(MessageRouter& messages, BackgroundPoll& poll, 
 
 void DiskScanSession::Start(std::vector<std::wstring> roots, std::uint64_t expected_bytes) {
   if (status_.scanning) return;
-  status_ = {.scanning = true};
+  status_ = {.scanning = true, .previous = std::move(status_.record ? status_.record : status_.previous)};
   start_tick_ = GetTickCount64();
   try {
     worker_.Request([this, id = scan_id_, roots = std::move(roots), expected_bytes](const std::stop_token& stop) {
@@ -76,6 +76,7 @@ void DiskScanSession::Collect() {
 
   if (new_record) {
     status_.record = std::move(progress->record);
+    status_.previous.reset();
     status_.remainingSeconds =
         EstimateRemainingSeconds(static_cast<double>(GetTickCount64() - start_tick_) / 1000, status_.Progress());
   }

@@ -21,6 +21,8 @@ struct DiskScanStatus {
   bool scanning = false;                 // paused or not
   bool paused = false;
   std::optional<double> remainingSeconds;
+  // The last scan's, which stays in the picture until this one sends its first record.
+  std::optional<DiskScanUpdate> previous;
 
   bool HasResult() const { return record && record->finished; }
   double Progress() const { return record ? record->progress : 0; }

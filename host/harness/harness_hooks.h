@@ -19,7 +19,8 @@ struct RecordingProgress {
   enum class Phase { kIdle, kRecording, kFinishing };
 
   Phase phase = Phase::kIdle;
-  std::optional<std::wstring> file;  // of the last recording, if that succeeded
+  std::wstring file;  // of the last recording, also of a partial one; empty while one runs
+  bool succeeded = false;
 };
 
 struct DiskLampReading {

@@ -212,7 +212,7 @@ Verdict HarnessRunner::Record() {
   }
 
   const RecordingProgress progress = hooks.recordingProgress();
-  if (progress.phase == Phase::kIdle) return PassedIf(progress.file && HoldsVideo(*progress.file));
+  if (progress.phase == Phase::kIdle) return PassedIf(progress.succeeded && HoldsVideo(progress.file));
   if (progress.phase == Phase::kRecording) {
     if (GetTickCount64() - *recording_start_tick_ < options_.recordSeconds * 1000ULL) return AskForSample();
     hooks.stopRecording();

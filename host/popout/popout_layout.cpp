@@ -132,7 +132,7 @@ class LayoutBuilder {
   RECT rest_{};
 };
 
-// A click between two meters counts for the one before it.
+// A click between two meters counts for the one before it. The power meter has no device of its own to open.
 PopoutTarget MeterTargetAt(const PopoutLayout& layout, POINT point) {
   const RECT& first = layout.meters.front().cell;
   const int count = static_cast<int>(layout.meters.size());
@@ -141,7 +141,8 @@ PopoutTarget MeterTargetAt(const PopoutLayout& layout, POINT point) {
   const int row = std::clamp<int>((point.y - first.top) / std::max(1L, layout.meterPitch.cy), 0,
                                   DivideRoundingUp(count, layout.columns) - 1);
   const int index = row * layout.columns + column;
-  return index < count ? PopoutTarget{DeviceKindOf(layout.meters[index].kind)} : PopoutTarget{};
+  if (index >= count || layout.meters[index].kind == SkinChannelKind::kPower) return {};
+  return {DeviceKindOf(layout.meters[index].kind)};
 }
 
 PopoutTarget AuxiliaryTargetAt(const PopoutLayout& layout, POINT point) {

@@ -25,8 +25,6 @@ std::wstring WholePercent(std::optional<double> percent) {
   return percent ? FormatFixed(std::clamp(*percent, 0.0, 100.0), 0, L"%") : kDash;
 }
 
-std::wstring PercentOrDash(std::optional<double> percent) { return percent ? FormatOptionalPercent(percent) : kDash; }
-
 // An auxiliary cell is a fifth of the window, which has no room for "/sec".
 std::wstring_view WithShortUnit(std::wstring_view text) {
   return text.ends_with(L"/sec") ? text.substr(0, text.size() - 2) : text;
@@ -125,9 +123,9 @@ void PopoutTiles::PaintColumn(const RECT& body, SkinChannelKind kind, const Popo
                 cell < lit_cells ? pen_.OverTile(channel.lit) : unlit);
     }
   }
-  FittedText(
-      kind == SkinChannelKind::kThermal ? FormatOptionalTemperature(model.hottestCelsius) : PercentOrDash(percent),
-      {body.left - S(4), band.top, body.right + S(4), band.bottom}, kRowValue, pen_.ChannelInk(channel.lit));
+  FittedText(kind == SkinChannelKind::kThermal ? FormatOptionalTemperature(model.hottestCelsius)
+                                               : FormatOptionalPercent(percent),
+             {body.left - S(4), band.top, body.right + S(4), band.bottom}, kRowValue, pen_.ChannelInk(channel.lit));
 }
 
 void PopoutTiles::PaintProcessorGrid(std::span<const double> loads) {
@@ -174,7 +172,7 @@ void PopoutTiles::PaintProcessRow(int index, const ProcessAttributionRow& proces
     row.left += S(6);
   }
   const COLORREF secondary = pen_.OverWindow(skin_.secondaryInk);
-  Text(PercentOrDash(process.cpuPercent), TakeRight(row, S(55)), kRowValue,
+  Text(FormatOptionalPercent(process.cpuPercent), TakeRight(row, S(55)), kRowValue,
        process.exited ? secondary : pen_.ChannelInk(skin_.Channel(SkinChannelKind::kCpu).accent), kLineRight);
   row.right -= S(4);
   Text(Utf8ToWide(process.name), row, kRow, process.exited ? secondary : pen_.OverWindow(skin_.primaryInk));

@@ -290,11 +290,11 @@ void PopoutWindow::PopoutInput(POINT point) {
   }
 }
 
+// The first in the user's own order of the Performance page.
 void PopoutWindow::OpenPerformanceDeviceOfKind(core::DeviceKind kind) {
-  const std::vector<core::DeviceSnapshot>& devices = history_.PopoutDevices();
-  const auto found = std::ranges::find(devices, kind, [](const auto& device) { return device.series.kind; });
-  if (found == devices.end()) return;
-  const core::SeriesKey device = found->series;
+  const core::DeviceSnapshot* const first = history_.Devices().FirstOfKind(kind);
+  if (!first) return;
+  const core::SeriesKey device = first->series;
   RestoreMainWindow(pages_.Window());
   links_.devices.OpenDevice(device);
 }

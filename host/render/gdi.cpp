@@ -160,6 +160,20 @@ void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thic
   DrawCorners(dc, rect, radius, thickness, color);
 }
 
+std::array<RECT, 8> RoundedFrameParts(const RECT& rect, int radius, int thickness) {
+  radius = FittingRadius(rect, radius);
+  const int corner = radius < thickness ? 0 : radius;
+  RECT across = Inset(rect, corner, 0), down = Inset(rect, 0, corner);
+  return {TakeTop(across, thickness),
+          TakeBottom(across, thickness),
+          TakeLeft(down, thickness),
+          TakeRight(down, thickness),
+          RectAt(rect.left, rect.top, corner, corner),
+          RectAt(rect.right - corner, rect.top, corner, corner),
+          RectAt(rect.left, rect.bottom - corner, corner, corner),
+          RectAt(rect.right - corner, rect.bottom - corner, corner, corner)};
+}
+
 void DrawTextClipped(HDC dc, std::wstring_view english, const RECT& rect, const TextStyle& style) {
   DrawTextClippedRaw(dc, TranslateText(english), rect, style);
 }

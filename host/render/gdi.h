@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -123,6 +124,8 @@ void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness = 1);
 // With smooth corners.
 void FillRounded(HDC dc, const RECT& rect, int radius, COLORREF color);
 void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness = 1);
+// All that FrameRounded can touch: its four sides and four corners.
+std::array<RECT, 8> RoundedFrameParts(const RECT& rect, int radius, int thickness = 1);
 
 inline constexpr UINT kLineLeft = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 inline constexpr UINT kLineCenter = kLineLeft | DT_CENTER;

@@ -81,12 +81,14 @@ constexpr std::pair<Glyph, std::string_view> kDrawings[] = {
     {Glyph::kCopy, "B 5 5 14 14 1.5;L 2 10 1 10 1 1 10 1 10 2"},
     {Glyph::kPopout, "L 6 2 2 2 2 13 13 13 13 9;L 9 1 14 1 14 6;L 14 1 7 8"},
     {Glyph::kPalette, "C 7.5 7.5 6.5;D 4.5 6 1.1;D 7.5 4 1.1;D 10.5 6 1.1;C 8.5 10.2 1.3"},
-    {Glyph::kWindow, "B 1 2 14 13 1.5;L 1 5 14 5"},
     {Glyph::kBell, "A 7.5 6 4.3 180 180;L 3.2 6 3.2 9 2 11 13 11 11.8 9 11.8 6;A 7.5 12.5 1.7 20 140"},
     {Glyph::kGlobe, "C 7.5 7.5 6.5;L 1 7.5 14 7.5;A 13 7.5 8.5 131 98;A 2 7.5 8.5 -49 98"},
-    {Glyph::kShield, "L 2 7 2 3 7.5 1 13 3 13 7;A 5.5 7 7.5 0 74;A 9.5 7 7.5 106 74"},
     {Glyph::kRefresh, "A 7.5 7.5 6 15 320;L 14 1.5 13.4 5 10 4.8"},
     {Glyph::kFolder, "L 1 3 6 3 8 5 14 5 14 13 1 13 1 3"},
+    {Glyph::kEqualizer,
+     "L 3 1 3 14;L 7.5 1 7.5 14;L 12 1 12 14;B 1.5 8 4.5 10 0.5;B 6 3 9 5 0.5;B 10.5 10 13.5 12 0.5"},
+    {Glyph::kTaskView, "B 3.5 2 11.5 13 1;L 1 4 1 11;L 14 4 14 11"},
+    {Glyph::kMore, "D 2.5 7.5 1.4;D 7.5 7.5 1.4;D 12.5 7.5 1.4"},
 };
 
 std::vector<float> ReadNumbers(std::string_view text) {

@@ -63,16 +63,17 @@ enum class Glyph {
   kCopy,
   kPopout,
   kPalette,
-  kWindow,
   kBell,
   kGlobe,
-  kShield,
   kRefresh,
   kChevronUp,
   kChevronLeft,
   kError,
   kQuestion,
   kFolder,
+  kEqualizer,
+  kTaskView,
+  kMore,
 };
 
 // Centred in the largest square that fits.

@@ -260,6 +260,10 @@ MessageResult HandleItemMessage(const Message& message) {
 }
 
 LRESULT CALLBACK TrackingOwnerProc(HWND window, UINT id, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  // The top-level window holds back what changed while a menu was open, and learns only of its own menus' end.
+  if (const HWND root = GetAncestor(window, GA_ROOT); id == WM_EXITMENULOOP && root && root != window) {
+    SendMessageW(root, id, wparam, lparam);
+  }
   const Message message{window, id, wparam, lparam};
   const MessageResult result = HandleItemMessage(message);
   return result ? *result : CallDefault(message);

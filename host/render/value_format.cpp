@@ -90,7 +90,7 @@ std::wstring FormatInt(std::int64_t value) { return FormatInteger(value); }
 std::wstring FormatPercent(double percent) { return FormatFixed(percent, 1, L"%"); }
 
 std::wstring FormatOptionalPercent(std::optional<double> percent) {
-  return percent ? FormatPercent(PositiveOrZero(*percent)) : std::wstring();
+  return percent ? FormatPercent(PositiveOrZero(*percent)) : std::wstring(kDash);
 }
 
 std::wstring FormatBytes(double bytes) {

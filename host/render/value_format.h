@@ -28,7 +28,7 @@ std::wstring FormatFixed(double value, int decimals, std::wstring_view suffix = 
 std::wstring FormatCount(std::uint64_t count);
 std::wstring FormatInt(std::int64_t value);
 std::wstring FormatPercent(double percent);                         // 12.5%
-std::wstring FormatOptionalPercent(std::optional<double> percent);  // empty for nothing, and never below zero
+std::wstring FormatOptionalPercent(std::optional<double> percent);  // a dash for nothing, and never below zero
 std::wstring FormatBytes(double bytes);                             // 1.5 MB
 std::wstring FormatByteRate(double bytes_per_second);               // 1.50 MB/sec
 std::wstring FormatBitRate(double bytes_per_second);                // 12.00 Mbps

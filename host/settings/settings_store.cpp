@@ -21,6 +21,15 @@ bool RenameOldKeys(AppSettings& settings) {
   return true;
 }
 
+// A file that is there but that the run could not use is kept aside, or if that fails left alone.
+std::optional<SaveRefusal> MakeWayForSaving(const std::wstring& path, platform::ReadFileStatus status, bool used) {
+  using enum platform::ReadFileStatus;
+  if (status == kReadError) return SaveRefusal::kUnreadable;
+  if ((status != kOk && status != kTooLarge) || used) return std::nullopt;  // an unsafe one is refused by the writer
+  if (platform::MoveCorruptFileAside(path)) return std::nullopt;
+  return SaveRefusal::kNotMovedAside;
+}
+
 }  // namespace
 
 std::wstring SettingsFilePath() { return platform::LocalAppDataPath(L"ZORV\\Ruru Zezidov\\settings.json"); }
@@ -36,24 +45,29 @@ SettingsStore::SettingsStore(std::wstring path) : path_(std::move(path)) {
 
 void SettingsStore::LoadSettings() {
   if (path_.empty()) return;
-  using enum platform::ReadFileStatus;
   const platform::ReadFileResult file = platform::ReadWholeFile(path_, kMaxFileBytes);
-  // A file that is there but could not be used is never replaced by the defaults: it is kept aside, or if that
-  // fails left alone for this run. An unsafe one is refused by the writer anyway.
-  if (file.status == kTooLarge || file.status == kReadError) {
-    saves_ = file.status == kTooLarge && platform::MoveCorruptFileAside(path_);
+  std::optional<SettingsReadStatus> read_status;
+  if (file.status == platform::ReadFileStatus::kOk) {
+    SettingsReadResult read = ReadSettings(file.bytes);
+    stored_ = std::move(read.settings);
+    read_status = read.status;
   }
-  if (file.status != kOk) return;
-
-  SettingsReadResult read = ReadSettings(file.bytes);
-  stored_ = std::move(read.settings);
-  if (read.status == SettingsReadStatus::kCorrupt) saves_ = platform::MoveCorruptFileAside(path_);
-  if (RenameOldKeys(stored_) || read.status == SettingsReadStatus::kRewrite) SaveSettings();
+  const bool used = read_status && *read_status != SettingsReadStatus::kCorrupt;
+  refusal_ = MakeWayForSaving(path_, file.status, used);
+  if (used && (RenameOldKeys(stored_) || read_status == SettingsReadStatus::kRewrite)) SaveSettings();
 }
 
-// A failure is not worth interrupting the user for: the next save tries again.
-void SettingsStore::SaveSettings() const {
-  if (!path_.empty() && saves_) platform::WriteFileAtomically(path_, WriteSettings(stored_));
+// A failed write is not worth interrupting the user for: the next save tries again. A file in the way is, since
+// nothing the user changes would be kept.
+void SettingsStore::SaveSettings() {
+  if (path_.empty()) return;
+  // This run's record never came from a file that is now there, so it is kept aside even when it can be read.
+  if (refusal_) refusal_ = MakeWayForSaving(path_, platform::ReadWholeFile(path_, kMaxFileBytes).status, false);
+  if (!refusal_) {
+    platform::WriteFileAtomically(path_, WriteSettings(stored_));
+  } else if (on_refused_ && !std::exchange(told_of_refusal_, true)) {
+    on_refused_(*refusal_);
+  }
 }
 
 void SettingsStore::Change(const Edit& edit) {

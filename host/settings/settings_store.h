@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/settings/app_settings.h"
@@ -11,6 +12,12 @@
 namespace zorv::host {
 
 std::wstring SettingsFilePath();
+
+// Why the file stands in the way of saving: it is never replaced by a record that did not come from it.
+enum class SaveRefusal : unsigned {
+  kUnreadable,     // it is there, and could not be read
+  kNotMovedAside,  // it cannot be used, and could not be kept aside under another name
+};
 
 class SettingsStore {
  public:
@@ -42,7 +49,10 @@ class SettingsStore {
     });
   }
 
-  void SaveSettings() const;
+  // Until the file is out of the way, each save tries again to move it aside, and the listener hears of the first
+  // save that could not be made.
+  void SaveSettings();
+  void OnSaveRefused(std::function<void(SaveRefusal)> listener) { on_refused_ = std::move(listener); }
 
  private:
   void LoadSettings();
@@ -53,7 +63,9 @@ class SettingsStore {
   AppSettings in_force_;
   AppSettings announced_;  // as the observers last saw them
   bool announcing_ = false;
-  bool saves_ = true;  // false while a file that could not be used is still in the way
+  std::optional<SaveRefusal> refusal_;  // while a file that could not be used is still in the way
+  std::function<void(SaveRefusal)> on_refused_;
+  bool told_of_refusal_ = false;
   bool stores_changes_ = true;
   std::deque<Observer> observers_;  // adding one must not move one that is running
 };

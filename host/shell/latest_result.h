@@ -44,6 +44,8 @@ class Handoff {
 
 // A worker that answers only the newest question. Asking never waits: a job that still runs is told to stop, its
 // answer is dropped, and the new one starts when it returns. Its methods are for the user-interface thread.
+// Queue asks more patiently: a job that runs finishes and is answered, and the newest question queued meanwhile
+// comes next, so that asking again and again cannot keep every answer from arriving.
 template <typename T>
 class LatestResult {
  public:
@@ -55,28 +57,28 @@ class LatestResult {
 
   void Request(Job job) {
     Cancel();
-    awaited_ = true;
-    {
-      const std::scoped_lock lock(mutex_);
-      next_ = Question{generation_, std::move(job), job_stop_.get_token()};
-    }
-    wake_.notify_one();
-    if (!worker_.joinable()) worker_ = std::jthread([this](const std::stop_token& stop) { Work(stop); });
+    Ask(std::move(job));
+  }
+
+  void Queue(Job job) {
+    ++generation_;
+    Ask(std::move(job));
   }
 
   void Cancel() {
-    ++generation_;
+    accepted_from_ = ++generation_;
     awaited_ = false;
     std::exchange(job_stop_, {}).request_stop();
     const std::scoped_lock lock(mutex_);
     next_.reset();
   }
 
-  // The answer to the newest request, once.
+  // The answer to the newest request, once, or to an older one that was queued and is newer than the last taken.
   std::optional<T> Take() {
     std::optional<Answer> answer = answers_.Take();
-    if (!answer || answer->generation != generation_) return std::nullopt;
-    awaited_ = false;
+    if (!answer || answer->generation < accepted_from_ || answer->generation <= taken_) return std::nullopt;
+    taken_ = answer->generation;
+    awaited_ = taken_ != generation_;
     return std::move(answer->value);
   }
 
@@ -92,6 +94,16 @@ class LatestResult {
     std::uint64_t generation;
     T value;
   };
+
+  void Ask(Job job) {
+    awaited_ = true;
+    {
+      const std::scoped_lock lock(mutex_);
+      next_ = Question{generation_, std::move(job), job_stop_.get_token()};
+    }
+    wake_.notify_one();
+    if (!worker_.joinable()) worker_ = std::jthread([this](const std::stop_token& stop) { Work(stop); });
+  }
 
   std::optional<Question> WaitForQuestion(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
@@ -110,6 +122,8 @@ class LatestResult {
   }
 
   std::uint64_t generation_ = 0;
+  std::uint64_t accepted_from_ = 0;  // answers to older questions are dropped
+  std::uint64_t taken_ = 0;
   bool awaited_ = false;
   std::stop_source job_stop_;
   Handoff<Answer> answers_;

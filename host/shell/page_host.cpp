@@ -9,6 +9,7 @@
 #include "host/render/rect.h"
 #include "host/render/translation.h"
 #include "host/shell/control_ids.h"
+#include "host/shell/window_messages.h"
 
 namespace zorv::host {
 namespace {
@@ -64,6 +65,10 @@ PageHost::PageHost(MessageRouter& messages, SnapshotFeed& snapshots) : messages_
   });
   // While sampling is paused, no later snapshot would bring a restored window up to date.
   messages.OnMessage(WM_ACTIVATE, [this](const Message&) { CatchUp(); });
+  // Nor should the page wait for the next snapshot once a menu has gone. The menu is over only after the message
+  // that ends its loop has been handled, and after the command that it returned.
+  messages.OnMessage(WM_EXITMENULOOP, [this](const Message&) { PostMessageW(Window(), WM_APP_MENU_CLOSED, 0, 0); });
+  messages.OnMessage(WM_APP_MENU_CLOSED, [this](const Message&) { CatchUp(); });
 }
 
 void PageHost::AddPage(PageIndex index, IPage& page) { pages_[static_cast<int>(index)] = &page; }

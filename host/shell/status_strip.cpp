@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "host/render/controls.h"
 #include "host/render/gdi.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr wchar_t kStripClass[] = L"ZORV.TaskManager.StatusStrip";
 constexpr int kMargin = 12;
+// At the right end the recording controls' digits stand 16 DIPs from the edge, their badge reaching 2 beyond them. They
+// keep 8 DIPs of their own for the separator on their left, so that the lamps stand 16 from their buttons.
+constexpr int kEndMargin = 14, kItemGap = 8;
 constexpr int kGap = 18;
 constexpr int kGlyphSize = 14;
 constexpr int kGlyphGap = 5;
@@ -53,11 +57,16 @@ void StatusStrip::AddItem(StripSlot slot, IStripItem& item) { occupants_[static_
 
 void StatusStrip::Layout() {
   const int dpi = WindowDpi(window_);
-  RECT rest = Inset(ClientRect(window_), ScaleForDpi(kMargin, dpi), 0);
+  RECT rest = ClientRect(window_);
+  TakeLeft(rest, ScaleForDpi(kMargin, dpi));
+  TakeRight(rest, ScaleForDpi(kEndMargin, dpi));
+  bool first = true;
   for (Occupant& occupant : occupants_) {
-    occupant.rect = TakeRight(rest, occupant.item ? occupant.item->Width(dpi) : 0);
-    if (!IsEmpty(occupant.rect)) TakeRight(rest, ScaleForDpi(kMargin, dpi));
+    const int width = occupant.item ? occupant.item->Width(dpi) : 0;
+    if (width > 0 && !std::exchange(first, false)) TakeRight(rest, ScaleForDpi(kItemGap, dpi));
+    occupant.rect = TakeRight(rest, width);
   }
+  if (!first) TakeRight(rest, ScaleForDpi(kMargin, dpi));
   figure_area_ = rest;
   figures_.clear();
   LayoutFigures();

@@ -409,8 +409,8 @@ MessageResult TableView::HandleListMessage(const Message& message) {
     case WM_KEYDOWN:
       if (OnKey(message)) return 0;
       break;
-    case WM_CHAR:
-      if (message.wParam == L'\r' || message.wParam == L' ') return 0;  // commands, not the start of a name
+    case WM_CHAR:  // commands, not part of a name typed to find a row
+      if (message.wParam == L'\r' || (message.wParam == L' ' && SpaceActivates(FocusedIndex()))) return 0;
       break;
     case WM_LBUTTONDOWN:
       if (OnLeftButtonDown(message.Point())) return 0;
@@ -555,12 +555,19 @@ bool TableView::OnKey(const Message& message) {
       if (on_row && !is_repeat) Open(index);
       return true;
     case VK_SPACE:
-      if (!on_row || (page_->Options().firstColumn != FirstColumn::kCheckBox && !row->isActionRow)) return false;
+      if (!SpaceActivates(index)) return false;
       if (!is_repeat) Activate(index);
       return true;
     default:
       return false;
   }
+}
+
+bool TableView::SpaceActivates(int index) const {
+  const DisplayRow* row = RowAt(index);
+  if (!page_ || !row || row->isSectionHeader) return false;
+  const TableOptions& options = page_->Options();
+  return row->isActionRow || (options.firstColumn == FirstColumn::kCheckBox && options.spaceTogglesCheckBox);
 }
 
 // As in a tree control. False leaves the key to scroll the list sideways.

@@ -98,6 +98,7 @@ class TableView {
   bool OnKey(const Message& message);
   void FillTableMenu(MenuBuilder& menu);
   bool OnTreeKey(int index, bool expand);
+  bool SpaceActivates(int index) const;
   void MoveFocus(const Message& message);
   void Toggle(int index);
   void Open(int index);

@@ -29,6 +29,9 @@ enum AppMessage : UINT {
   WM_APP_EXPLORER_RESTART_FAILED = WM_APP + 22,
   WM_APP_PROCESS_ICONS_READY = WM_APP + 23,
   WM_APP_SETTINGS_CHANGED = WM_APP + 24,
+  WM_APP_MENU_CLOSED = WM_APP + 25,
+  WM_APP_UPDATER_STARTED = WM_APP + 26,
+  WM_APP_SETTINGS_UNSAVED = WM_APP + 27,  // wParam: the SaveRefusal
 };
 
 }  // namespace zorv::host

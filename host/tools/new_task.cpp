@@ -81,14 +81,14 @@ std::optional<NewTaskRequest> CreateNewTaskDialog(HWND owner) {
   return request;
 }
 
+std::wstring ExpandCommandText(const std::wstring& command, const EnvironmentExpansion& expand) {
+  std::wstring expanded = expand(command);
+  return expanded.empty() ? command : expanded;
+}
+
 bool RunNewTask(HWND owner, const NewTaskRequest& request) {
   if (request.command.empty()) return false;
-  const std::wstring expanded = platform::ExpandEnvironment(request.command);
-  if (expanded.empty()) {
-    ShowRunFailure(owner, request.command);
-    return false;
-  }
-  const CommandText command = SplitCommandText(expanded);
+  const CommandText command = SplitCommandText(ExpandCommandText(request.command));
   if (command.file.empty()) return false;
 
   SHELLEXECUTEINFOW launch{.cbSize = sizeof(launch),

@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/shell/menu_bar.h"
+#include "platform/environment.h"
 
 namespace zorv::host {
 
@@ -31,6 +33,12 @@ struct CommandText {
 
 // A text that names an existing file or folder is not split, whatever spaces it holds.
 CommandText SplitCommandText(std::wstring_view text);
+
+using EnvironmentExpansion = std::function<std::wstring(const std::wstring& text)>;
+
+// With the environment's variables in place, or as typed when they cannot be expanded.
+std::wstring ExpandCommandText(const std::wstring& command,
+                               const EnvironmentExpansion& expand = platform::ExpandEnvironment);
 
 // Modal. Nothing when the user cancels.
 std::optional<NewTaskRequest> CreateNewTaskDialog(HWND owner);

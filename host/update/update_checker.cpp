@@ -8,30 +8,36 @@
 #include "host/shell/command_ids.h"
 #include "host/shell/window_messages.h"
 #include "host/update/install_location.h"
-#include "host/update/updater_copy.h"
 
 namespace zorv::host {
 namespace {
 
 constexpr UINT kAutomaticCheckDelayMs = 5000;
+constexpr const wchar_t* kUpdaterNotStarted = N_(L"ZORV could not start the update installer. Please try again.");
 
 }  // namespace
 
 UpdateChecker::UpdateChecker(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, MenuBar& menus,
-                             platform::HttpsEndpoint site, ShowBox show_box)
+                             platform::HttpsEndpoint site, ShowBox show_box, StartUpdater start_updater)
     : messages_(messages),
       poll_(poll),
       settings_(settings),
       site_(std::move(site)),
       show_box_(std::move(show_box)),
-      check_(messages.Window(), WM_APP_UPDATE_CHECK_DONE) {
+      start_updater_(std::move(start_updater)),
+      check_(messages.Window(), WM_APP_UPDATE_CHECK_DONE),
+      updater_start_(messages.Window(), WM_APP_UPDATER_STARTED) {
   menus.Add(MenuSlot::kHelpUpdates, [this](MenuBuilder& menu) {
-    menu.Add(IDM_CHECK_FOR_UPDATES, N_(L"Check for &Updates…"), {.enabled = !check_.IsAwaited()});
+    menu.Add(IDM_CHECK_FOR_UPDATES, N_(L"Check for &Updates…"), {.enabled = !IsBusy()});
   });
   messages.OnCommand(IDM_CHECK_FOR_UPDATES, [this] { StartUpdateCheck(/*manual=*/true); });
   messages.OnTimer(IDT_UPDATE_CHECK, [this] { StartUpdateCheck(/*manual=*/false); });
-  messages.OnShutdown([this] { check_.Cancel(); });
+  messages.OnShutdown([this] {
+    check_.Cancel();
+    updater_start_.Cancel();
+  });
   poll.Add(WM_APP_UPDATE_CHECK_DONE, [this] { return check_.IsAwaited(); }, [this] { ShowUpdateCheckResult(); });
+  poll.Add(WM_APP_UPDATER_STARTED, [this] { return updater_start_.IsAwaited(); }, [this] { ReportUpdaterStart(); });
   settings.Watch(&AppSettings::checkForUpdatesOnStart, [this] { messages_.StopTimer(IDT_UPDATE_CHECK); });
 }
 
@@ -42,6 +48,7 @@ void UpdateChecker::ScheduleAutomaticCheck() {
 void UpdateChecker::StartUpdateCheck(bool manual) {
   if (messages_.IsShuttingDown()) return;
   messages_.StopTimer(IDT_UPDATE_CHECK);
+  if (updater_start_.IsAwaited()) return;  // the update is already on its way
   if (check_.IsAwaited()) {
     manual_ = manual_ || manual;
     return;
@@ -77,9 +84,23 @@ void UpdateChecker::OfferUpdate(const ReleaseChannel& release, std::string_view 
   if (Tell(news + L"\n\n" + question, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
   if (!in_place) {
     ShellOpen(messages_.Window(), Utf8ToWide(download_url));
-  } else if (!StartUpdaterCopy(messages_.Window(), release, settings_->applicationLanguage, Publisher{})) {
-    Tell(N_(L"ZORV could not start the update installer. Please try again."), MB_ICONWARNING);
+    return;
   }
+  try {
+    updater_start_.Request([start = start_updater_, window = messages_.Window(), release,
+                            language = settings_->applicationLanguage](const std::stop_token&) {
+      return start(window, release, language);
+    });
+  } catch (const std::system_error&) {
+    updater_start_.Cancel();
+    Tell(kUpdaterNotStarted, MB_ICONWARNING);
+  }
+  poll_.UpdateBusyAnimationTimer();
+}
+
+void UpdateChecker::ReportUpdaterStart() {
+  const std::optional started = updater_start_.Take();
+  if (started && !*started) Tell(kUpdaterNotStarted, MB_ICONWARNING);
 }
 
 int UpdateChecker::Tell(std::wstring_view text, UINT flags) const {

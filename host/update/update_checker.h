@@ -13,23 +13,29 @@
 #include "host/shell/latest_result.h"
 #include "host/shell/menu_bar.h"
 #include "host/update/update_site.h"
+#include "host/update/updater_copy.h"
 
 namespace zorv::host {
 
 class UpdateChecker {
  public:
   using ShowBox = std::function<int(HWND owner, std::wstring_view text, std::wstring_view caption, UINT flags)>;
+  // Runs on a worker: it checks the program's own signature, and looking for revocations can wait for the network.
+  using StartUpdater = std::function<bool(HWND main_window, const ReleaseChannel& release, std::string_view language)>;
 
   UpdateChecker(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, MenuBar& menus,
-                platform::HttpsEndpoint site = UpdateSiteEndpoint(), ShowBox show_box = ShowMessageBox);
+                platform::HttpsEndpoint site = UpdateSiteEndpoint(), ShowBox show_box = ShowMessageBox,
+                StartUpdater start_updater = StartPublishedUpdaterCopy);
 
   // Unless the user has turned it off.
   void ScheduleAutomaticCheck();
 
  private:
+  bool IsBusy() const { return check_.IsAwaited() || updater_start_.IsAwaited(); }
   void StartUpdateCheck(bool manual);
   void ShowUpdateCheckResult();
   void OfferUpdate(const ReleaseChannel& release, std::string_view download_url);
+  void ReportUpdaterStart();
   int Tell(std::wstring_view text, UINT flags) const;
 
   MessageRouter& messages_;
@@ -37,8 +43,10 @@ class UpdateChecker {
   const SettingsStore& settings_;
   const platform::HttpsEndpoint site_;
   const ShowBox show_box_;
+  const StartUpdater start_updater_;
   bool manual_ = false;
   LatestResult<UpdateCheckResult> check_;
+  LatestResult<bool> updater_start_;
 };
 
 }  // namespace zorv::host

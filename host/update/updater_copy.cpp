@@ -115,4 +115,8 @@ bool StartUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::stri
          LaunchProgram(updater, FormatUpdateOrder({*self, release, main_window, std::string(language)}));
 }
 
+bool StartPublishedUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language) {
+  return StartUpdaterCopy(main_window, release, language, Publisher{});
+}
+
 }  // namespace zorv::host

@@ -33,7 +33,10 @@ std::wstring QuoteCommandLineArgument(std::wstring_view text);
 // In the program's own folder, and without waiting for it.
 bool LaunchProgram(const std::wstring& image, const std::wstring& arguments);
 
+// Checks the program's own signature first, which may wait for the network: not for the user-interface thread.
 bool StartUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,
                       const Publisher& publisher);
+// With the publisher that the build names.
+bool StartPublishedUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language);
 
 }  // namespace zorv::host

@@ -79,8 +79,14 @@ core::CapabilityEntry AppHistoryFeed::Capability() const {
   return {access_denied_ ? Availability::kAccessDenied : Availability::kUnavailable, status_text_};
 }
 
+InstalledAppsFeed::InstalledAppsFeed(Reader read)
+    : read_(std::move(read)),
+      status_text_(read_ ? "Installed applications have not been collected"
+                         : "Installed applications are not collected in this process") {}
+
 void InstalledAppsFeed::StartInstalledAppsCensus(const core::SampleRequest& request, std::int64_t now_ns,
                                                  const AppHistoryFeed& history) {
+  if (!read_) return;
   TakeInstalledAppsResult();
   if (!IsReadDue(*mailbox_, last_start_ns_, request, now_ns) || history.FirstResultIsImminent(now_ns)) return;
 

@@ -53,7 +53,8 @@ class InstalledAppsFeed {
  public:
   using Reader = std::function<decltype(CollectInstalledApps)>;
 
-  explicit InstalledAppsFeed(Reader read) : read_(std::move(read)) {}
+  // Without a reader, nothing is ever collected.
+  explicit InstalledAppsFeed(Reader read);
   InstalledAppsFeed(const InstalledAppsFeed&) = delete;
   InstalledAppsFeed& operator=(const InstalledAppsFeed&) = delete;
   ~InstalledAppsFeed() { mailbox_->Close(); }
@@ -73,7 +74,7 @@ class InstalledAppsFeed {
   std::optional<std::int64_t> last_start_ns_;
   core::SharedList<core::InstalledAppSnapshot> rows_ = core::MakeSharedList<core::InstalledAppSnapshot>();
   CensusStatus status_ = CensusStatus::kFailed;
-  std::string status_text_ = "Installed applications have not been collected";
+  std::string status_text_;
   bool delivered_ = false;
   bool has_rows_ = false;
 };

@@ -72,7 +72,7 @@ constexpr DependentCapability kDependentCapabilities[] = {
       "power is unavailable"},
      {kUnavailable, "No hardware NPU adapter reported by DXCore"}},
     {"process.telemetry",
-     &MachineFacts::nativeQueryPresent,
+     &MachineFacts::nativeProcessRecords,
      {kAvailable, "NtQuerySystemInformation(SystemProcessInformation)"},
      {kLimited,
       "NtQuerySystemInformation unavailable; handle-bound Toolhelp/PSAPI fallback with parent, thread-count, and "

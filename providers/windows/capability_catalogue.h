@@ -8,7 +8,8 @@ namespace zorv::providers {
 
 struct MachineFacts {
   bool npuPresent = false;
-  bool nativeQueryPresent = false;  // ntdll exports NtQuerySystemInformation
+  bool nativeQueryPresent = false;    // ntdll exports NtQuerySystemInformation
+  bool nativeProcessRecords = false;  // and the process list comes from its records, not from the fallback
   bool physicalDiskProbes = false;
 };
 

@@ -9,8 +9,13 @@
 namespace zorv::providers {
 
 struct PlatformServicesOptions {
-  bool collectAppHistory = true;  // the screensaver has no use for it
+  bool collectAppHistory = true;
+  bool collectInstalledApps = true;
 };
+
+// The screensaver draws the machine's load, and shows neither list.
+inline constexpr PlatformServicesOptions kScreensaverServices{.collectAppHistory = false,
+                                                              .collectInstalledApps = false};
 
 // Make it before the sampling engine starts, and destroy it after the engine has stopped. The Wi-Fi details are no
 // option here: SetWifiDetailsEnabled switches them at any time.

@@ -54,12 +54,17 @@ StartupReadResult ReadStartupSource(const InventoryReaders& readers, const Sourc
   }
 }
 
-// A key that Windows shares between the two registry views comes back from both, under two locations.
+// The user's Run key is one key that both registry views show, so its 32-bit reading repeats the 64-bit one under
+// another location. The machine's Run key is two keys, one for each view: a 32-bit entry with the same name and
+// command is an entry of its own, which starts at sign-in by itself and is approved under a value of its own.
 std::vector<core::StartupItemSnapshot> MergeStartupItems(std::vector<core::StartupItemSnapshot> all) {
   std::vector<core::StartupItemSnapshot> rows;
-  std::set<std::tuple<StartupItemKind, std::string, std::string>> seen;
+  std::set<std::tuple<StartupItemKind, std::string, std::string, std::string>> seen;
   for (core::StartupItemSnapshot& row : all) {
-    if (seen.emplace(row.kind, row.entryId, row.command).second) rows.push_back(std::move(row));
+    const bool own_key_per_view = row.kind == StartupItemKind::kMachineRunKey;
+    if (seen.emplace(row.kind, own_key_per_view ? row.location : std::string(), row.entryId, row.command).second) {
+      rows.push_back(std::move(row));
+    }
   }
   UniqueStartupItems(rows);
   return rows;

@@ -28,7 +28,6 @@ core::HardwareTelemetryExtras StorageTelemetry::Collect(const core::SystemSnapsh
 void StorageTelemetry::Reset() {
   physical_.Reset();
   reliability_.Reset();
-  manual_probe_.Reset();
 }
 
 }  // namespace zorv::providers

@@ -2,6 +2,8 @@
 // that happens only when the user asks for one probe, or opts in for every pass. Sampling thread only.
 #pragma once
 
+#include <utility>
+
 #include "core/model/sample_request.h"
 #include "core/model/system_snapshot.h"
 #include "providers/windows/hardware/storage/physical_storage_telemetry.h"
@@ -14,7 +16,12 @@ bool PhysicalDiskProbesEnabled();
 
 class StorageTelemetry {
  public:
+  explicit StorageTelemetry(StorageSystem system = WindowsStorageSystem(),
+                            WindowsStorageReliabilityTelemetryState::Reader read = ReadStorageReliabilityCounters)
+      : physical_(std::move(system)), reliability_(std::move(read)) {}
+
   core::HardwareTelemetryExtras Collect(const core::SystemSnapshot& snapshot, const core::SampleRequest& request);
+  // The probe that the user asked for is kept: only its age and a change of volumes end it.
   void Reset();
 
  private:

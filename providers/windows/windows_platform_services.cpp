@@ -24,6 +24,7 @@ namespace {
 constexpr char kInstalledAppsCapability[] = "installedApps";
 constexpr char kCpuPackageCapability[] = "cpu.package.telemetry";
 constexpr char kThermalCapability[] = "thermal.sensors";
+constexpr char kProcessCapability[] = "process.telemetry";
 
 core::ProviderState HealthyIf(bool good) {
   return good ? core::ProviderState::kHealthy : core::ProviderState::kUnavailable;
@@ -116,7 +117,7 @@ WindowsPlatformServices::WindowsPlatformServices(const PlatformServicesOptions& 
       thermal_capability_(
           DescribeThermalSensorsCapability(core::ReadingStatus::kPending, "Thermal zones have not been read")),
       slow_tier_(inventories),
-      installed_apps_(inventories.collectInstalledApps),
+      installed_apps_(options.collectInstalledApps ? inventories.collectInstalledApps : nullptr),
       app_history_(options.collectAppHistory ? inventories.readAppHistory : nullptr) {}
 
 std::shared_ptr<core::SystemSnapshot> WindowsPlatformServices::Collect(const core::SampleRequest& request) {
@@ -156,6 +157,7 @@ core::CapabilityCatalogue WindowsPlatformServices::DescribeCapabilities(
   core::CapabilityCatalogue catalogue = DescribeMechanisms({
       .npuPresent = std::ranges::count(adapters, core::DeviceKind::kNpu, &DxCoreAdapterInfo::kind) > 0,
       .nativeQueryPresent = platform::ResolveNtQuerySystemInformation() != nullptr,
+      .nativeProcessRecords = process_reader_.ReadsNativeRecords(),
       .physicalDiskProbes = PhysicalDiskProbesEnabled(),
   });
   catalogue["appHistory"] = app_history_.Capability();
@@ -182,8 +184,14 @@ void WindowsPlatformServices::ReadCpuDetails(Pass& pass) {
 }
 
 void WindowsPlatformServices::ReadProcesses(Pass& pass) {
+  const bool native_before = process_reader_.ReadsNativeRecords();
   pass.inventory = process_reader_.ReadProcessInventory(pass.request, pass.timeNs);
   pass.cancelled = pass.inventory.cancelled;
+  // The envelope described the road that the last pass took; this pass may have taken the other.
+  if (process_reader_.ReadsNativeRecords() != native_before) {
+    pass.snapshot.capabilities[kProcessCapability] =
+        DescribeMechanisms({.nativeProcessRecords = !native_before}).at(kProcessCapability);
+  }
 }
 
 void WindowsPlatformServices::BuildProcessRows(Pass& pass) {

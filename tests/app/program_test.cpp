@@ -37,7 +37,7 @@ TEST_F(Program, PassesItsSelfTestOnEveryPageInBothThemesAndSizes) {
 
 TEST_F(Program, PassesTheSelfTestsOfItsFeatures) {
   for (const wchar_t* arguments : {L"--verify-cpu-ranking", L"--verify-context-menu-history", L"--popout-size=320x370",
-                                   L"--scan", L"--click-status=health"}) {
+                                   L"--scan", L"--click-status=health --simulate-provider-health=degraded"}) {
     EXPECT_EQ(RunSelfTest(arguments), 0U) << arguments;
   }
 }

@@ -114,6 +114,7 @@ void BenchmarkHistoryPane::FillBenchmarkHistoryList(BenchmarkKind kind) {
   if (!list_) return;
   CommitNote();
   const std::vector<BenchmarkRun> selected = SelectedRuns();
+  const bool had_rows = kind == kind_ && !rows_.empty();
   kind_ = kind;
   rows_ = BenchmarkHistoryOrder(history_.Runs(kind), sort_);
 
@@ -133,8 +134,12 @@ void BenchmarkHistoryPane::FillBenchmarkHistoryList(BenchmarkKind kind) {
     SetCell(list_, row, HistoryColumn::kNotes, run.note);
     ++row;
   }
-  if (rows_.empty() && GetFocus() == clear_button_) SetFocus(list_);
   EnableWindow(clear_button_, !rows_.empty());
+  if (had_rows == !rows_.empty()) return;
+  // The pane is shown only while it has runs.
+  const HWND focus = GetFocus();
+  if (rows_.empty() && (focus == clear_button_ || focus == list_)) SetFocus(messages_.Window());
+  pages_.LayoutPage();
 }
 
 void BenchmarkHistoryPane::SetColumns() {

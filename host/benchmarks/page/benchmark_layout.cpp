@@ -51,7 +51,7 @@ void LayOutFooter(BenchmarkLayout& layout, BenchmarkKind kind, const RECT& bound
   if (kind == BenchmarkKind::kDisk) {
     layout.startButton = TakeRight(buttons, scale(kStartButton.cx));
     TakeRight(buttons, scale(kButtonGap));
-    buttons = CenteredIn(buttons, Width(buttons), scale(kFolderButton.cy));
+    buttons.bottom = buttons.top + scale(kFolderButton.cy);  // level with the top of Start
     layout.folderButton = TakeRight(buttons, scale(kFolderButton.cx));
     TakeRight(buttons, scale(kButtonGap));
     layout.folder = buttons;

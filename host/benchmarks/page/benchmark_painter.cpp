@@ -1,5 +1,7 @@
 #include "host/benchmarks/page/benchmark_painter.h"
 
+#include <algorithm>
+
 #include "host/benchmarks/page/benchmark_layout.h"
 #include "host/benchmarks/page/score_panel.h"
 #include "host/render/controls.h"
@@ -12,6 +14,7 @@ namespace {
 constexpr int kTitleFont = 21;
 constexpr int kRunAllFont = 12;
 constexpr int kButtonRadius = 3;
+constexpr int kFolderButtonCorner = 5;  // across, as the corner of a RoundRect
 constexpr int kFolderLabelGap = 12;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -44,7 +47,7 @@ void DrawFolderRow(const PaintContext& context, const BenchmarkLayout& layout, c
 
   const bool enabled = view.activity == BenchmarkActivity::kIdle;
   const RECT& button = layout.folderButton;
-  const int radius = context.Scale(kButtonRadius);
+  const int radius = std::max(context.Scale(kFolderButtonCorner), 2) / 2;
   FillRounded(context.dc, button, radius,
               enabled ? ButtonColor(theme) : theme.ThemeColor(RGB(65, 65, 65), RGB(195, 195, 195)));
   FrameRounded(context.dc, button, radius,
@@ -103,7 +106,7 @@ void PaintBenchmarksPage(const PaintContext& target, const RECT& bounds, const B
   const PaintContext context{target.dc, layout.dpi, target.theme, target.fonts, target.moving};
   const Theme& theme = context.theme;
 
-  const COLORREF background = theme.WindowColor();
+  const COLORREF background = theme.ThemeColor(RGB(32, 32, 32), RGB(236, 236, 236));
   FillSolid(context.dc, bounds, background);
   if (context.NeedsPaint(layout.title)) {
     DrawTextClipped(context.dc, benchmark.title, layout.title,

@@ -63,7 +63,9 @@ void BenchmarksPage::Refresh() {
 
 PageLayout BenchmarksPage::Layout(const RECT& area, int dpi) {
   RECT content = side_list_.Place(area, dpi);
-  history_shown_ = Kind() != BenchmarkKind::kScore && history_pane_.Place(content, dpi);
+  // A kind without runs gives the dials the room of its empty history.
+  history_shown_ =
+      Kind() != BenchmarkKind::kScore && !history_.Runs(Kind()).empty() && history_pane_.Place(content, dpi);
   ShowControls();
   return {content};
 }

@@ -138,25 +138,46 @@ ConnectionSources WindowsConnectionSources() {
 
 ConnectionInventory ConnectionCollector::CollectConnectionInventory(std::span<const core::ProcessSnapshot> processes,
                                                                     std::int64_t now_ns, const std::stop_token& stop) {
-  Owners owners(processes, sources_);
-  ConnectionInventory inventory = {.partial = false};
-  for (std::size_t index = 0; index < caches_.size(); ++index) {
-    std::optional<ConnectionTableCache>& cache = caches_[index];
-    const auto protocol = static_cast<SocketProtocol>(index);
-    if (const std::optional<SocketTable> table = ParseSocketTable(protocol, sources_.readTable(protocol))) {
-      std::vector<ConnectionRecord> records;
-      for (const SocketRow& row : table->rows) {
-        if (stop.stop_requested()) return {};
-        records.push_back(MakeRecord(protocol, row, owners.Of(row.pid)));
-      }
-      SortAndNumberConnections(records);
-      CarryFirstSeen(records, cache ? std::span(cache->records) : std::span<ConnectionRecord>(), now_ns);
-      cache = {std::move(records), now_ns, table->truncated};
-    } else {
-      inventory.partial = true;
-      if (cache && now_ns - cache->readAtNs > kCacheLifeNs) cache.reset();
-    }
+  bool partial = true;
+  try {
+    const std::optional<bool> read = ReadTables(processes, now_ns, stop);
+    if (!read) return {};
+    partial = !*read;
+  } catch (...) {
+    // What the tables gave before is still worth showing, marked as for a table that could not be read.
+  }
+  return JoinCaches(partial, now_ns);
+}
 
+// True when every table was read whole; none when stopped.
+std::optional<bool> ConnectionCollector::ReadTables(std::span<const core::ProcessSnapshot> processes,
+                                                    std::int64_t now_ns, const std::stop_token& stop) {
+  Owners owners(processes, sources_);
+  bool complete = true;
+  for (std::size_t index = 0; index < caches_.size(); ++index) {
+    const auto protocol = static_cast<SocketProtocol>(index);
+    const std::optional<SocketTable> table = ParseSocketTable(protocol, sources_.readTable(protocol));
+    if (!table) {
+      complete = false;
+      continue;
+    }
+    std::vector<ConnectionRecord> records;
+    for (const SocketRow& row : table->rows) {
+      if (stop.stop_requested()) return std::nullopt;
+      records.push_back(MakeRecord(protocol, row, owners.Of(row.pid)));
+    }
+    SortAndNumberConnections(records);
+    std::optional<ConnectionTableCache>& cache = caches_[index];
+    CarryFirstSeen(records, cache ? std::span(cache->records) : std::span<ConnectionRecord>(), now_ns);
+    cache = {std::move(records), now_ns, table->truncated};
+  }
+  return complete;
+}
+
+ConnectionInventory ConnectionCollector::JoinCaches(bool partial, std::int64_t now_ns) {
+  ConnectionInventory inventory = {.partial = partial};
+  for (std::optional<ConnectionTableCache>& cache : caches_) {
+    if (cache && now_ns - cache->readAtNs > kCacheLifeNs) cache.reset();
     if (!cache) continue;
     inventory.available = true;
     inventory.partial = inventory.partial || cache->truncated;

@@ -58,6 +58,10 @@ class ConnectionCollector {
     bool truncated = false;
   };
 
+  std::optional<bool> ReadTables(std::span<const core::ProcessSnapshot> processes, std::int64_t now_ns,
+                                 const std::stop_token& stop);
+  ConnectionInventory JoinCaches(bool partial, std::int64_t now_ns);
+
   ConnectionSources sources_;
   std::array<std::optional<ConnectionTableCache>, 4> caches_;  // by SocketProtocol
 };

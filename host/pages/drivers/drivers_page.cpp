@@ -95,9 +95,10 @@ bool DriversPage::Reload() {
   return true;
 }
 
+// A read under way is not thrown away: one Refresh after another would otherwise keep any from arriving.
 void DriversPage::RequestDriverEnumeration() {
   inventory_.reset();
-  worker_.Request(read_drivers_);
+  worker_.Queue(read_drivers_);
   poll_.UpdateBusyAnimationTimer();
 }
 

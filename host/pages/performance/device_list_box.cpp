@@ -30,7 +30,9 @@ DeviceListBox::DeviceListBox(SideList& list, LiveHistory& history, const Snapsho
 
 void DeviceListBox::Update() {
   const DeviceList& devices = history_.Devices();
-  const auto selected = static_cast<int>(devices.SelectedIndex().value_or(0));
+  const int rows = static_cast<int>(devices.Rows().size());
+  if (drag_) drag_->target = std::clamp(drag_->target, 0, std::max(rows - 1, 0));
+  const int selected = drag_ ? drag_->target : static_cast<int>(devices.SelectedIndex().value_or(0));
   if (std::exchange(filled_generation_, devices.Generation()) == devices.Generation() &&
       std::cmp_equal(list_.Count(), devices.Rows().size())) {
     if (list_.Selected() != selected) list_.Select(selected);
@@ -80,7 +82,7 @@ MessageResult DeviceListBox::HandleListInput(const Message& message) {
       if (drag_) Drop();
       return 0;
     case WM_CAPTURECHANGED:
-      if (std::exchange(drag_, std::nullopt)) list_.Invalidate();
+      if (std::exchange(drag_, std::nullopt)) ShowSelectedDevice();
       return 0;
     case WM_CONTEXTMENU:
       ShowContextMenu(message.Point());
@@ -105,30 +107,42 @@ void DeviceListBox::BeginDrag(POINT point) {
   if (!HasRow(index)) return;
   SelectPerformanceDevice(index);
   SetCapture(list_.Window());
-  drag_ = {history_.Devices().Rows()[index].series, point.y};
+  drag_ = {.device = history_.Devices().Rows()[index].series, .startY = point.y, .target = index};
 }
 
 void DeviceListBox::ContinueDrag(POINT point) {
   // A click that slips over the edge of a row must not reorder the list.
   drag_->moving |= std::abs(point.y - drag_->startY) > ListBox_GetItemHeight(list_.Window(), 0) / 4;
-  if (drag_->moving) SelectPerformanceDevice(std::max(0, std::min(RowAt(point.y), list_.Count() - 1)));
+  if (!drag_->moving) return;
+  const int target = std::max(0, std::min(RowAt(point.y), list_.Count() - 1));
+  if (std::exchange(drag_->target, target) != target) list_.Select(target);
 }
 
 void DeviceListBox::Drop() {
-  const std::optional<int> from = FindDeviceRow(history_.Devices(), std::exchange(drag_, std::nullopt)->device);
-  const std::optional<std::size_t> to = history_.Devices().SelectedIndex();
+  const Drag drag = *std::exchange(drag_, std::nullopt);
   ReleaseCapture();
-  if (!from || !to || std::cmp_equal(*from, *to)) return;
-  history_.MoveDevice(*from, *to);
+  const std::optional<int> from = FindDeviceRow(history_.Devices(), drag.device);
+  if (!from || *from == drag.target || !HasRow(drag.target)) return ShowSelectedDevice();
+  history_.MoveDevice(*from, drag.target);
   events_.selectionChanged();
+}
+
+void DeviceListBox::ShowSelectedDevice() {
+  if (const std::optional<std::size_t> selected = history_.Devices().SelectedIndex()) {
+    list_.Select(static_cast<int>(*selected));
+  }
+  list_.Invalidate();
 }
 
 void DeviceListBox::ShowContextMenu(POINT screen_point) {
   if (screen_point.x == -1 && screen_point.y == -1) {
     RECT item{};
-    ListBox_GetItemRect(list_.Window(), list_.Selected(), &item);
-    screen_point = Center(item);
-    ClientToScreen(list_.Window(), &screen_point);
+    if (list_.Selected() >= 0 && ListBox_GetItemRect(list_.Window(), list_.Selected(), &item) != LB_ERR) {
+      screen_point = Center(item);
+      ClientToScreen(list_.Window(), &screen_point);
+    } else {
+      GetCursorPos(&screen_point);
+    }
   } else {
     POINT point = screen_point;
     ScreenToClient(list_.Window(), &point);

@@ -29,10 +29,12 @@ class DeviceListBox final : ISideListOwner {
   void SelectPerformanceDevice(int index);
 
  private:
+  // The page goes on showing the device that was pressed; only the list shows where it would land.
   struct Drag {
     core::SeriesKey device;  // not its index: the rows may change meanwhile
     int startY = 0;
     bool moving = false;
+    int target = 0;  // the row it would be dropped on
   };
 
   int ItemHeight() const override;
@@ -45,6 +47,7 @@ class DeviceListBox final : ISideListOwner {
   void BeginDrag(POINT point);
   void ContinueDrag(POINT point);
   void Drop();
+  void ShowSelectedDevice();
   void ShowContextMenu(POINT screen_point);
 
   SideList& list_;

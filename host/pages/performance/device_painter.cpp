@@ -19,6 +19,7 @@ using core::DeviceKind;
 
 constexpr UINT kTopLeft = kLineLeft & ~DT_VCENTER;
 constexpr UINT kBottomLeft = kTopLeft | DT_BOTTOM;
+constexpr int kCellRadiusDips = 3;
 
 class DevicePainter {
  public:
@@ -91,9 +92,10 @@ class DevicePainter {
     if (view_.cells.empty()) {
       PaintWholeGraph(view_.main, layout_.graph);
     } else {
-      PaintGrid(view_.cells, layout_.cells, layout_.graph);
+      PaintGrid(view_.cells, layout_.cells, layout_.graph, scene_.backdrops ? &scene_.backdrops->cells : nullptr);
     }
-    PaintGrid(view_.memoryCells, layout_.memoryCells, layout_.memoryBand);
+    PaintGrid(view_.memoryCells, layout_.memoryCells, layout_.memoryBand,
+              scene_.backdrops ? &scene_.backdrops->memoryCells : nullptr);
     if (view_.transferRate && !IsEmpty(layout_.secondGraph)) {
       Text(view_.transferRate->title, layout_.secondGraphTitle, fonts_.body, page_.secondaryText, kBottomLeft);
       PaintWholeGraph(*view_.transferRate, layout_.secondGraph);
@@ -116,13 +118,35 @@ class DevicePainter {
     FrameRounded(context_.dc, graph, context_.Scale(4), colors_.accent, context_.Scale(1));
   }
 
-  void PaintGrid(std::span<const GraphPane> panes, std::span<const GraphCellLayout> cells, const RECT& area) const {
+  // Fills and frames come first, all at once, where the backdrop can keep them.
+  bool PaintCellBackdrop(std::span<const GraphCellLayout> cells, const RECT& area, CellBackdrop* backdrop) const {
+    if (!backdrop) return false;
+    CellTiles tiles{.area = area,
+                    .radius = context_.Scale(kCellRadiusDips),
+                    .thickness = context_.Scale(1),
+                    .background = colors_.tileBackground,
+                    .fill = colors_.tileBackground,
+                    .frame = colors_.accent};
+    std::vector<RECT> plots;
+    for (const GraphCellLayout& placed : cells) {
+      tiles.cells.push_back(placed.cell);
+      plots.push_back(placed.plot);
+    }
+    return backdrop->Paint(context_.dc, tiles, plots);
+  }
+
+  void PaintGrid(std::span<const GraphPane> panes, std::span<const GraphCellLayout> cells, const RECT& area,
+                 CellBackdrop* backdrop) const {
     if (cells.empty() || !context_.NeedsPaint(area)) return;
+    // The whole area takes the cells' colour, so that no gap between them shows the page behind.
+    FillSolid(context_.dc, area, colors_.tileBackground);
+    const bool has_backdrop = PaintCellBackdrop(cells, area, backdrop);
+    const int radius = context_.Scale(kCellRadiusDips);
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
-      FillRounded(context_.dc, placed.cell, context_.Scale(3), colors_.tileBackground);
+      if (!has_backdrop) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);
       PaintPlot(panes[i], placed.plot, placed.markerSize);
-      FrameRounded(context_.dc, placed.cell, context_.Scale(3), colors_.accent, context_.Scale(1));
+      if (!has_backdrop) FrameRounded(context_.dc, placed.cell, radius, colors_.accent, context_.Scale(1));
       Text(panes[i].title, placed.title, fonts_.small, page_.secondaryText);
       Text(panes[i].valueText, placed.value, fonts_.small, page_.secondaryText, kTopLeft | DT_RIGHT);
     }
@@ -152,6 +176,8 @@ class DevicePainter {
     paint_segment(GpuGraphMode::kOverall, toggle.overall, TranslateText(L"Overall"));
     paint_segment(GpuGraphMode::kEngines, toggle.engines, TranslateText(L"Engines"));
     FrameRounded(context_.dc, both, radius, colors_.accent, context_.Scale(1));
+    FillSolid(context_.dc, {toggle.engines.left, both.top, toggle.engines.left + context_.Scale(1), both.bottom},
+              colors_.accent);
   }
 
   void PaintDetailPanel() const {

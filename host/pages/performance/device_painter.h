@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "host/pages/performance/cell_backdrop.h"
 #include "host/pages/performance/performance_layout.h"
 #include "host/render/led_meter_animation.h"
 #include "host/shell/series_painter.h"
@@ -17,6 +18,7 @@ struct DeviceScene {
   const GraphHistory& history;
   GraphOptions options;
   std::optional<POINT> pointer = std::nullopt;  // the link under it is underlined
+  GridBackdrops* backdrops = nullptr;           // kept from frame to frame by whoever shows the view
 };
 
 void PaintDeviceView(const PaintContext& context, const DeviceScene& scene, LedMeterAnimation& meter);

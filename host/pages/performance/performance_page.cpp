@@ -129,6 +129,7 @@ void PerformancePage::Presentation::Fit(const RECT& bounds, int dpi) {
 
 void PerformancePage::Leave() {
   shown_.reset();
+  backdrops_.Release();
   pointer_.reset();
 }
 
@@ -171,7 +172,7 @@ void PerformancePage::Paint(const PaintContext& context, const RECT& bounds) {
   shown_->Fit(bounds, context.dpi);
   PaintDeviceView(context,
                   {shown_->view, shown_->layout, history_.Graphs(),
-                   CurrentGraphOptions(settings_.Get(), history_, clock_), pointer_},
+                   CurrentGraphOptions(settings_.Get(), history_, clock_), pointer_, &backdrops_},
                   meter_);
 }
 

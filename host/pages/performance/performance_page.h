@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/pages/performance/cell_backdrop.h"
 #include "host/pages/performance/device_list_box.h"
 #include "host/pages/performance/performance_layout.h"
 #include "host/render/led_meter_animation.h"
@@ -82,6 +83,7 @@ class PerformancePage final : public IDeviceNavigator, public IPerformancePainte
   GraphModes modes_;
   std::optional<Presentation> shown_, off_screen_;
   LedMeterAnimation meter_;
+  GridBackdrops backdrops_;
   std::optional<POINT> pointer_;
   std::vector<core::SeriesKey> menu_devices_;  // as the Performance menu last listed them
 };

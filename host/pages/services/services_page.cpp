@@ -32,7 +32,7 @@ ServicesPage::ServicesPage(MessageRouter& messages, BackgroundPoll& poll, Settin
                            TableView& table, SnapshotFeed& snapshots, IManagementJobs& jobs,
                            IProcessNavigator& processes)
     : InventoryPage(
-          {.firstColumn = FirstColumn::kCheckBox, .detailsPane = true},
+          {.firstColumn = FirstColumn::kCheckBox, .detailsPane = true, .spaceTogglesCheckBox = false},
           {N_(L"Collecting services"), N_(L"No matching services"), N_(L"No services were reported"), "services"},
           pages, table, snapshots),
       jobs_(jobs),

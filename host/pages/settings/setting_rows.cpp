@@ -216,9 +216,9 @@ constexpr SettingRow kAboutRows[] = {{kAbout, 0, N_(L"Ruru Zezidov ZORV  %1  •
 constexpr SettingSection kPageSections[] = {
     {N_(L"Appearance"), Glyph::kPalette, kAppearance},
     {N_(L"Graphs"), Glyph::kPerformance, kGraphs},
-    {N_(L"General"), Glyph::kSettings, kGeneral},
-    {N_(L"Window management"), Glyph::kWindow, kWindowManagement},
-    {N_(L"Other options"), Glyph::kShield, kOtherOptions},
+    {N_(L"General"), Glyph::kEqualizer, kGeneral},
+    {N_(L"Window management"), Glyph::kTaskView, kWindowManagement},
+    {N_(L"Other options"), Glyph::kMore, kOtherOptions},
     {N_(L"About"), Glyph::kInformation, kAboutRows},
 };
 

@@ -32,7 +32,7 @@ void PaintCard(const PaintContext& context, const SettingSection& section, const
   DrawGlyph(context.dc, section.glyph, Inset(glyph, context.Scale(2), 0),
             theme.ThemeColor(RGB(160, 160, 160), RGB(96, 96, 96)));
   DrawTextClipped(context.dc, section.title, title,
-                  {context.fonts.smallTitle, theme.ThemeColor(RGB(240, 240, 240), GetSysColor(COLOR_WINDOWTEXT))});
+                  {context.fonts.subtitle, theme.ThemeColor(RGB(240, 240, 240), GetSysColor(COLOR_WINDOWTEXT))});
 
   const RECT card = Offset(layout.card, 0, -scroll);
   FillRounded(context.dc, card, context.Scale(8), CardColor(theme));
@@ -48,8 +48,8 @@ void PaintCard(const PaintContext& context, const SettingSection& section, const
 }  // namespace
 
 SettingsForm::SettingsForm(const SettingsServices& services, std::span<const SettingSection> sections,
-                           const WindowMaker& make_window)
-    : services_(services), sections_(sections) {
+                           const WindowMaker& make_window, bool keeps_scroll_bar)
+    : services_(services), sections_(sections), keeps_scroll_bar_(keeps_scroll_bar) {
   window_ = make_window({.className = kFormClass,
                          .style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP,
                          .exStyle = WS_EX_CONTROLPARENT,
@@ -199,9 +199,11 @@ void SettingsForm::PlaceControls() {
   }
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 
-  // Last: when the bar comes or goes, the width changes and the form is laid out again.
+  // Last: when the bar comes or goes, the width changes and the form is laid out again. The interlude covers the
+  // whole form, bar and all.
+  const bool keeps_bar = keeps_scroll_bar_ && !cover_;
   const SCROLLINFO bar = {.cbSize = sizeof(bar),
-                          .fMask = SIF_RANGE | SIF_PAGE | SIF_POS,
+                          .fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (keeps_bar ? SIF_DISABLENOSCROLL : 0U),
                           .nMax = cover_ ? 0 : layout_.height - 1,
                           .nPage = static_cast<UINT>(Height(ClientRect(window_))),
                           .nPos = scroll_};

@@ -27,9 +27,10 @@ class SettingsForm {
   using WindowMaker = std::function<HWND(const WindowOptions&, MessageHandler)>;
   using Cover = std::function<void(const PaintContext&, const RECT&)>;
 
-  // The form must outlive its window, which `make_window` gives a parent.
+  // The form must outlive its window, which `make_window` gives a parent. In a window that is as tall as the form,
+  // the scroll bar goes when it is not needed; elsewhere it stays, disabled, so that the width never changes.
   SettingsForm(const SettingsServices& services, std::span<const SettingSection> sections,
-               const WindowMaker& make_window);
+               const WindowMaker& make_window, bool keeps_scroll_bar = true);
   SettingsForm(const SettingsForm&) = delete;
   SettingsForm& operator=(const SettingsForm&) = delete;
 
@@ -75,6 +76,7 @@ class SettingsForm {
   SettingsLayout layout_;
   int scroll_ = 0;
   Cover cover_;
+  bool keeps_scroll_bar_;
   HWND window_ = nullptr;
 };
 

@@ -50,11 +50,14 @@ void SettingsWindow::Create() {
                                    [this](const Message& message) { return SettingsPanelWindowProc(message); });
   if (!window_) return;
   messages_.AddModelessWindow(window_);
-  form_.emplace(services_, kind_.sections, [this](WindowOptions options, MessageHandler handler) {
-    options.parent = window_;
-    options.style |= WS_VISIBLE;
-    return CreateWindowTranslated(options, std::move(handler));
-  });
+  form_.emplace(
+      services_, kind_.sections,
+      [this](WindowOptions options, MessageHandler handler) {
+        options.parent = window_;
+        options.style |= WS_VISIBLE;
+        return CreateWindowTranslated(options, std::move(handler));
+      },
+      kind_.size.cy != 0);
 }
 
 void SettingsWindow::Restyle() {

@@ -6,6 +6,7 @@
 #include "host/render/menu.h"
 #include "host/render/translation.h"
 #include "host/shell/row_commands.h"
+#include "providers/windows/inventory/startup_approval.h"
 
 namespace zorv::host {
 namespace {
@@ -27,6 +28,13 @@ const wchar_t* CheckCell(StartupApproval approval) {
   return approval == StartupApproval::kEnabled ? L"1" : approval == StartupApproval::kDisabled ? L"0" : L"-";
 }
 
+// The machine's Run key is one key for each registry view, so the same entry may be listed, and switched, twice.
+std::wstring NameCell(const core::StartupItemSnapshot& item) {
+  const std::wstring name = Utf8ToWide(item.name);
+  if (providers::RunKeyViewOf(item.location) == providers::RunKeyView::k64Bit) return name;
+  return FormatPlaceholders(L"%1 [32-bit]", {name});
+}
+
 }  // namespace
 
 std::vector<DisplayRow> BuildStartupRows(std::span<const core::StartupItemSnapshot> items, const SearchText& search) {
@@ -35,7 +43,7 @@ std::vector<DisplayRow> BuildStartupRows(std::span<const core::StartupItemSnapsh
   for (const core::StartupItemSnapshot& item : items) {
     if (!search.MatchesAny(item.name, item.package)) continue;
     rows.push_back({.key = MakeStartupRowKey(RefOf(item)),
-                    .cells = {CheckCell(item.approvalState), Utf8ToWide(item.name), Utf8ToWide(item.command)},
+                    .cells = {CheckCell(item.approvalState), NameCell(item), Utf8ToWide(item.command)},
                     .startupItem = RefOf(item)});
   }
   return rows;

@@ -28,8 +28,7 @@ LSTATUS WriteValue(const RegistryKey& key, const std::wstring& name, DWORD type,
 }
 
 LSTATUS ChangeApproval(const StartupRowRef& item, StartupChange change) {
-  const auto view =
-      item.location.ends_with(" [32-bit]") ? providers::RunKeyView::k32Bit : providers::RunKeyView::k64Bit;
+  const providers::RunKeyView view = providers::RunKeyViewOf(item.location);
   const RegistryKey key =
       RegistryKey::Create(providers::StartupHive(item.kind), providers::StartupApprovalsPath(item.kind, view).c_str(),
                           KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY);

@@ -31,9 +31,7 @@ std::optional<double> BusiestGpu(std::span<const DeviceSnapshot> devices) {
   return busiest;
 }
 
-MeterReading PercentMeter(std::optional<double> percent) {
-  return {percent, percent ? FormatOptionalPercent(percent) : kDash};
-}
+MeterReading PercentMeter(std::optional<double> percent) { return {percent, FormatOptionalPercent(percent)}; }
 
 std::wstring FormatGigahertz(const core::SystemSnapshot* snapshot, std::wstring_view unit) {
   const std::optional<double> hertz = snapshot ? core::ReadingNumber(CanonicalCpuFrequency(*snapshot)) : std::nullopt;

@@ -74,10 +74,12 @@ void PaintProcessorGraph(const SummaryScene& scene) {
   const auto dash = [&](LineDash style) { return scene.dashedLines ? style : LineDash::kSolid; };
 
   DrawSummaryHistoryGraph(scene, plot, history, palette.green, {});
-  DrawSummaryLine(scene, plot, history, &HistorySample::hotspotCelsius,
-                  {.color = palette.orange, .scaleMax = kFullScaleCelsius, .dash = dash(LineDash::kDash)});
+  // Unlike the utilisation line, these two span the whole height of the plot.
+  DrawSummaryLine(
+      scene, plot, history, &HistorySample::hotspotCelsius,
+      {.color = palette.orange, .scaleMax = kFullScaleCelsius, .dash = dash(LineDash::kDash), .inset = SIZE{0, 0}});
   DrawSummaryLine(scene, plot, history, &HistorySample::kernelPercent,
-                  {.color = palette.kernel, .dash = dash(LineDash::kDot)});
+                  {.color = palette.kernel, .dash = dash(LineDash::kDot), .inset = SIZE{0, 0}});
   DrawSummaryMarkerAndFrame(scene, plot, palette.green);
 }
 

@@ -91,7 +91,7 @@ void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const 
 void DrawSummaryLine(const SummaryScene& scene, const RECT& plot, const HistorySeries& history,
                      const SampleValue& value, SeriesStyle style) {
   style.markerSize = scene.Scale(Height(plot) >= scene.Scale(30) ? 6 : 3);
-  style.inset = SIZE{0, 1};
+  if (!style.inset) style.inset = SIZE{0, 1};
   PaintSeries(scene.context, scene.graphOptions, plot, history, value, style);
 }
 

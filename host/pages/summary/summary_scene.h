@@ -59,6 +59,7 @@ void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_
 // A graph is drawn in this order: its backdrop and first line, any further lines, and what lies over them.
 void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const HistorySeries& history, COLORREF color,
                              PercentRange range);
+// One pixel inside the plot at its top and bottom, unless the style has an inset of its own.
 void DrawSummaryLine(const SummaryScene& scene, const RECT& plot, const HistorySeries& history,
                      const SampleValue& value, SeriesStyle style);
 void DrawSummaryMarkerAndFrame(const SummaryScene& scene, const RECT& plot, COLORREF frame_color);

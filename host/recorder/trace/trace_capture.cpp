@@ -126,7 +126,8 @@ TraceValue MemoryUsedPercent(const SystemSnapshot& snapshot) {
 
 std::string MachineName(const SystemSnapshot& snapshot) {
   const auto* system = snapshot.telemetry ? snapshot.telemetry->FindDevice(core::kSystemDeviceId) : nullptr;
-  return system && !system->name.empty() ? system->name : "Unknown machine";
+  const bool named = system && !system->name.empty() && system->name != core::kUnnamedSystemDeviceName;
+  return named ? system->name : "Unknown machine";
 }
 
 }  // namespace

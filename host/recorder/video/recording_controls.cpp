@@ -15,7 +15,7 @@ namespace zorv::host {
 namespace {
 
 constexpr int kSeparatorRoom = 8, kButtonWidth = 28, kButtonHeight = 20, kGap = 7;
-constexpr int kClockFontHeight = 19, kClockPadding = 4, kFocusRingOffset = 2;
+constexpr int kClockFontHeight = 19, kClockPadding = 2, kFocusRingOffset = 2;
 constexpr COLORREF kRecordColor = RGB(232, 62, 52);
 constexpr std::int64_t kClockLimitNs = core::kNsPerSecond * 3600 * 100 - 1;
 

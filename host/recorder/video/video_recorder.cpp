@@ -98,11 +98,18 @@ void VideoRecorder::StartRecording(RecordingChoice choice, Report report) {
   if (phase_ != Phase::kIdle) return;
   choice_ = choice;
   report_ = report;
-  if (!OpenSession()) return surface_.Release();
+  if (const std::optional<std::wstring> failure = OpenSession()) {
+    surface_.Release();
+    if (report_ == Report::kToUser) {
+      ShowMessageBox(messages_.Window(), *failure, kProductName, MB_ICONWARNING);
+    }
+    return;
+  }
 
   phase_ = Phase::kRecording;
   start_time_ns_ = core::SteadyNowNs();
-  last_path_.reset();
+  last_path_.clear();
+  last_succeeded_ = false;
   controls_.SetRecording(true);
   ShowTrayIcon(true);
   if (!messages_.StartTimer(IDT_RECORDING_FRAME, kFrameMs) || !messages_.StartTimer(IDT_RECORDING_BLINK, kBlinkMs)) {
@@ -111,21 +118,30 @@ void VideoRecorder::StartRecording(RecordingChoice choice, Report report) {
   }
 }
 
-bool VideoRecorder::OpenSession() {
+std::optional<std::wstring> VideoRecorder::OpenSession() {
+  const auto cannot_start = [](const std::wstring& reason) {
+    return TranslateText(L"ZORV could not start the recording.") + L"\n\n" + reason;
+  };
   const std::wstring folder = output_.folder();
-  if (!CreateRecordingsFolder(folder)) return false;
-  const std::optional<std::wstring> path = MakeRecordingFileName(folder, TraceFileStamp());
-  if (!path || !surface_.Ensure(kVideoWidth, kVideoHeight)) return false;
+  if (folder.empty()) return cannot_start(TranslateText(L"Windows could not tell where your Documents folder is."));
+  if (!CreateRecordingsFolder(folder)) {
+    return cannot_start(FormatPlaceholders(L"The folder %1 could not be created.", {folder}));
+  }
+  const std::optional<std::wstring> path = MakeRecordingFileName(folder, output_.stamp());
+  if (!path) {
+    return cannot_start(FormatPlaceholders(
+        L"Every name for a recording of this minute is already taken in %1. Try again in a minute.", {folder}));
+  }
+  if (!surface_.Ensure(kVideoWidth, kVideoHeight)) {
+    return cannot_start(TranslateText(L"Windows could not provide the memory to draw its frames in."));
+  }
   try {
     session_.emplace(*path, output_.makeWriter(),
                      [window = messages_.Window()] { PostMessageW(window, WM_APP_RECORDING_FINISHED, 0, 0); });
   } catch (const std::system_error&) {
-    if (report_ == Report::kToUser) {
-      ShowMessageBox(messages_.Window(), N_(L"ZORV could not start the video encoder worker."), kProductName,
-                     MB_ICONWARNING);
-    }
+    return TranslateText(L"ZORV could not start the video encoder worker.");
   }
-  return session_.has_value();
+  return std::nullopt;
 }
 
 void VideoRecorder::RenderRecordingFrame() {
@@ -163,7 +179,8 @@ void VideoRecorder::FinishRecording() {
   // All is put away before the message box, whose loop delivers this message again.
   const std::wstring path = session_->Path();
   const bool succeeded = session_->Succeeded();
-  if (succeeded) last_path_ = path;
+  last_path_ = path;
+  last_succeeded_ = succeeded;
   session_.reset();
   surface_.Release();
   painter_.ReleaseFrameState();

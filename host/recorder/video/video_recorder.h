@@ -24,6 +24,7 @@ namespace zorv::host {
 struct VideoOutput {
   FolderSource folder;
   std::function<std::unique_ptr<IVideoWriter>()> makeWriter;
+  std::function<std::wstring()> stamp = TraceFileStamp;  // of the minute, which names the file
 };
 
 VideoOutput Mp4FilesInDocuments();
@@ -45,14 +46,16 @@ class VideoRecorder {
   void StopRecording();
 
   Phase CurrentPhase() const { return phase_; }
-  // Of the last recording, if that succeeded.
-  const std::optional<std::wstring>& LastRecordingPath() const { return last_path_; }
+  // Of the last recording, also of one that failed to finish; empty while one runs.
+  const std::wstring& LastRecordingPath() const { return last_path_; }
+  bool LastRecordingSucceeded() const { return last_succeeded_; }
 
  private:
   void FillMenu(MenuBuilder& menu) const;
   void ShowNewRecordingDialog();
   void OnRecordingCountdownTimer();
-  bool OpenSession();
+  // Nothing when it opened; otherwise why not, in the user's words.
+  std::optional<std::wstring> OpenSession();
   void RenderRecordingFrame();
   void ShowTrayIcon(bool bright);
   void FinishRecording();
@@ -74,7 +77,8 @@ class VideoRecorder {
   std::int64_t start_time_ns_ = 0;
   DibSurface surface_;
   std::optional<RecordingSession> session_;  // while recording and finishing
-  std::optional<std::wstring> last_path_;
+  std::wstring last_path_;
+  bool last_succeeded_ = false;
 };
 
 }  // namespace zorv::host

@@ -68,7 +68,8 @@ InspectorRows BuildInspectorProperties(const InspectedProcess& process) {
   add(N_(L"Architecture"),
       ApplyReadingStatus(Utf8ToWide(core::ArchitectureName(record.architecture)), record.architectureStatus));
   add(N_(L"Image path"), ApplyReadingStatus(Utf8ToWide(record.imagePath), record.imagePathStatus));
-  add(N_(L"Threads"), FormatCount(record.threadCount));
+  // A process always has a thread, so 0 is the fallback's count that nobody took.
+  add(N_(L"Threads"), record.threadCount != 0 ? FormatCount(record.threadCount) : kDash);
   add(N_(L"CPU"), FormatReadingPercent(record.cpuPercent));
   add(N_(L"CPU time"), FormatReadingElapsed(record.cpuTime));
   add(N_(L"Kernel time"), FormatReadingElapsed(record.kernelTime));

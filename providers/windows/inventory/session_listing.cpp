@@ -83,4 +83,11 @@ Result ListSessions(std::span<const WtsSession> sessions, const WtsQuery& query,
   return Result::Refreshed("WTS session inventory refreshed", std::move(rows));
 }
 
+Result ListEnumeratedSessions(const WtsEnumeration& enumeration, const WtsQuery& query, const std::stop_token& stop) {
+  if (!enumeration.succeeded || enumeration.sessions.empty()) {
+    return Result::Failed(enumeration.error, "WTSEnumerateSessionsW failed");
+  }
+  return ListSessions(enumeration.sessions, query, stop);
+}
+
 }  // namespace zorv::providers

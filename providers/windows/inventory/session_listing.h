@@ -34,4 +34,15 @@ using WtsQuery = std::function<WtsAnswer(std::uint32_t session_id, WtsQuestion q
 InventoryReadResult<core::SessionSnapshot> ListSessions(std::span<const WtsSession> sessions, const WtsQuery& query,
                                                         const std::stop_token& stop);
 
+// What WTSEnumerateSessionsW gave. Windows always has the session of its services, so a call that succeeds without a
+// single session has failed as surely as one that returns FALSE.
+struct WtsEnumeration {
+  bool succeeded = false;
+  std::uint32_t error = 0;  // the thread's last error, straight after the call
+  std::vector<WtsSession> sessions;
+};
+
+InventoryReadResult<core::SessionSnapshot> ListEnumeratedSessions(const WtsEnumeration& enumeration,
+                                                                  const WtsQuery& query, const std::stop_token& stop);
+
 }  // namespace zorv::providers

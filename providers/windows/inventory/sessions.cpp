@@ -39,15 +39,15 @@ InventoryReadResult<core::SessionSnapshot> ReadWtsSessions(const std::stop_token
   if (stop.stop_requested()) return Result::Cancelled(kSessionsCancelledText);
   OwnedWtsMemory<WTS_SESSION_INFOW*> list;
   DWORD count = 0;
-  if (!WTSEnumerateSessionsW(WTS_CURRENT_SERVER_HANDLE, 0, 1, list.Put(), &count) || (!list && count > 0)) {
-    const DWORD error = GetLastError();
-    return Result::Failed(error, "WTSEnumerateSessionsW failed");
+  WtsEnumeration enumeration{.succeeded =
+                                 WTSEnumerateSessionsW(WTS_CURRENT_SERVER_HANDLE, 0, 1, list.Put(), &count) != 0};
+  enumeration.error = GetLastError();
+  if (list) {
+    for (const WTS_SESSION_INFOW& session : std::span(list.Get(), count)) {
+      enumeration.sessions.push_back({session.SessionId, static_cast<WtsState>(session.State)});
+    }
   }
-  std::vector<WtsSession> sessions;
-  for (const WTS_SESSION_INFOW& session : std::span(list.Get(), count)) {
-    sessions.push_back({session.SessionId, static_cast<WtsState>(session.State)});
-  }
-  return ListSessions(sessions, QuerySession, stop);
+  return ListEnumeratedSessions(enumeration, QuerySession, stop);
 }
 
 std::optional<core::SessionSnapshot> ReadWtsSession(std::uint32_t session_id) {

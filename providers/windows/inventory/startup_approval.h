@@ -2,11 +2,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/registry.h"
 #include "providers/windows/inventory/startup_items.h"
 
 namespace zorv::providers {
+
+// The location of a Run value read through the 32-bit registry view ends with this mark.
+inline constexpr std::string_view kRun32Mark = " [32-bit]";
+constexpr RunKeyView RunKeyViewOf(std::string_view location) {
+  return location.ends_with(kRun32Mark) ? RunKeyView::k32Bit : RunKeyView::k64Bit;
+}
 
 // The hive that holds both the items of this kind and their approvals.
 HKEY StartupHive(core::StartupItemKind kind);

@@ -135,7 +135,7 @@ Result ReadRunKey(core::StartupItemKind kind, RunKeyView view, const core::Prove
   if (!key) return Result::Failed(key.Error(), "RegOpenKeyExW failed");
   return ReadRunValues(key, OpenStartupApprovals(kind, view),
                        {.kind = kind,
-                        .location = platform::ToUtf8(kRunPath) + (is_32_bit ? " [32-bit]" : ""),
+                        .location = platform::ToUtf8(kRunPath) + std::string(is_32_bit ? kRun32Mark : ""),
                         .startupFlag = core::MakePendingReading(provenance)},
                        stop);
 }

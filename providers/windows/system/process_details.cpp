@@ -12,6 +12,7 @@
 #include "platform/nt.h"
 #include "platform/process_identity.h"
 #include "platform/utf.h"
+#include "providers/windows/system/handle_name_queries.h"
 #include "providers/windows/system/process_detail_records.h"
 
 namespace zorv::providers {
@@ -28,6 +29,8 @@ constexpr ULONG kObjectNameInformation = 1, kObjectTypeInformation = 2;
 constexpr ULONG kSystemExtendedHandleInformation = 64;
 constexpr ULONG kMaximumCommandLineBytes = 256 << 10;
 constexpr std::size_t kMaximumDuplicates = 8192, kMaximumResources = 512;
+// A local file is named in microseconds; one that takes this long waits behind a call that may never return.
+constexpr std::chrono::milliseconds kNamePatience{100};
 
 // As much of PROCESS_BASIC_INFORMATION, PEB and RTL_USER_PROCESS_PARAMETERS as is needed.
 struct BasicInformation {
@@ -127,6 +130,8 @@ std::vector<std::byte> QueryExtendedHandleTable() {
   return table;
 }
 
+}  // namespace
+
 std::string GetHandleFinalPath(HANDLE file) {
   std::wstring path;
   DWORD length = 0;
@@ -142,26 +147,42 @@ std::string GetHandleFinalPath(HANDLE file) {
   return platform::ToUtf8(path);
 }
 
+namespace {
+
+// What is needed to describe the handles of one process.
+struct HandleReader {
+  NtQueryHandleCall* queryObject;
+  FileNameQuery* nameFile;
+  HandleNameQueries names{kNamePatience};
+};
+
 // The name is empty for what is not worth listing.
-core::OpenResourceEntry DescribeHandle(HANDLE handle, NtQueryHandleCall* query_object) {
+core::OpenResourceEntry DescribeHandle(platform::OwnedHandle duplicate, const HandleId& id, HandleReader& reader) {
   constexpr ULONG kTypeReplyBytes = 1024, kNameReplyBytes = 2048;
+  const HANDLE handle = duplicate.Get();
   const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_DISK) return {GetHandleFinalPath(handle), OpenResourceKind::kFile};
+  if (type == FILE_TYPE_DISK) {
+    // A query given up on keeps the duplicate open until it returns.
+    const auto file = std::make_shared<platform::OwnedHandle>(std::move(duplicate));
+    const auto name = reader.names.AskName(id, [file, name_file = reader.nameFile] { return name_file(file->Get()); });
+    return {name.value_or(""), OpenResourceKind::kFile};
+  }
   // Asking a pipe for its name blocks for as long as its owner waits on it.
   if (type == FILE_TYPE_PIPE) return {"Named pipe or socket", OpenResourceKind::kPipeOrSocket};
+  NtQueryHandleCall* const query_object = reader.queryObject;
   if (!query_object || QueryText(query_object, handle, kObjectTypeInformation, kTypeReplyBytes) != u"Key") return {};
   return {platform::ToUtf8(QueryText(query_object, handle, kObjectNameInformation, kNameReplyBytes)),
           OpenResourceKind::kRegistryKey};
 }
 
-void ListProcessHandles(const core::ProcessKey& key, ProcessOpenResources& details) {
+void ListProcessHandles(const core::ProcessKey& key, FileNameQuery* name_file, ProcessOpenResources& details) {
   const platform::VerifiedProcess process = platform::OpenVerifiedProcess(key, PROCESS_DUP_HANDLE);
   details.resourceStatus = StatusForError(process.error);
   if (!process) return;
   const std::vector<std::byte> table = QueryExtendedHandleTable();
   if (table.empty()) return;
 
-  const auto query_object = platform::FindNtExport<NtQueryHandleCall>("NtQueryObject");
+  HandleReader reader{platform::FindNtExport<NtQueryHandleCall>("NtQueryObject"), name_file};
   std::size_t duplicates = 0;
   for (const std::uint64_t value : HandleValuesOfProcess(table, key.pid)) {
     if (duplicates >= kMaximumDuplicates || details.resources.size() >= kMaximumResources) break;
@@ -171,7 +192,7 @@ void ListProcessHandles(const core::ProcessKey& key, ProcessOpenResources& detai
       continue;
     }
     ++duplicates;
-    core::OpenResourceEntry resource = DescribeHandle(duplicate.Get(), query_object);
+    core::OpenResourceEntry resource = DescribeHandle(std::move(duplicate), {key, value}, reader);
     if (!resource.name.empty()) details.resources.push_back(std::move(resource));
   }
   details.resourceStatus = DetailsListStatus::kRead;
@@ -184,7 +205,7 @@ bool HasExited(HANDLE process) {
 
 }  // namespace
 
-ProcessOpenResources ReadProcessDetails(const core::ProcessKey& key) {
+ProcessOpenResources ReadProcessDetails(const core::ProcessKey& key, FileNameQuery* name_file) {
   ProcessOpenResources details;
   platform::VerifiedProcess process = platform::OpenVerifiedProcess(key, PROCESS_VM_READ);
   if (process.outcome == platform::OpenOutcome::kOpenFailed) {
@@ -197,7 +218,7 @@ ProcessOpenResources ReadProcessDetails(const core::ProcessKey& key) {
   }
 
   ReadProcessCommandLine(process.handle.Get(), details);
-  ListProcessHandles(key, details);
+  ListProcessHandles(key, name_file, details);
   // The handle has kept the id from being reused, but what was read of a dying process may be partial.
   if (HasExited(process.handle.Get())) return {};
   return details;

@@ -39,6 +39,7 @@ void ExplainFallback(ProcessInventoryResult& fallback, const ProcessInventoryRes
 ProcessInventoryResult ProcessInventoryReader::ReadProcessInventory(const core::SampleRequest& request,
                                                                     std::int64_t now) {
   ProcessInventoryResult result = ReadSystemProcessInformation(request, now);
+  if (!result.cancelled) fell_back_ = !result.complete;
   if (!result.cancelled && !result.complete) {
     ProcessInventoryResult fallback = ReadToolhelpProcesses(handles_, request, now);
     ExplainFallback(fallback, result);

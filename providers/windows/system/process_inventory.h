@@ -22,11 +22,16 @@ class ProcessInventoryReader {
 
   ProcessInventoryResult ReadProcessInventory(const core::SampleRequest& request, std::int64_t now);
 
+  // Whether the list comes from the native query's records: the last read that was not cancelled took that road, or,
+  // before any, the query is there to be asked.
+  bool ReadsNativeRecords() const { return query_ && !fell_back_; }
+
  private:
   ProcessInventoryResult ReadSystemProcessInformation(const core::SampleRequest& request, std::int64_t now);
   ProcessInventoryResult QueryProcessRecords(const core::SampleRequest& request, std::int64_t now);
 
   platform::NtQuerySystemInformationCall* query_;
+  bool fell_back_ = false;
   std::vector<std::byte> records_;
   ProcessHandleReader handles_;
 };

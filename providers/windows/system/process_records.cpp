@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::uint64_t kLargestProcessId = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kIdleProcessId = 0, kSystemProcessId = 4;
+// Wine lists a process that is still starting before its server has filled in the creation time, which then holds
+// this fill pattern. Such a record names no process instance yet.
+constexpr std::int64_t kUnfilledCreateTime = 0x5555'5555'5555'5555;
 
 std::uint64_t NotNegative(std::int64_t value) { return static_cast<std::uint64_t>(std::max<std::int64_t>(value, 0)); }
 
@@ -72,8 +75,9 @@ ProcessInventoryResult ParseProcessRecords(core::ByteSpan records, std::uint64_t
     if (offsets.size() >= kMaximumProcessRecords) {
       return {.error = platform::kErrorMoreData, .note = "SystemProcessInformation exceeded the process record limit"};
     }
+    // Windows aligns each record to 8 bytes and Wine to 2. Every record is copied out before it is read, so any
+    // offset will do as long as the record lies wholly inside the reply.
     if (!core::SliceAt(records, offset, sizeof(SystemProcessRecord))) return Malformed("a truncated record");
-    if (offset % alignof(SystemProcessRecord) != 0) return Malformed("a misaligned record");
     offsets.push_back(offset);
 
     const std::uint32_t next = *core::ReadAt<std::uint32_t>(records, offset);
@@ -90,7 +94,7 @@ ProcessInventoryResult ParseProcessRecords(core::ByteSpan records, std::uint64_t
   for (const std::size_t offset : offsets) {
     if (request.stopToken.stop_requested()) return Cancelled();
     const SystemProcessRecord record = *core::ReadAt<SystemProcessRecord>(records, offset);
-    if (record.processId > kLargestProcessId) continue;
+    if (record.processId > kLargestProcessId || record.createTime == kUnfilledCreateTime) continue;
     ProcessInventoryEntry& entry = result.entries.emplace_back();
     FillEntry(entry, record, provenance);
     const std::u16string image_name = TextWithinReply(record.imageName, records, address);

@@ -31,31 +31,32 @@ VisibleWindowScan Cancelled() {
   return {.cancelled = true, .error = ERROR_CANCELLED, .note = "Top-level window enumeration cancelled"};
 }
 
-// Returns the failure that ends the scan, if there is one.
-std::optional<VisibleWindowScan> AddWindowOwner(HWND window, const ProcessIdMap& processes, ProcessKeySet& owners) {
-  if (!IsMainWindow(window) || !AnswersWithTitle(window)) return std::nullopt;
-  SetLastError(ERROR_SUCCESS);
-  const DWORD pid = WindowProcessId(window);
-  if (pid == 0) return Failed(GetLastError(), "GetWindowThreadProcessId failed");
+struct WindowOwners {
+  ProcessKeySet verified;
+  ProcessKeySet unverified;  // so that another window of theirs is not read again
+};
 
+// Returns the failure that ends the scan, if there is one. A window whose process cannot be told apart from one that
+// reused its id, having just ended or belonging to another user, is left out alone: it says nothing of other windows.
+std::optional<VisibleWindowScan> AddWindowOwner(HWND window, const ProcessIdMap& processes, WindowOwners& owners) {
+  if (!IsMainWindow(window) || !AnswersWithTitle(window)) return std::nullopt;
+  const DWORD pid = WindowProcessId(window);
+  if (pid == 0) return std::nullopt;  // the window has gone since it was listed
   const auto listed = processes.find(pid);
-  if (listed == processes.end() || owners.contains(listed->second)) return std::nullopt;
-  if (owners.size() >= kMaximumWindowOwners) {
+  if (listed == processes.end()) return std::nullopt;
+  const core::ProcessKey& key = listed->second;
+  if (owners.verified.contains(key) || owners.unverified.contains(key)) return std::nullopt;
+  if (owners.verified.size() >= kMaximumWindowOwners) {
     return Failed(ERROR_MORE_DATA, "Top-level window enumeration exceeded the process limit");
   }
-  const auto identity = platform::ReadProcessIdentity(pid);
-  if (!identity) return Failed(GetLastError(), "Visible-window process identity could not be read");
-  if (*identity != listed->second) {
-    return Failed(ERROR_INVALID_DATA, "Visible-window process identity changed during enumeration");
-  }
-  owners.insert(listed->second);
+  (platform::ReadProcessIdentity(pid) == key ? owners.verified : owners.unverified).insert(key);
   return std::nullopt;
 }
 
 }  // namespace
 
 VisibleWindowScan EnumerateVisibleWindows(const ProcessIdMap& processes, const core::SampleRequest& request) {
-  ProcessKeySet owners;
+  WindowOwners owners;
   std::optional<VisibleWindowScan> failure;
   std::size_t windows = 0;
   SetLastError(ERROR_SUCCESS);
@@ -71,7 +72,7 @@ VisibleWindowScan EnumerateVisibleWindows(const ProcessIdMap& processes, const c
   if (request.stopToken.stop_requested()) return Cancelled();
   if (failure) return *failure;
   if (!finished) return Failed(error, "EnumWindows failed");
-  return {.processes = std::move(owners),
+  return {.processes = std::move(owners.verified),
           .succeeded = true,
           .note = "Visible top-level windows enumerated with process identity validation"};
 }

@@ -100,6 +100,27 @@ TEST_F(BenchmarksPageTest, ACancelledRunCountsForNothingEvenIfItReportsSuccess) 
   EXPECT_EQ(page_.Runner().Activity(), BenchmarkActivity::kIdle);
 }
 
+TEST_F(BenchmarksPageTest, TheHistoryShowsOnlyForAKindWithRuns) {
+  const HWND list = GetDlgItem(shell_.messages.Window(), IDC_BENCHMARK_HISTORY);
+  const int canvas_height = Height(shell_.canvas.Bounds());
+  EXPECT_FALSE(IsWindowVisible(list));
+  ClickStart();
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_LT(Height(shell_.canvas.Bounds()), canvas_height);
+
+  Select(BenchmarkKind::kGpu);
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(Height(shell_.canvas.Bounds()), canvas_height);
+}
+
+TEST(BenchmarkLayout, TheFolderButtonStandsLevelWithStart) {
+  const BenchmarkLayout layout = LayOutBenchmark(BenchmarkKind::kDisk, {0, 0, 900, 600}, 144);
+  EXPECT_EQ(layout.folderButton.top, layout.startButton.top);
+  EXPECT_EQ(Height(layout.folderButton), 45);
+  EXPECT_EQ(layout.startButton.left - layout.folderButton.right, 12);
+}
+
 TEST_F(BenchmarksPageTest, ClosingTheWindowStopsARunBeforeThePageGoes) {
   const auto stopped = std::make_shared<std::atomic<bool>>(false);
   body_ = [stopped](const auto&, const auto&, const std::stop_token& stop) {

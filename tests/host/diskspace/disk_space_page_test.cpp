@@ -50,7 +50,7 @@ class DiskSpacePageTest : public testing::Test {
                       [this](const DiskScanRequest& request, const Report& report) { scanner_(request, report); }};
 };
 
-TEST_F(DiskSpacePageTest, ARestartWaitsForTheStoppedScanAndShowsNothingOfIt) {
+TEST_F(DiskSpacePageTest, ARestartWaitsForTheStoppedScanAndKeepsItsPictureMeanwhile) {
   scanner_ = [this](const DiskScanRequest& request, const Report& report) {
     if (stage_ == 2) return report(RecordOf(L"new", true));
     report(RecordOf(L"old", false));
@@ -71,10 +71,26 @@ TEST_F(DiskSpacePageTest, ARestartWaitsForTheStoppedScanAndShowsNothingOfIt) {
   ClickLastButton();
   const ULONGLONG until = GetTickCount64() + 100;
   shell_.PumpUntil([&] { return GetTickCount64() > until; });
-  EXPECT_TRUE(page_.Model().blocks.empty());
+  EXPECT_EQ(page_.Model().blocks.at(0).label, L"old");
   stage_ = 2;
   ASSERT_TRUE(AwaitStatus(L"Finished"));
   EXPECT_EQ(page_.Model().blocks.at(0).label, L"new");
+}
+
+TEST_F(DiskSpacePageTest, TheBallsKeepMovingThroughAPause) {
+  scanner_ = [](const DiskScanRequest& request, const Report& report) {
+    report(RecordOf(L"first", false));
+    while (!request.stop.stop_requested()) Sleep(1);
+  };
+  shell_.messages.RunCommand(IDM_DISK_SCAN_START);
+  ASSERT_TRUE(AwaitStatus(L"50%"));
+  shell_.messages.RunCommand(IDM_DISK_SCAN_PAUSE);
+  for (int step = 0; step < 12; ++step) page_.Advance(DiskSpaceBallsView::kLongestAdvance);  // 3 s
+  EXPECT_TRUE(page_.IsAnimating());
+  EXPECT_TRUE(shell_.messages.IsTimerRunning(IDT_PAGE_ANIMATION));
+
+  shell_.messages.RunCommand(IDM_DISK_SCAN_STOP);
+  EXPECT_FALSE(page_.IsAnimating());
 }
 
 TEST_F(DiskSpacePageTest, AScanThatThrowsEndsAsAStoppedOneDoes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "host/render/rect.h"
 #include "host/shell/timer_ids.h"
@@ -96,6 +97,35 @@ TEST(GpuCanvasTest, ShowsWhatACaptureShowsThroughResizingAndHiding) {
   ValidateRect(shell.canvas.Window(), nullptr);
   shell.canvas.Invalidate({0, 0, 5, 5});
   EXPECT_EQ(shell.DifferenceFromCapture(), 0);
+}
+
+// The cells' fills and frames are kept between frames, and must follow whatever changes them.
+TEST(GpuCanvasTest, AGridOfCellsShowsWhatACaptureShowsThroughMotionAndChange) {
+  GpuShell<tests::PerformanceShell> shell;
+  shell.page.SetModes({.cpu = CpuGraphMode::kLogical});
+  ASSERT_TRUE(shell.Open(PageIndex::kPerformance));
+  const bool dark = CurrentTheme().dark;
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"new samples", [] {}},
+      {"the other theme",
+       [&] {
+         shell.settings.Change(
+             [&](AppSettings& now) { now.theme = dark ? ThemeSetting::kLight : ThemeSetting::kDark; });
+         EXPECT_NE(CurrentTheme().dark, dark);
+       }},
+      {"a new size",
+       [&] { SetWindowPos(shell.messages.Window(), nullptr, 0, 0, 900, 640, SWP_NOMOVE | SWP_NOZORDER); }},
+      {"more processors", [&] { shell.machine.logicalProcessorCount = 24; }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    change();
+    shell.Record(3);
+    shell.settings.Change([](AppSettings& now) { now.visualFrameRate = 0; });  // the meter stands still
+    ASSERT_TRUE(shell.AwaitDevice());
+    EXPECT_TRUE(shell.observed.hadStrokes);
+    EXPECT_EQ(shell.DifferenceFromCapture(), 0);
+  }
 }
 
 TEST(GpuCanvasTest, AnOverlayLiesOnTop) {

@@ -63,12 +63,19 @@ TEST(HarnessRunner, ARecordingMustLeaveMoreThanAnEmptyVideo) {
   using Phase = RecordingProgress::Phase;
   const tests::TemporaryFolder folder;
   RecordingProgress progress;
+  bool finished_cleanly = true;
   const HarnessHooks hooks{.startRecording = [&](RecordOption, bool) { progress = {Phase::kRecording}; },
-                           .stopRecording = [&] { progress = {Phase::kIdle, folder / "video.mp4"}; },
+                           .stopRecording = [&] { progress = {Phase::kIdle, folder / "video.mp4", finished_cleanly}; },
                            .recordingProgress = [&] { return progress; }};
-  for (const auto& [bytes, exit_code] : {std::pair(4096, 1), std::pair(4097, 0)}) {
+  const struct {
+    int bytes;
+    bool finishedCleanly;
+    int exitCode;
+  } cases[] = {{4096, true, 1}, {4097, true, 0}, {4097, false, 1}};
+  for (const auto& [bytes, cleanly, exit_code] : cases) {
     tests::WriteBytes(folder / "video.mp4", std::string(bytes, 'v'));
-    EXPECT_EQ(RunHarness({L"--record=summary", L"--record-seconds=1"}, hooks), exit_code);
+    finished_cleanly = cleanly;
+    EXPECT_EQ(RunHarness({L"--record=summary", L"--record-seconds=1"}, hooks), exit_code) << bytes << cleanly;
   }
 }
 

@@ -56,6 +56,9 @@ TEST(PopoutLayout, ClicksLeadToWhatIsPaintedThere) {
                                                   {{2, 250}, {}}};
   for (const auto& [point, target] : cases)
     EXPECT_EQ(PopoutTargetAt(layout, 2, point), target) << point.x << "," << point.y;
+  const PopoutLayout power = LayOut({.quadrants = {kPower, kCpu}});
+  EXPECT_EQ(PopoutTargetAt(power, 2, Center(power.meters[0].cell)), PopoutTarget{});
+  EXPECT_EQ(PopoutTargetAt(power, 2, Center(power.meters[1].cell)), PopoutTarget{DeviceKind::kCpu});
 
   EXPECT_EQ(PopoutHitArea(layout, false, {319, 0}), HTCAPTION);
   EXPECT_EQ(PopoutHitArea(layout, true, {319, 0}), HTTOPRIGHT);

@@ -103,6 +103,19 @@ TEST_F(PopoutWindowTest, ClicksWorkBeforeAnyPageHasListedDevices) {
   EXPECT_EQ(links_.process, shell_.snapshots.DisplaySnapshot()->processes[history_.AttributableProcesses()[0]].key);
 }
 
+TEST_F(PopoutWindowTest, ADeviceOpensAsTheFirstOfItsKindInTheUsersOwnOrder) {
+  history_.SetCombinedDeviceShown(core::DeviceKind::kStorage, false);
+  std::vector<std::size_t> disks;
+  for (std::size_t row = 0; row < history_.Devices().Rows().size(); ++row) {
+    if (history_.Devices().Rows()[row].series.kind == core::DeviceKind::kStorage) disks.push_back(row);
+  }
+  ASSERT_GE(disks.size(), 2u);
+  const core::SeriesKey last = history_.Devices().Rows()[disks.back()].series;
+  history_.MoveDevice(disks.back(), disks.front());
+  Click(Layout().auxiliaryCells[0]);
+  EXPECT_EQ(links_.device, last);
+}
+
 TEST_F(PopoutWindowTest, ReloadingTakesUpEditedTypography) {
   const auto header_pixels = [this] {
     UpdateWindow(popout_.Window());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <system_error>
 
 #include "tests/support/shell/test_shell.h"
 
@@ -37,6 +38,26 @@ TEST(ProcessIcons, AFailureIsRetriedAfterAMinuteAndLetterCaseMakesNoDifference) 
   EXPECT_TRUE(shell.PumpUntil([&] { return icon_of("C:\\a.exe") != generic; }));
   EXPECT_EQ(icon_of("c:\\A.EXE"), icon_of("C:\\a.exe"));
   EXPECT_EQ(requests, 2);
+  shell.Close();
+}
+
+TEST(ProcessIcons, WithoutAThreadForThemTheRowsKeepTheGenericIcon) {
+  TestShell shell;
+  int starts = 0;
+  const auto no_thread = [&](std::function<void()>) -> std::thread {
+    ++starts;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  ProcessIcons icons(shell.messages, shell.snapshots, shell.pages, ShellProcessIconSource, core::SteadyNowNs,
+                     no_thread);
+  HICON shown[2] = {};
+  for (HICON& icon : shown) {
+    EXPECT_NO_THROW(
+        icon = icons.ProcessIconFor({.imagePath = "C:\\a.exe", .imagePathStatus = core::ReadingStatus::kValue}));
+  }
+  EXPECT_EQ(shown[0], icons.ProcessIconFor({}));
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_EQ(starts, 1);
   shell.Close();
 }
 

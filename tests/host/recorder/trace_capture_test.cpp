@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/hash/sha256.h"
+#include "core/telemetry/frame_builder.h"
 #include "core/telemetry/hardware_telemetry_frame.h"
 #include "host/recorder/trace/trace_json.h"
 #include "host/recorder/trace/trace_recording.h"
@@ -42,6 +43,19 @@ TEST(TraceCapture, FollowsCoresByLabelAndKeepsOnlyWhatATraceMayHold) {
   EXPECT_EQ(BuildTraceSample(snapshot, header, 0).efficiencyCores, TraceValues{20});
   header.performanceCoreLabels.clear();
   EXPECT_EQ(BuildTraceSample(snapshot, header, 0).performanceCores, (TraceValues{kAbsent, 40, kAbsent}));
+}
+
+TEST(TraceCapture, CallsAMachineWithoutAComputerNameUnknown) {
+  core::SystemSnapshot snapshot;
+  core::FrameBuilderState state;
+  snapshot.telemetry = core::BuildHardwareTelemetryFrame(state, snapshot, {});
+  EXPECT_EQ(BuildTraceHeader(snapshot).machine, "Unknown machine");
+
+  core::HardwareTelemetryExtras named;
+  named.devices.push_back(
+      core::MakeHardwareDeviceDescriptor(core::kSystemDeviceId, core::HardwareDeviceClass::kSystem, "DESK-7", ""));
+  snapshot.telemetry = core::BuildHardwareTelemetryFrame(state, snapshot, std::move(named));
+  EXPECT_EQ(BuildTraceHeader(snapshot).machine, "DESK-7");
 }
 
 TEST(TraceCapture, SortsTheFirstGpusEnginesAndKeepsNamesakesApart) {

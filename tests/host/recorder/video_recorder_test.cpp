@@ -42,23 +42,25 @@ class VideoRecorderTest : public testing::Test {
   }
 
   tests::TemporaryFolder folder_;
+  std::wstring documents_ = folder_.Path().wstring();
+  std::wstring stamp_ = TraceFileStamp();
   tests::WriterLog log_;
   tests::TestShell shell_;
   tests::DialogAnswerer dialogs_{shell_.messages};
   LiveHistory history_{shell_.messages, shell_.settings, shell_.snapshots};
   GraphClock clock_{shell_.messages, shell_.settings, shell_.snapshots, history_, shell_.animator};
   PlainView summary_{1}, power_{2}, performance_{3}, benchmarks_{4};
-  VideoRecorder recorder_{
-      shell_.messages,
-      shell_.poll,
-      shell_.settings,
-      history_,
-      clock_,
-      shell_.menus,
-      shell_.strip,
-      shell_.canvas,
-      {summary_, power_, performance_, benchmarks_},
-      {[this] { return folder_.Path().wstring(); }, [this] { return std::make_unique<tests::StandInWriter>(log_); }}};
+  VideoRecorder recorder_{shell_.messages,
+                          shell_.poll,
+                          shell_.settings,
+                          history_,
+                          clock_,
+                          shell_.menus,
+                          shell_.strip,
+                          shell_.canvas,
+                          {summary_, power_, performance_, benchmarks_},
+                          {[this] { return documents_; },
+                           [this] { return std::make_unique<tests::StandInWriter>(log_); }, [this] { return stamp_; }}};
 };
 
 TEST_F(VideoRecorderTest, GoesFromTheDialogToAFinishedFile) {
@@ -81,7 +83,8 @@ TEST_F(VideoRecorderTest, GoesFromTheDialogToAFinishedFile) {
   SendMessageW(shell_.messages.Window(), WM_APP_RECORDING_TRAY_ICON, 0, WM_RBUTTONUP);
   ASSERT_TRUE(Reaches(Phase::kIdle));
   EXPECT_EQ(dialogs_.count, 2);
-  EXPECT_TRUE(recorder_.LastRecordingPath().value().ends_with(L".mp4"));
+  EXPECT_TRUE(recorder_.LastRecordingPath().ends_with(L".mp4"));
+  EXPECT_TRUE(recorder_.LastRecordingSucceeded());
   EXPECT_EQ(log_.frames[0].firstPixel & 0xFFFFFF, benchmarks_.blue);
   EXPECT_GT(log_.frames[2].timeNs, log_.frames[1].timeNs);
 }
@@ -112,8 +115,50 @@ TEST_F(VideoRecorderTest, ReportsAFailingEncoderOnce) {
   ASSERT_TRUE(Reaches(Phase::kIdle));
   SendMessageW(shell_.messages.Window(), WM_APP_RECORDING_FINISHED, 0, 0);
   EXPECT_EQ(dialogs_.count, 1);
-  EXPECT_FALSE(recorder_.LastRecordingPath());
+  EXPECT_TRUE(recorder_.LastRecordingPath().ends_with(L".mp4"));  // the partial file
+  EXPECT_FALSE(recorder_.LastRecordingSucceeded());
   EXPECT_FALSE(shell_.messages.IsTimerRunning(IDT_RECORDING_FRAME));
+}
+
+// Every text that the box shows, in the order of its controls.
+std::wstring TextsOf(HWND dialog) {
+  std::wstring texts;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM into) {
+        wchar_t text[512] = {};
+        GetWindowTextW(child, text, 512);
+        *reinterpret_cast<std::wstring*>(into) += std::wstring(text) + L"|";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+TEST_F(VideoRecorderTest, SaysWhyARecordingCannotStart) {
+  const std::wstring in_the_way = (folder_ / "in the way").wstring();
+  tests::WriteBytes(in_the_way, "");
+  stamp_ = L"1";
+  tests::WriteBytes(folder_ / "ZORV_1.mp4", "");
+  for (int suffix = 2; suffix <= 999; ++suffix)
+    tests::WriteBytes(folder_ / ("ZORV_1-" + std::to_string(suffix) + ".mp4"), "");
+  std::wstring shown;
+  dialogs_.answer = IDCANCEL;
+  dialogs_.inspect = [&](HWND dialog) { shown = TextsOf(dialog); };
+  const std::wstring because = L"ZORV could not start the recording.\r\n\r\n";
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"", because + L"Windows could not tell where your Documents folder is."},
+      {in_the_way, because + L"The folder " + in_the_way + L" could not be created."},
+      {documents_, because + L"Every name for a recording of this minute is already taken in " + documents_ + L"."},
+  };
+  for (const auto& [documents, reason] : cases) {
+    documents_ = documents;
+    shown.clear();
+    recorder_.StartRecording({}, Report::kToUser);
+    EXPECT_EQ(recorder_.CurrentPhase(), Phase::kIdle);
+    EXPECT_NE(shown.find(reason), std::wstring::npos) << shown;
+  }
+  EXPECT_EQ(dialogs_.count, 3);
 }
 
 TEST_F(VideoRecorderTest, StartsNothingWhileItIsFinishing) {
@@ -141,6 +186,29 @@ TEST_F(VideoRecorderTest, TheKeyboardPressesTheButtonsAsAClickDoes) {
   ASSERT_TRUE(WritesFrames(1));
   press(VK_RIGHT);  // the clock is passed over
   press(VK_SPACE);
+  EXPECT_TRUE(Reaches(Phase::kIdle));
+}
+
+// Stands in for the disk lights, left of the recording controls.
+struct PaintedLamps final : IStripItem {
+  int Width(int dpi) const override { return ScaleForDpi(36, dpi); }
+  void Paint(const PaintContext&, const RECT& rect) override { painted = rect; }
+  RECT painted{};
+};
+
+TEST_F(VideoRecorderTest, TheStopButtonStandsSixteenFromTheLamps) {
+  PaintedLamps lamps;
+  const HWND strip = shell_.strip.Window();
+  shell_.strip.AddItem(StripSlot::kDiskLights, lamps);
+  shell_.strip.Layout();
+  UpdateWindow(strip);
+  ASSERT_FALSE(IsEmpty(lamps.painted));
+  const auto click = [&](int x) { SendMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(x, Center(lamps.painted).y)); };
+  const int stop_left = lamps.painted.right + ScaleForDpi(16, WindowDpi(strip));
+  recorder_.StartRecording({}, Report::kSilently);
+  click(stop_left - 1);
+  EXPECT_EQ(recorder_.CurrentPhase(), Phase::kRecording);
+  click(stop_left);
   EXPECT_TRUE(Reaches(Phase::kIdle));
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/render/gdi.h"
 #include "host/render/glyphs.h"
+#include "host/render/rect.h"
 #include "host/render/theme.h"
 
 namespace zorv::host {
@@ -24,10 +25,39 @@ TEST(Drawing, RoundedCornersAreSmoothAndLandWhereAskedThroughABuffer) {
   EXPECT_EQ(level(37, 27), level(12, 12));
 }
 
+// Whoever lays something inside a frame goes by its parts to know that the two do not touch.
+TEST(Drawing, ARoundedFrameTouchesOnlyItsParts) {
+  struct Case {
+    RECT rect;
+    int radius, thickness;
+  };
+  const Case cases[] = {{{4, 4, 40, 30}, 3, 1},
+                        {{4, 4, 40, 30}, 5, 2},
+                        {{4, 4, 40, 30}, 1, 3},
+                        {{4, 4, 12, 40}, 9, 1},
+                        {{4, 4, 8, 8}, 3, 1}};
+  for (const auto& [rect, radius, thickness] : cases) {
+    SCOPED_TRACE(testing::Message() << radius << " " << thickness);
+    DibSurface surface;
+    FrameRounded(surface.Ensure(50, 50), rect, radius, kWhite, thickness);
+    const std::array<RECT, 8> parts = RoundedFrameParts(rect, radius, thickness);
+    int touched = 0;
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < 50; ++x) {
+        if (!surface.Pixels()[y * 50 + x]) continue;
+        ++touched;
+        EXPECT_TRUE(std::ranges::any_of(parts, [&](const RECT& part) { return Contains(part, {x, y}); }))
+            << x << "," << y;
+      }
+    }
+    EXPECT_GT(touched, 0);
+  }
+}
+
 TEST(Drawing, EveryGlyphHasAPicture) {
   DibSurface surface;
   const HDC dc = surface.Ensure(16, 16);
-  for (int glyph = 1; glyph <= static_cast<int>(Glyph::kFolder); ++glyph) {
+  for (int glyph = 1; glyph <= static_cast<int>(Glyph::kMore); ++glyph) {
     std::ranges::fill(surface.Pixels(), 0);
     DrawGlyph(dc, static_cast<Glyph>(glyph), {0, 0, 16, 16}, kWhite);
     EXPECT_GT(std::ranges::count_if(surface.Pixels(), [](std::uint32_t pixel) { return pixel != 0; }), 10) << glyph;

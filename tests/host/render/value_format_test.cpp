@@ -37,6 +37,7 @@ TEST(ValueFormat, ChangesUnitAndPrecisionAtTheBoundaries) {
       {FormatFrequency(1e9), L"1.00 GHz"},
       {FormatTransferRate(3199.5e6), L"3200 MT/s"},
       {FormatOptionalPercent(-3), L"0.0%"},
+      {FormatOptionalPercent(std::nullopt), kDash},
       {FormatElapsed(3600 * kSecond - 1), L"59:59.99"},
       {FormatElapsed(100 * 3600 * kSecond), L"100:00:00"},
       {FormatUptime(90'061 * kSecond), L"1:01:01:01"},

@@ -78,17 +78,46 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNeverSavedOver) {
   SettingsStore(file_).SetFlag(ui::kSidebarVisible, false);
   EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{oversized});
   EXPECT_FALSE(Saved().ReadUiFlag(ui::kSidebarVisible));
+}
 
-  // One that cannot even be read now is left where it is.
-  const std::string locked = R"({"schemaVersion":12,"theme":"dark"})";
-  WriteBytes(file_, locked);
-  platform::OwnedHandle lock(CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  SettingsStore store(file_);
-  lock.Reset();
-  store.SetFlag(ui::kSidebarVisible, true);
-  EXPECT_EQ(store.Get().theme, ThemeSetting::kSystem);
-  EXPECT_EQ(ReadBytes(file_), locked);
-  EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{oversized});
+// Nothing the user changes meanwhile is lost, and nothing is written over a file that the run could not use.
+TEST_F(SettingsStoreTest, AFileInTheWayIsToldOfOnceAndTriedAgainAtEachSave) {
+  const std::string kept = R"({"schemaVersion":12,"theme":"dark"})";
+  const struct {
+    const char* name;
+    std::string bytes;
+    DWORD lockSharing;  // what the lock leaves others free to do while the first two saves run
+    SaveRefusal refusal;
+  } cases[] = {
+      {"unreadable", kept, 0, SaveRefusal::kUnreadable},
+      {"corrupt", "{broken", FILE_SHARE_READ, SaveRefusal::kNotMovedAside},
+      {"oversized", kept + std::string(1 << 20, ' '), FILE_SHARE_READ, SaveRefusal::kNotMovedAside},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    fs::remove_all(folder_.Path());
+    fs::create_directories(folder_.Path());
+    WriteBytes(file_, test.bytes);
+    platform::OwnedHandle lock(
+        CreateFileW(file_.c_str(), GENERIC_READ, test.lockSharing, nullptr, OPEN_EXISTING, 0, nullptr));
+    SettingsStore store(file_);
+    std::vector<SaveRefusal> told;
+    store.OnSaveRefused([&](SaveRefusal refusal) { told.push_back(refusal); });
+    store.SetFlag(ui::kSidebarVisible, false);
+    store.Change([](AppSettings& settings) { settings.theme = ThemeSetting::kLight; });
+    EXPECT_EQ(told, std::vector{test.refusal});
+    lock.Reset();
+    EXPECT_EQ(ReadBytes(file_), test.bytes);
+    EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{});
+
+    store.SetFlag(ui::kStatusBarVisible, false);
+    EXPECT_EQ(told.size(), 1U);
+    EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{test.bytes});
+    const AppSettings saved = Saved();
+    EXPECT_EQ(saved.theme, ThemeSetting::kLight);
+    EXPECT_FALSE(saved.ReadUiFlag(ui::kSidebarVisible));
+    EXPECT_FALSE(saved.ReadUiFlag(ui::kStatusBarVisible));
+  }
 }
 
 TEST_F(SettingsStoreTest, OldFormsAreRewrittenOnLoading) {

@@ -18,6 +18,30 @@ class LatestResultTest : public testing::Test {
     GetMessageW(&message, window_.Get(), WM_APP, WM_APP);
   }
 
+  // Answers 1 once released, and notes whether it was told to stop meanwhile.
+  struct BlockedJob {
+    LatestResult<int>::Job Start() {
+      return [this](const std::stop_token& stop) {
+        started.set_value();
+        release.get_future().wait();
+        sawStop = stop.stop_requested();
+        return 1;
+      };
+    }
+
+    std::promise<void> started, release;
+    bool sawStop = false;
+  };
+
+  int NextAnswer(LatestResult<int>& worker) const {
+    std::optional<int> answer;
+    while (!answer) {
+      AwaitMessage();
+      answer = worker.Take();
+    }
+    return *answer;
+  }
+
   platform::OwnedWindow window_{CreateWindowTranslated({.className = L"STATIC", .style = 0, .parent = HWND_MESSAGE})};
 };
 
@@ -33,28 +57,43 @@ TEST_F(LatestResultTest, HandoffKeepsTheNewestAndPostsOnce) {
 }
 
 TEST_F(LatestResultTest, ANewQuestionNeverWaitsForABlockedOneAndOutdatesItsAnswer) {
-  std::promise<void> started, release;
-  bool saw_stop = false;
+  BlockedJob blocked;
   LatestResult<int> worker(window_.Get(), WM_APP);
-  worker.Request([&](const std::stop_token& stop) {
-    started.set_value();
-    release.get_future().wait();
-    saw_stop = stop.stop_requested();
-    return 1;
-  });
-  started.get_future().wait();
+  worker.Request(blocked.Start());
+  blocked.started.get_future().wait();
   worker.Request([](const std::stop_token&) { return 2; });
   worker.Request([](const std::stop_token&) { return 3; });
-  release.set_value();
+  blocked.release.set_value();
 
-  std::optional<int> answer;
-  while (!answer) {
-    AwaitMessage();
-    answer = worker.Take();
-  }
-  EXPECT_EQ(answer, 3);
-  EXPECT_TRUE(saw_stop);
+  EXPECT_EQ(NextAnswer(worker), 3);
+  EXPECT_TRUE(blocked.sawStop);
   EXPECT_FALSE(worker.IsAwaited());
+}
+
+TEST_F(LatestResultTest, AQueuedQuestionLetsTheRunningOneFinishAndComesNext) {
+  BlockedJob blocked;
+  LatestResult<int> worker(window_.Get(), WM_APP);
+  worker.Queue(blocked.Start());
+  blocked.started.get_future().wait();
+  bool second_ran = false;
+  worker.Queue([&](const std::stop_token&) {
+    second_ran = true;
+    return 2;
+  });
+  std::promise<void> first_taken;
+  worker.Queue([&](const std::stop_token&) {
+    first_taken.get_future().wait();
+    return 3;
+  });
+  blocked.release.set_value();
+
+  EXPECT_EQ(NextAnswer(worker), 1);
+  EXPECT_TRUE(worker.IsAwaited());
+  first_taken.set_value();
+  EXPECT_EQ(NextAnswer(worker), 3);
+  EXPECT_FALSE(worker.IsAwaited());
+  EXPECT_FALSE(blocked.sawStop);
+  EXPECT_FALSE(second_ran);
 }
 
 TEST_F(LatestResultTest, AJobThatThrowsStillAnswers) {

@@ -90,6 +90,12 @@ TEST(ShippedSkins, LieBesideTheProgramAndAnswerForUnknownIds) {
   EXPECT_EQ(FindSkin(skins, kFormerConsoleSkinId).id, kConsoleSkinId);
   EXPECT_EQ(FindSkin(skins, "COM.ZORV.WINTASKMAN").id, kConsoleSkinId);
   EXPECT_EQ(FindSkin(LoadSkins(L"", L"").skins, kConsoleSkinId).id, "classic");
+
+  // The default popout draws the plain dial, whose needle takes each meter's colour.
+  const PopoutSkin& console = FindSkin(skins, kConsoleSkinId);
+  EXPECT_EQ(console.meterStyle, SkinMeterStyle::kGauge);
+  EXPECT_FALSE(console.gauge.arc || console.gauge.needle);
+  for (const PopoutChannel& channel : console.channels) EXPECT_FALSE(channel.gauge);
 }
 
 }  // namespace

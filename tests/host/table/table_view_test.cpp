@@ -253,6 +253,22 @@ TEST_F(TableViewTest, ACheckBoxActsOnceForAClickADoubleClickOrSpace) {
   EXPECT_EQ(SelectedKeys(), Log{L"3"});
 }
 
+// There the box starts or stops a service: Space must not do that unasked, least of all while a name is typed.
+TEST_F(TableViewTest, WhereTheBoxActsAtOnceSpaceOnlySelectsAndFindsByName) {
+  ScriptedPage services{
+      shell_, PageIndex::kUsers, {.firstColumn = FirstColumn::kCheckBox, .spaceTogglesCheckBox = false}};
+  services.rows[5].cells[1] = L"Print Spooler";
+  shell_.pages.SelectPage(PageIndex::kUsers);
+  Click(3, 200);
+  for (const wchar_t typed : std::wstring_view(L"print ")) {
+    if (typed == L' ') Key(VK_SPACE);
+    SendMessageW(list_, WM_CHAR, typed, 1);
+  }
+  Key(VK_SPACE);
+  EXPECT_EQ(services.log, Log{});
+  EXPECT_EQ(SelectedKeys(), Log{L"5"});
+}
+
 TEST_F(TableViewTest, TheKeyboardWalksTheTree) {
   tree_.rows[0].isSectionHeader = tree_.rows[3].isSectionHeader = true;
   tree_.rows[1].hasChildren = true;

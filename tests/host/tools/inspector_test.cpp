@@ -4,8 +4,12 @@
 
 #include "host/tools/inspector/inspector_frame.h"
 #include "host/tools/inspector/process_inspector.h"
+#include "providers/windows/system/process_details.h"
 #include "tests/support/full_machine.h"
 #include "tests/support/shell/test_shell.h"
+#include "tests/support/silent_file_name.h"
+#include "tests/support/stand_in/stand_in_process.h"
+#include "tests/support/temporary_folder.h"
 
 namespace zorv::host {
 namespace {
@@ -138,6 +142,44 @@ TEST_F(InspectorTest, OpensAgainAtTheSizeItWasGiven) {
   SetWindowPos(inspector_.Window(), nullptr, 0, 0, 700, 720, SWP_NOMOVE | SWP_NOZORDER);
   SendMessageW(inspector_.Window(), WM_EXITSIZEMOVE, 0, 0);
   EXPECT_EQ(reopened_size(), std::pair(700L, 720L));
+}
+
+TEST(InspectorWithRealDetails, ShowsTheRestAndClosesAtOnceThoughAFileNameNeverComes) {
+  const tests::TemporaryFolder folder;
+  const tests::StandInProcess holder(tests::StandInKind::kHolder, L'"' + (folder / "held.txt").wstring() + L'"');
+  tests::TestShell shell;
+  const core::SharedSnapshot machine = tests::MakeFullMachineSnapshot({});
+  shell.snapshots.InstallFixture(machine);
+  NoIcons icons;
+  auto inspector =
+      std::make_unique<ProcessInspector>(shell.messages, shell.poll, shell.settings, shell.snapshots, shell.pages,
+                                         icons, [&holder](const core::ProcessKey&) {
+                                           return providers::ReadProcessDetails(holder.Key(), tests::SilentFileName);
+                                         });
+  const auto summary = [&] { return WindowText(GetDlgItem(inspector->Window(), IDC_INSPECTOR_SUMMARY)); };
+
+  ASSERT_TRUE(inspector->OpenProcessInspector(machine->processes[3].key));
+  for (int opening = 0; opening < 2; ++opening) {  // then Refresh, which must not wait for the first either
+    ASSERT_TRUE(shell.PumpUntil([&] { return summary().starts_with(L"Open resources: "); })) << summary();
+    EXPECT_TRUE(summary().starts_with(L"Open resources: 0 files, ")) << summary();
+    SendMessageW(inspector->Window(), WM_COMMAND, IDC_INSPECTOR_REFRESH, 0);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  shell.Close();
+  inspector.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  SetEvent(tests::SilentFileNameRelease());
+}
+
+TEST(InspectorTexts, ThreadsThatNobodyCountedAreADash) {
+  for (const auto& [count, text] : {std::pair(0u, L"—"), std::pair(7u, L"7")}) {
+    const core::ProcessSnapshot record{.threadCount = count};
+    const InspectorRows rows = BuildInspectorProperties({.key = record.key, .record = &record});
+    const auto threads = std::ranges::find(rows, std::wstring(L"Threads"), &InspectorRow::name);
+    ASSERT_NE(threads, rows.end());
+    EXPECT_EQ(threads->value, text);
+  }
 }
 
 TEST(InspectorTexts, QuoteArgumentsAndExplainWhatWasNotRead) {

@@ -24,5 +24,12 @@ TEST(NewTask, SplitsACommandIntoFileAndParameters) {
   }
 }
 
+TEST(NewTask, RunsACommandAsTypedWhenItsVariablesCannotBeExpanded) {
+  SetEnvironmentVariableW(L"ZORV_TEST_FOLDER", L"C:\\tools");
+  EXPECT_EQ(ExpandCommandText(L"%ZORV_TEST_FOLDER%\\a.exe -x"), L"C:\\tools\\a.exe -x");
+  EXPECT_EQ(ExpandCommandText(L"%ZORV_TEST_FOLDER%\\a.exe", [](const std::wstring&) { return std::wstring(); }),
+            L"%ZORV_TEST_FOLDER%\\a.exe");
+}
+
 }  // namespace
 }  // namespace zorv::host

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <semaphore>
+
 #include "host/shell/command_ids.h"
+#include "host/update/install_location.h"
+#include "platform/environment.h"
 #include "platform/utf.h"
 #include "tests/support/https/https_server.h"
 #include "tests/support/shell/test_shell.h"
@@ -60,15 +66,31 @@ class UpdateCheckerTest : public testing::Test {
   HttpsServer site_;
   TestShell shell_;
   std::string shown_;
+  int answer_ = IDNO;
+  std::function<bool()> start_updater_ = [] { return false; };
   UpdateChecker checker_{shell_.messages,
                          shell_.poll,
                          shell_.settings,
                          shell_.menus,
                          site_.Endpoint(),
                          [this](HWND, std::wstring_view text, std::wstring_view, UINT) {
-                           shown_ += platform::ToUtf8(text);
-                           return IDNO;
-                         }};
+                           shown_ += platform::ToUtf8(text) + "|";
+                           return answer_;
+                         },
+                         [this](HWND, const ReleaseChannel&, std::string_view) { return start_updater_(); }};
+};
+
+// As the installer records it, naming the folder of this test program.
+class InstalledHere {
+ public:
+  InstalledHere() {
+    const std::wstring folder = std::filesystem::path(platform::ProgramPath()).parent_path().wstring();
+    RegSetKeyValueW(HKEY_CURRENT_USER, kInstallRecordKey, kInstallFolderValue, REG_SZ, folder.c_str(),
+                    static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+  }
+  InstalledHere(const InstalledHere&) = delete;
+  InstalledHere& operator=(const InstalledHere&) = delete;
+  ~InstalledHere() { RegDeleteKeyW(HKEY_CURRENT_USER, kInstallRecordKey); }
 };
 
 TEST_F(UpdateCheckerTest, TheAutomaticCheckSpeaksOnlyOfANewRelease) {
@@ -82,11 +104,37 @@ TEST_F(UpdateCheckerTest, TheAutomaticCheckSpeaksOnlyOfANewRelease) {
   EXPECT_EQ(Outcome(), "");
   CheckAutomatically();
   CheckByHand();
-  EXPECT_EQ(Outcome(), "You are running the current release.");
+  EXPECT_EQ(Outcome(), "You are running the current release.|");
 
   site_.Serve(kOwnManifest, {.body = kNewRelease});
   CheckAutomatically();
-  EXPECT_EQ(Outcome(), "ZORV 99.1 is available.\n\nOpen the ZORV download page?");
+  EXPECT_EQ(Outcome(), "ZORV 99.1 is available.\n\nOpen the ZORV download page?|");
+}
+
+// Its own signature check looks for revocations, and the servers may be slow or out of reach.
+TEST_F(UpdateCheckerTest, TheWindowAnswersWhileTheUpdaterStarts) {
+  const InstalledHere installed;
+  std::atomic<DWORD> starter_thread = 0;
+  std::binary_semaphore revocation_answered(0);
+  start_updater_ = [&] {
+    starter_thread = GetCurrentThreadId();
+    revocation_answered.try_acquire_for(std::chrono::seconds(5));
+    return false;
+  };
+  site_.Serve(kOwnManifest,
+              {.body = R"({"platform":"Windows","version":"99.1","artifact":"/downloads/a.exe","sha256":")" +
+                       std::string(64, 'a') + "\"}"});
+  answer_ = IDYES;
+  CheckByHand();
+  ASSERT_TRUE(TestShell::PumpUntil([&] { return starter_thread != 0; })) << shown_;
+  EXPECT_NE(starter_thread, GetCurrentThreadId());
+  EXPECT_EQ(shown_, "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|");
+  CheckByHand();  // makes no second offer while the first is taken up
+
+  revocation_answered.release();
+  EXPECT_EQ(Outcome(),
+            "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|"
+            "ZORV could not start the update installer. Please try again.|");
 }
 
 TEST_F(UpdateCheckerTest, TheSettingAndAManualCheckCallOffTheAutomaticOne) {

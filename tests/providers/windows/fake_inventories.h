@@ -1,6 +1,7 @@
 // Inventory readers that answer from plain fields.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <utility>
@@ -14,6 +15,7 @@ struct FakeInventories {
   InventoryReadResult<core::ServiceSnapshot> services{.refreshed = true};
   std::map<std::pair<core::StartupItemKind, RunKeyView>, StartupReadResult> startup;  // any other source is empty
   int sessionReads = 0, serviceReads = 0, descriptionClears = 0;
+  std::atomic<int> appListReads = 0;  // of app history and installed applications, on threads of their own
   std::function<void()> duringSessionRead = [] {};
 
   StartupReadResult Startup(core::StartupItemKind kind, RunKeyView view = RunKeyView::k64Bit) const {
@@ -39,11 +41,13 @@ struct FakeInventories {
         .readPackagedStartupTasks = [this](auto&&...) { return Startup(core::StartupItemKind::kPackagedTask); },
         .readStartupFolder = [this](auto kind, auto&&...) { return Startup(kind); },
         .readAppHistory =
-            [](auto&&...) {
+            [this](auto&&...) {
+              ++appListReads;
               return AppHistoryResult{.rows = {{.appIdentity = "editor"}}, .availability = AppHistoryAvailability::kOk};
             },
         .collectInstalledApps =
-            [](auto&&...) {
+            [this](auto&&...) {
+              ++appListReads;
               return InstalledAppsCollection{.apps = {{.source = core::InstalledAppSource::kRegistry,
                                                        .identityText = "editor",
                                                        .displayName = "Editor"}},

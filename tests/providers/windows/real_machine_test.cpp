@@ -11,7 +11,6 @@
 #include "providers/windows/startup_journal.h"
 #include "providers/windows/windows_platform_services.h"
 #include "tests/providers/windows/fake_inventories.h"
-#include "tests/support/aligned_process_query.h"
 #include "tests/support/stand_in/stand_in_process.h"
 #include "tests/support/temporary_folder.h"
 
@@ -53,7 +52,7 @@ class RunningEngine : public testing::Test {
   }
 
   const std::unique_ptr<PlatformServices> services_ = std::make_unique<WindowsPlatformServices>(
-      PlatformServicesOptions{.collectAppHistory = false}, WindowsInventoryReaders(), tests::AlignedProcessQuery);
+      PlatformServicesOptions{.collectAppHistory = false}, WindowsInventoryReaders());
 
  private:
   void Publish(SharedSnapshot snapshot) {
@@ -82,6 +81,7 @@ TEST_F(RunningEngine, FollowsProcessesThatStartAndEnd) {
     const core::ProcessSnapshot& child = *FindProcess(*with_child, id);
     EXPECT_EQ(child.name, "stand_in.exe");
     EXPECT_EQ(child.parentKey, FindProcess(*with_child, GetCurrentProcessId())->key);
+    EXPECT_GE(child.threadCount, 1u);
 
     children.reset();
     EXPECT_TRUE(Await([&](const SystemSnapshot& snapshot) {
@@ -107,6 +107,7 @@ TEST_F(RunningEngine, AgreesWithWindowsOnProcessorsAndMemory) {
   EXPECT_EQ(snapshot->devices[1].capacityBytes.value, memory.ullTotalPhys);
   EXPECT_EQ(snapshot->telemetry->FindDevice("system")->detail, "Windows PC");
   EXPECT_EQ(snapshot->capabilities.size(), 30u);
+  EXPECT_EQ(snapshot->capabilities.at("process.telemetry").availability, core::Availability::kAvailable);
   EXPECT_EQ(snapshot->capabilities.at("appHistory").mechanism, "App history is not collected in this process");
   for (std::size_t i = 0; i < 4; ++i) {
     const core::ProviderStatusRow& row = snapshot->providerStatus.at(i);
@@ -221,15 +222,36 @@ TEST(SamplingPass, CarriesInventoriesAndStartsRatesAfreshAfterAReset) {
   EXPECT_EQ(afresh->installedApps, snapshot->installedApps);
 }
 
-TEST(SamplingPass, ListsProcessesWithoutTheNativeQueryAndSaysSo) {
+TEST(SamplingPass, TheScreensaversFormReadsNeitherAppList) {
   FakeInventories fake;
-  WindowsPlatformServices services({}, fake.Readers(), nullptr);
-  const SharedSnapshot snapshot = services.Collect(Request(2));
-  EXPECT_TRUE(core::IsSnapshotCoherent(*snapshot));
-  EXPECT_EQ(snapshot->providerStatus.at(0).state, core::ProviderState::kDegraded);
-  const core::ProcessSnapshot* self = FindProcess(*snapshot, GetCurrentProcessId());
-  ASSERT_TRUE(self);
-  EXPECT_EQ(self->cpuPercent.provenance.flag, core::ProvenanceFlag::kSecondary);
+  WindowsPlatformServices services(kScreensaverServices, fake.Readers());
+  SharedSnapshot snapshot;
+  for (std::uint64_t sequence = 1; sequence <= 3; ++sequence) snapshot = services.Collect(Request(sequence));
+  Sleep(200);  // for a read that a pass might have started
+  EXPECT_EQ(fake.appListReads, 0);
+  EXPECT_TRUE(snapshot->installedApps->empty() && snapshot->appHistory->empty());
+  EXPECT_EQ(snapshot->capabilities.at("installedApps"),
+            (core::CapabilityEntry{core::Availability::kUnavailable,
+                                   "Installed applications are not collected in this process"}));
+}
+
+TEST(SamplingPass, ListsProcessesWithoutTheNativeQueryAndSaysSo) {
+  platform::NtQuerySystemInformationCall* const refused_or_missing[] = {
+      [](ULONG, void*, ULONG, ULONG*) { return platform::kStatusAccessDenied; }, nullptr};
+  for (platform::NtQuerySystemInformationCall* const query : refused_or_missing) {
+    FakeInventories fake;
+    WindowsPlatformServices services({}, fake.Readers(), query);
+    for (std::uint64_t sequence : {2, 3}) {
+      const SharedSnapshot snapshot = services.Collect(Request(sequence));
+      EXPECT_TRUE(core::IsSnapshotCoherent(*snapshot));
+      EXPECT_EQ(snapshot->providerStatus.at(0).state, core::ProviderState::kDegraded);
+      EXPECT_EQ(snapshot->capabilities.at("process.telemetry").availability, core::Availability::kLimited);
+      EXPECT_EQ(services.DescribeCapabilities().at("process.telemetry").availability, core::Availability::kLimited);
+      const core::ProcessSnapshot* self = FindProcess(*snapshot, GetCurrentProcessId());
+      ASSERT_TRUE(self);
+      EXPECT_EQ(self->cpuPercent.provenance.flag, core::ProvenanceFlag::kSecondary);
+    }
+  }
 }
 
 TEST(SamplingPass, ProbesDisksInEveryPassOnlyForExactlyOne) {

@@ -128,6 +128,19 @@ TEST_F(SlowTierTest, KeepsOneRowOfAnEntryThatBothRegistryViewsShow) {
   EXPECT_EQ(listed, "Run/a Run/b Run32/b ");
 }
 
+TEST_F(SlowTierTest, KeepsBothRowsOfAnEntryInTheMachinesTwoRunKeys) {
+  constexpr auto kKind = StartupItemKind::kMachineRunKey;
+  const auto item = [](const char* location) {
+    return core::StartupItemSnapshot{.kind = kKind, .location = location, .entryId = "a", .command = "a.exe"};
+  };
+  fake_.startup[{kKind, RunKeyView::k64Bit}] = {{item("Run")}, true};
+  fake_.startup[{kKind, RunKeyView::k32Bit}] = {{item("Run [32-bit]")}, true};
+  const auto snapshot = PassAt(100);
+  std::string listed;
+  for (const auto& row : *snapshot.startupItems) listed += row.location + "/" + row.entryId + " ";
+  EXPECT_EQ(listed, "Run/a Run [32-bit]/a ");
+}
+
 TEST_F(SlowTierTest, CutsTheLinkToAReplacedHostInACopy) {
   fake_.services.rows = {{.name = "Spooler", .hostProcess = core::ProcessKey{8, 100}}};
   processes_ = {ProcessIn(0, {8, 100})};

@@ -176,8 +176,15 @@ AdlxReadStage RealAmdAdlxClient::LoadAdlx(adlx::Result& code) {
 }
 
 std::vector<AdlxGpuSample> RealAmdAdlxClient::ReadGpus() {
+  // More GPUs than a machine can hold is a list that cannot be trusted.
+  constexpr std::uint32_t kMostGpus = 64;
   const auto list = GetObjectOf<adlx::GpuList>(adlx::kGetGpus, system_);
-  if (!list || GetBound(adlx::kSize, list.get()) == 0) return {};
+  const std::uint32_t size = list ? GetBound(adlx::kSize, list.get()) : 0;
+  if (size == 0) return {};
+  if (size > kMostGpus) {
+    Log(core::Printf("GetGPUs listed %u GPUs, more than %u; none is read", size, kMostGpus));
+    return {};
+  }
   const auto monitoring = GetObjectOf<adlx::Monitoring>(adlx::kGetPerformanceMonitoringServices, system_);
   if (!monitoring) {
     Log("GetPerformanceMonitoringServices refused");
@@ -185,7 +192,8 @@ std::vector<AdlxGpuSample> RealAmdAdlxClient::ReadGpus() {
   }
 
   std::vector<AdlxGpuSample> samples;
-  for (std::uint32_t index = GetBound(adlx::kBegin, list.get()); index < GetBound(adlx::kEnd, list.get()); ++index) {
+  const std::uint32_t begin = GetBound(adlx::kBegin, list.get());
+  for (std::uint32_t index = begin; index < GetBound(adlx::kEnd, list.get()) && index - begin < kMostGpus; ++index) {
     const auto gpu = GetObjectOf<adlx::Gpu>(adlx::kAt, list.get(), index);
     if (!gpu) continue;
     if (auto sample = ReadAdlxGpuMetrics(monitoring.get(), gpu.get())) samples.push_back(std::move(*sample));

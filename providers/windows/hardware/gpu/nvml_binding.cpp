@@ -73,7 +73,7 @@ class NvmlBinding {
     const std::int64_t start_ns = core::SteadyNowNs();
     NvidiaGpuEnrichmentResult result;
     if (BindNvml()) result = ReadDevices(provenance, bus_ids);
-    if (latch_.Faulted()) result = {};
+    if (latch_.Faulted()) result = {.libraryFaulted = true};
     result.readDurationNs = core::SteadyNowNs() - start_ns;
     return result;
   }
@@ -115,8 +115,10 @@ class NvmlBinding {
   }
 
   NvidiaGpuEnrichmentResult ReadDevices(const core::Provenance& provenance, const std::vector<std::string>& bus_ids) {
+    // More GPUs than a machine can hold is a count that cannot be trusted.
+    constexpr std::uint32_t kMostDevices = 64;
     const NvmlValue count = Get(api_.getCount);
-    if (!count.Succeeded()) return {.status = NvmlStatus::kCountFailed};
+    if (!count.Succeeded() || count.number > kMostDevices) return {.status = NvmlStatus::kCountFailed};
     NvidiaGpuEnrichmentResult result{.pciBusIdLookupAvailable = api_.getHandleByPciBusId != nullptr,
                                      .status = NvmlStatus::kCollected};
     for (std::uint32_t index = 0; index < count.number; ++index) {

@@ -10,6 +10,7 @@ namespace zorv::providers {
 bool NvmlEnrichmentState::IsReadDue(std::int64_t now_ns) const {
   constexpr std::int64_t kSlowReadNs = 100 * core::kNsPerMillisecond;
   constexpr std::int64_t kRestAfterSlowReadNs = 5 * core::kNsPerSecond;
+  if (held_.result.libraryFaulted) return false;
   if (held_.result.status != NvmlStatus::kCollected || held_.result.readDurationNs <= kSlowReadNs) return true;
   return now_ns < held_.startedAtNs || now_ns - held_.startedAtNs >= kRestAfterSlowReadNs;
 }

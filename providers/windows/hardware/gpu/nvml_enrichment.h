@@ -29,6 +29,7 @@ struct NvidiaGpuEnrichmentResult {
   bool pciBusIdLookupAvailable = false;
   NvmlStatus status = NvmlStatus::kUnusable;
   std::int64_t readDurationNs = 0;
+  bool libraryFaulted = false;  // and will not be called again in this run
 };
 
 // One whole read. Each copy shares ownership of the library, which therefore outlives a read that hangs.

@@ -170,11 +170,14 @@ void AmdRyzenMasterTelemetryState::ReadRyzenMasterTelemetry(const core::Provenan
   }
 
   if (status_.state == RyzenMasterState::kReading) {
-    output_ = BuildRyzenMasterMetrics(answer->read.parameters, cpu_package_id, answer->provenance);
-    if (output_.samples.empty()) return;
-    AppendTelemetryLogLine(kAmdTelemetryLog,
-                           core::Printf("GetCPUParameters succeeded; PPT=%f", answer->read.parameters.fPPTValue));
-    last_good_ = output_;
+    core::HardwareTelemetryExtras read =
+        BuildRyzenMasterMetrics(answer->read.parameters, cpu_package_id, answer->provenance);
+    if (!read.samples.empty()) {
+      AppendTelemetryLogLine(kAmdTelemetryLog,
+                             core::Printf("GetCPUParameters succeeded; PPT=%f", answer->read.parameters.fPPTValue));
+      last_good_ = read;
+    }
+    output_ = answer->late ? CopyTelemetryAsStale(read) : std::move(read);
     return;
   }
   if (status_.state == RyzenMasterState::kUnsupported) last_good_.reset();
@@ -182,14 +185,16 @@ void AmdRyzenMasterTelemetryState::ReadRyzenMasterTelemetry(const core::Provenan
                        : BuildRyzenMasterPlaceholder(DescribeRyzenMasterState(status_), cpu_package_id, provenance);
 }
 
-// A healthy SDK answers within this pass. A slow one is served a read late, and one that hangs is waited for once.
+// A healthy SDK answers within this pass. A slow one's answer is taken in the next pass, a second old, and one that
+// hangs is waited for once.
 std::optional<AmdRyzenMasterTelemetryState::StampedRead> AmdRyzenMasterTelemetryState::ReadWithinPatience(
     const core::Provenance& provenance) try {
-  const auto late = worker_.TakeCompleted();
+  std::optional<StampedRead> late = worker_.TakeCompleted().value_or(std::nullopt);
   if (worker_.Submit([sdk = sdk_, provenance] { return StampedRead{sdk->Read(provenance.timeNs), provenance}; })) {
     if (const auto prompt = worker_.TakeCompleted(kReadPatience)) return *prompt;
   }
-  return late.value_or(std::nullopt);
+  if (late) late->late = true;
+  return late;
 } catch (const std::exception&) {
   return std::nullopt;
 }

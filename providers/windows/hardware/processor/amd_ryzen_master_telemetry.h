@@ -37,6 +37,7 @@ class AmdRyzenMasterTelemetryState {
   struct StampedRead {
     RyzenMasterRead read;
     core::Provenance provenance;  // of the pass that asked
+    bool late = false;            // taken in a later pass than that one
   };
 
   std::optional<StampedRead> ReadWithinPatience(const core::Provenance& provenance);

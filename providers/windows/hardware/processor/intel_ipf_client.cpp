@@ -27,15 +27,33 @@ constexpr auto kStopPatience = 1500ms;
 // A library that hangs would otherwise leave its last temperatures looking current for ever.
 constexpr auto kTemperatureLifetime = 5s;
 
+// Participants trickle in after a connection; a list that has stopped growing counts as complete.
+bool WaitForIpfParticipants(const IpfPause& pause) {
+  constexpr int kMostLooks = 40, kStableLooksNeeded = 2;
+  constexpr auto kLookPause = 50ms;
+  std::size_t previous = 0;
+  for (int look = 0, stable = 0; look < kMostLooks; ++look) {
+    const std::size_t count = CountIpfAnnouncements();
+    stable = count != 0 && count == previous ? stable + 1 : 0;
+    if (stable == kStableLooksNeeded) break;
+    previous = count;
+    if (!pause(kLookPause)) return false;
+  }
+  return !AnnouncedIpfDomains().empty();
+}
+
 // Owned jointly by the client and the thread, which the client may have to leave behind inside the library.
 class IpfWorker {
  public:
+  explicit IpfWorker(IpfCycle cycle) : cycle_(std::move(cycle)) {}
+
   void WorkerLoop() {
     try {
       Serve();
       if (!abandoned_) GetIpfSession().CloseIpfSession();
     } catch (...) {
-      state_ = kNoSession;
+      AppendTelemetryLogLine(kIntelIpfLog, "Intel Dynamic Tuning worker ended by an unexpected exception");
+      state_ = kWorkerFailed;
     }
     const std::lock_guard lock(mutex_);
     finished_ = true;
@@ -63,31 +81,11 @@ class IpfWorker {
  private:
   void Serve() {
     std::chrono::seconds back_off{};
+    const IpfPause pause = [this](std::chrono::milliseconds duration) { return Pause(duration); };
     do {
-      Publish(RunIpfCycle());
+      Publish(cycle_(pause));
       back_off = state_ == kNoSession ? std::min(back_off + kCyclePause, kLongestBackOff) : 0s;
     } while (!IsFinalIpfState(state_) && Pause(std::max(back_off, kCyclePause)));
-  }
-
-  IpfPoll RunIpfCycle() {
-    const IpfClientState state = GetIpfSession().ConnectIntelIpf();
-    const bool ready = state == kReading || (state == kNoParticipants && WaitForIpfParticipants());
-    return ready ? GetIpfSession().PollIpfTemperatures() : IpfPoll{state};
-  }
-
-  // Participants trickle in after a connection; a list that has stopped growing counts as complete.
-  bool WaitForIpfParticipants() {
-    constexpr int kMostLooks = 40, kStableLooksNeeded = 2;
-    constexpr auto kLookPause = 50ms;
-    std::size_t previous = 0;
-    for (int look = 0, stable = 0; look < kMostLooks; ++look) {
-      const std::size_t count = CountIpfAnnouncements();
-      stable = count != 0 && count == previous ? stable + 1 : 0;
-      if (stable == kStableLooksNeeded) break;
-      previous = count;
-      if (!Pause(kLookPause)) return false;
-    }
-    return !AnnouncedIpfDomains().empty();
   }
 
   void Publish(IpfPoll poll) {
@@ -103,6 +101,7 @@ class IpfWorker {
     return !changed_.wait_for(lock, duration, [this] { return stopping_; });
   }
 
+  const IpfCycle cycle_;
   std::atomic<IpfClientState> state_ = kNotTried;
   std::atomic<bool> abandoned_ = false;
   std::mutex mutex_;
@@ -115,6 +114,7 @@ class IpfWorker {
 
 class RealIntelIpfClient final : public IntelIpfClient {
  public:
+  explicit RealIntelIpfClient(IpfCycle cycle) : cycle_(std::move(cycle)) {}
   ~RealIntelIpfClient() override { Stop(); }
 
   IpfClientState Start() override {
@@ -125,7 +125,7 @@ class RealIntelIpfClient final : public IntelIpfClient {
     }
     if (GetIpfSession().Faulted()) return kFaulted;
     if (thread_.joinable()) return worker_->State();
-    worker_ = std::make_shared<IpfWorker>();
+    worker_ = std::make_shared<IpfWorker>(cycle_);
     try {
       thread_ = std::thread(&IpfWorker::WorkerLoop, worker_);
     } catch (const std::system_error&) {
@@ -152,12 +152,21 @@ class RealIntelIpfClient final : public IntelIpfClient {
   }
 
  private:
+  const IpfCycle cycle_;
   std::shared_ptr<IpfWorker> worker_;
   std::thread thread_;
 };
 
 }  // namespace
 
-std::unique_ptr<IntelIpfClient> MakeRealIntelIpfClient() { return std::make_unique<RealIntelIpfClient>(); }
+IpfPoll RunIpfCycle(const IpfPause& pause) {
+  const IpfClientState state = GetIpfSession().ConnectIntelIpf();
+  const bool ready = state == kReading || (state == kNoParticipants && WaitForIpfParticipants(pause));
+  return ready ? GetIpfSession().PollIpfTemperatures() : IpfPoll{state};
+}
+
+std::unique_ptr<IntelIpfClient> MakeRealIntelIpfClient(IpfCycle cycle) {
+  return std::make_unique<RealIntelIpfClient>(std::move(cycle));
+}
 
 }  // namespace zorv::providers

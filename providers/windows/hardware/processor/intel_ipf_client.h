@@ -1,10 +1,14 @@
 // What the sampling thread sees of Intel Dynamic Tuning: copies of what a worker learned, never the library itself.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorv::providers {
@@ -22,6 +26,7 @@ enum class IpfClientState : std::uint32_t {
   kReading = 9,
   kDisabled = 10,
   kFaulted = 11,
+  kWorkerFailed = 12,  // our own worker ended by an exception
 };
 
 // Whether nothing will change the state again in this run.
@@ -79,6 +84,20 @@ class IntelIpfClient {
   virtual void Stop() = 0;
 };
 
-std::unique_ptr<IntelIpfClient> MakeRealIntelIpfClient();
+// Tenths of a kelvin, by participant and domain.
+using IpfTemperatures = std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t>;
+
+struct IpfPoll {
+  IpfClientState state;
+  IpfTemperatures temperatures;
+};
+
+// Waits for the time given; false when the worker is to stop.
+using IpfPause = std::function<bool(std::chrono::milliseconds)>;
+// One cycle of the worker: connects as far as that is still to do, then polls.
+using IpfCycle = std::function<IpfPoll(const IpfPause& pause)>;
+IpfPoll RunIpfCycle(const IpfPause& pause);
+
+std::unique_ptr<IntelIpfClient> MakeRealIntelIpfClient(IpfCycle cycle = RunIpfCycle);
 
 }  // namespace zorv::providers

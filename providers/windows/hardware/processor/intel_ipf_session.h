@@ -18,14 +18,6 @@
 
 namespace zorv::providers {
 
-// Tenths of a kelvin, by participant and domain.
-using IpfTemperatures = std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t>;
-
-struct IpfPoll {
-  IpfClientState state;
-  IpfTemperatures temperatures;
-};
-
 class IpfSession {
  public:
   // Loads, initialises and connects, as far as that is still to do. kReading and kNoParticipants mean connected.

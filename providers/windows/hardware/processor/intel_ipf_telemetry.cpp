@@ -44,8 +44,10 @@ SensorStatus DescribeIpfState(IpfClientState state) {
       {ReadingStatus::kNotApplicable, "Intel Dynamic Tuning is turned off by ZORV_DISABLE_INTEL_IPF"},
       {ReadingStatus::kUnsupported,
        "Intel Dynamic Tuning is installed but its ipfcore.dll failed; ZORV stops using it until it is restarted"},
+      {ReadingStatus::kUnsupported,
+       "Reading Intel Dynamic Tuning ended in an unexpected error; ZORV tries again when it is restarted"},
   };
-  static_assert(std::size(kByState) == static_cast<std::size_t>(kFaulted) + 1);
+  static_assert(std::size(kByState) == static_cast<std::size_t>(kWorkerFailed) + 1);
   const auto& row = kByState[static_cast<std::size_t>(state)];
   return {row.status, row.text};
 }

@@ -55,8 +55,12 @@ class ConnectionsTest : public testing::Test {
                                                    {.key = {20, 6}, .name = "gone.exe"},
                                                    {.key = {30, 7}, .name = "closed.exe"}};
   std::array<std::vector<std::byte>, 4> tables_;
+  std::optional<SocketProtocol> throwing_;
   ConnectionCollector collector_{
-      {[this](SocketProtocol protocol) { return tables_[static_cast<int>(protocol)]; },
+      {[this](SocketProtocol protocol) {
+         if (protocol == throwing_) throw std::bad_alloc();
+         return tables_[static_cast<int>(protocol)];
+       },
        [](std::uint32_t pid) { return pid == 30 ? std::nullopt : std::optional<std::uint64_t>(7); }}};
 };
 
@@ -99,6 +103,20 @@ TEST_F(ConnectionsTest, ATableThatFailsKeepsItsRowsForThirtySeconds) {
 
   tables_ = {};
   EXPECT_FALSE(Collect(100).available);
+}
+
+TEST_F(ConnectionsTest, AReadThatThrowsShowsWhatTheTablesGaveBefore) {
+  Collect(1);
+  throwing_ = SocketProtocol::kUdp4;
+  const ConnectionInventory kept = Collect(20);
+  EXPECT_TRUE(kept.available);
+  EXPECT_TRUE(kept.partial);
+  EXPECT_EQ(kept.records.size(), 8u);
+
+  throwing_ = SocketProtocol::kTcp4;
+  const ConnectionInventory late = Collect(40);
+  EXPECT_TRUE(late.partial);
+  EXPECT_EQ(late.records.size(), 4u);  // the tables read at 20 s
 }
 
 TEST_F(ConnectionsTest, AHugeTableIsCutAndSaysSo) {

@@ -58,6 +58,16 @@ TEST(StartupRows, AreFoundByNameOrPackageButNotByCommand) {
   EXPECT_THAT(Lines(BuildStartupRows(items, SearchText(L"contoso"))), ElementsAre(L"-|Task|run"));
 }
 
+TEST(StartupRows, MarkAnEntryOfThe32BitRunKey) {
+  constexpr auto kMachine = core::StartupItemKind::kMachineRunKey;
+  const core::StartupItemSnapshot items[] = {
+      {.kind = kMachine, .location = "Run", .entryId = "Twin", .name = "Twin", .command = "twin.exe"},
+      {.kind = kMachine, .location = "Run [32-bit]", .entryId = "Twin", .name = "Twin", .command = "twin.exe"}};
+  const std::vector<DisplayRow> rows = BuildStartupRows(items, {});
+  EXPECT_THAT(Lines(rows), ElementsAre(L"-|Twin|twin.exe", L"-|Twin [32-bit]|twin.exe"));
+  EXPECT_NE(rows[0].key, rows[1].key);
+}
+
 TEST(UserRows, ListProcessesUnderTheirSession) {
   core::SystemSnapshot snapshot;
   snapshot.physicalTotalBytes = Count(8192);

@@ -3,6 +3,8 @@
 
 #include "host/pages/performance/device_painter.h"
 #include "host/pages/performance/graph_menus.h"
+#include "host/render/menu.h"
+#include "host/render/palettes.h"
 #include "host/render/rect.h"
 #include "host/shell/command_ids.h"
 #include "tests/host/pages/performance/performance_shell.h"
@@ -122,10 +124,16 @@ TEST_F(PerformancePageTest, TheContextMenuChecksAModeThatTheMachineHas) {
 TEST_F(PerformancePageTest, ARowThatIsDroppedMovesEvenWhenSnapshotsArriveMeanwhile) {
   Record(2);
   Show(PageIndex::kPerformance);
-  SendToList(WM_LBUTTONDOWN, 0);
+  SendToList(WM_LBUTTONDOWN, 1);
+  const core::SeriesKey pressed = history.Devices().Selected()->series;
+  SendToList(WM_MOUSEMOVE, 3);
   SendToList(WM_MOUSEMOVE, 2);
+  EXPECT_EQ(sideList.Selected(), 2);  // where it would land
+  EXPECT_EQ(history.Devices().Selected()->series, pressed);
   ReleaseCapture();
+  EXPECT_EQ(sideList.Selected(), 1);
   SendToList(WM_LBUTTONUP, 2);
+  EXPECT_EQ(history.Devices().Selected()->series, pressed);
   EXPECT_EQ(settings->GetUiString(ui::kPerformanceDeviceOrder), "");
 
   SendToList(WM_LBUTTONDOWN, 0);
@@ -135,6 +143,35 @@ TEST_F(PerformancePageTest, ARowThatIsDroppedMovesEvenWhenSnapshotsArriveMeanwhi
   EXPECT_EQ(history.Devices().Rows()[2].series.kind, kCpu);
   EXPECT_EQ(sideList.Selected(), 2);
   EXPECT_NE(settings->GetUiString(ui::kPerformanceDeviceOrder), "");
+}
+
+// Once the first snapshot has come, stops sampling, so that no later one could bring the page up to date instead; then
+// closes the menu, once the page has had the time to see the change of settings.
+PerformancePageTest* menu_test = nullptr;
+bool sampling_stopped = false;
+
+void CALLBACK CloseMenuAfterFirstSnapshot(HWND, UINT, UINT_PTR, DWORD) {
+  if (!menu_test->snapshots.DisplaySnapshot()) return;
+  if (std::exchange(sampling_stopped, true)) {
+    EndMenu();
+  } else {
+    menu_test->settings.Change([](AppSettings& now) { now.updateSpeed = core::UpdateSpeed::kPaused; });
+  }
+}
+
+TEST_F(PerformancePageTest, ASnapshotThatCameWhileAMenuWasOpenIsShownAsItCloses) {
+  Show(PageIndex::kPerformance);
+  menu_test = this;
+  sampling_stopped = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseMenuAfterFirstSnapshot);
+  snapshots.Start();
+  PopupMenu menu;
+  menu.AddRaw(1, L"Item");
+  menu.Track(canvas.Window(), {100, 100});
+  KillTimer(nullptr, timer);
+  ASSERT_NE(snapshots.DisplaySnapshot(), nullptr);
+  EXPECT_EQ(sideList.Count(), 0);  // the page held still while the menu was open
+  EXPECT_TRUE(PumpUntil([&] { return sideList.Count() > 0; }));
 }
 
 TEST_F(PerformancePageTest, KeysCommandsAndOtherFeaturesSelectDevices) {
@@ -153,6 +190,32 @@ TEST_F(PerformancePageTest, KeysCommandsAndOtherFeaturesSelectDevices) {
   const int rows = sideList.Count();
   messages.RunCommand(IDM_COMBINED_GPUS);
   EXPECT_TRUE(PumpUntil([&] { return sideList.Count() == rows - 1; }));
+}
+
+// The grids lie on one plot colour, gaps and all, and the toggle has a divider between its two halves.
+TEST_F(PerformancePageTest, GridsFillTheirWholeGraphAndTheToggleIsDivided) {
+  Record(2);
+  Show(PageIndex::kPerformance);
+  page.SetModes({.cpu = CpuGraphMode::kLogical, .gpu = GpuGraphMode::kOverall});
+  constexpr RECT kBounds = {0, 0, 1200, 800};
+  DibSurface frame;
+  const auto pixel = [&](POINT at) {
+    const std::uint32_t argb = frame.Pixels()[at.y * Width(kBounds) + at.x];
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+  };
+  for (const core::DeviceKind kind : {kCpu, kGpu}) {
+    const core::DeviceSnapshot& device = Device(kind);
+    page.PaintPerformanceDevice({frame.Ensure(Width(kBounds), Height(kBounds))}, kBounds, device);
+    const PerformanceLayout layout = ComputePerformanceLayout(ViewOf(kind, page.Modes()), kBounds, 96);
+    const std::vector<GraphCellLayout>& cells = kind == kCpu ? layout.cells : layout.memoryCells;
+    ASSERT_GE(cells.size(), 2u);
+    const POINT gap = {(cells[0].cell.right + cells[1].cell.left) / 2, Center(cells[0].cell).y};
+    EXPECT_EQ(pixel(gap), DeviceKindPalette(kind, CurrentTheme()).tileBackground);
+    if (kind == kGpu) {
+      const RECT engines = layout.gpuToggle.value().engines;
+      EXPECT_EQ(pixel({engines.left, Center(engines).y}), DeviceKindPalette(kind, CurrentTheme()).accent);
+    }
+  }
 }
 
 TEST_F(PerformancePageTest, AFrameOffScreenLeavesTheToggleWhereItIs) {

@@ -96,6 +96,20 @@ TEST_F(SettingsPageTest, ARefusedReplacementLeavesItsSwitchOff) {
   EXPECT_EQ(Button_GetCheck(Control(IDC_REPLACEMENT)), BST_UNCHECKED);
 }
 
+TEST_F(SettingsPageTest, ItsScrollBarIsDisabledRatherThanHiddenWhenThePageFits) {
+  const HWND form = GetDlgItem(shell_.messages.Window(), IDC_SETTINGS_CONTAINER);
+  const auto bar_state = [&] {
+    SCROLLBARINFO bar{.cbSize = sizeof(bar)};
+    return GetScrollBarInfo(form, OBJID_VSCROLL, &bar) ? bar.rgstate[0] : STATE_SYSTEM_INVISIBLE;
+  };
+  SetWindowPos(shell_.messages.Window(), nullptr, 0, 0, 1900, 1180, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(shell_.PumpUntil([&] { return (bar_state() & STATE_SYSTEM_UNAVAILABLE) != 0; }));
+  EXPECT_FALSE(bar_state() & STATE_SYSTEM_INVISIBLE);
+
+  SetWindowPos(shell_.messages.Window(), nullptr, 0, 0, 900, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(shell_.PumpUntil([&] { return bar_state() == 0; }));
+}
+
 TEST_F(SettingsPageTest, MovesIntoItsPanelAndBack) {
   const auto panel = [] { return FindWindowW(L"ZORV.TaskManager.SettingsPanel", nullptr); };
   Click(Control(IDC_SETTINGS_AS_DIALOG));

@@ -72,5 +72,16 @@ TEST(SessionListingTest, OneBadAnswerFailsTheWholeRead) {
   }
 }
 
+TEST(SessionListingTest, AnEnumerationThatListsNoSessionHasFailed) {
+  const auto query = [](std::uint32_t, WtsQuestion) { return Text(u"ada"); };
+  for (const WtsEnumeration& enumeration : {WtsEnumeration{true, 0, {}}, WtsEnumeration{false, 1722, {{1}}}}) {
+    const auto result = ListEnumeratedSessions(enumeration, query, {});
+    EXPECT_TRUE(!result.refreshed && result.rows.empty());
+    EXPECT_EQ(result.nativeError, enumeration.error);
+    EXPECT_EQ(result.message, "WTSEnumerateSessionsW failed");
+  }
+  EXPECT_EQ(ListEnumeratedSessions({true, 0, {{1}}}, query, {}).rows.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zorv::providers

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/model/lowercase.h"
+#include "providers/windows/system/handle_name_queries.h"
+#include "tests/support/silent_file_name.h"
 #include "tests/support/stand_in/stand_in_process.h"
 #include "tests/support/temporary_folder.h"
 
@@ -45,6 +47,24 @@ TEST(ProcessDetails, ReadsArgumentsEnvironmentAndHandles) {
   EXPECT_TRUE(Lists(details, OpenResourceKind::kPipeOrSocket, "named pipe or socket"));
   EXPECT_TRUE(Lists(details, OpenResourceKind::kRegistryKey, "\\software"));
   for (const auto& resource : details.resources) EXPECT_FALSE(resource.name.starts_with("\\\\?\\")) << resource.name;
+}
+
+TEST(ProcessDetails, ListsTheRestWhenAFileGivesNoNameInTime) {
+  const tests::TemporaryFolder folder;
+  const StandInProcess child(StandInKind::kHolder, L'"' + (folder / "held.txt").wstring() + L'"');
+  for (int read = 0; read < 2; ++read) {  // the second asks none of those again, for it would only wait behind them
+    const ProcessOpenResources details = ReadProcessDetails(child.Key(), tests::SilentFileName);
+    EXPECT_EQ(details.resourceStatus, DetailsListStatus::kRead);
+    EXPECT_EQ(details.argumentStatus, DetailsListStatus::kRead);
+    EXPECT_FALSE(Lists(details, OpenResourceKind::kFile, "\\held.txt"));
+    EXPECT_TRUE(Lists(details, OpenResourceKind::kPipeOrSocket, "named pipe or socket"));
+    EXPECT_TRUE(Lists(details, OpenResourceKind::kRegistryKey, "\\software"));
+  }
+  EXPECT_GE(UnansweredQueries::Everyone()->Count(), 1u);
+  SetEvent(tests::SilentFileNameRelease());
+  for (int attempt = 0; attempt < 200 && UnansweredQueries::Everyone()->Count() != 0; ++attempt) Sleep(10);
+  EXPECT_EQ(UnansweredQueries::Everyone()->Count(), 0u) << "each query that was given up on ends when it returns";
+  EXPECT_TRUE(Lists(ReadProcessDetails(child.Key()), OpenResourceKind::kFile, "\\held.txt"));
 }
 
 TEST(ProcessDetails, ListsAtMost512Handles) {

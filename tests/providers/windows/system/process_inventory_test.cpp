@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "providers/windows/system/window_scan.h"
-#include "tests/support/aligned_process_query.h"
 #include "tests/support/stand_in/stand_in_process.h"
 
 namespace zorv::providers {
@@ -28,7 +27,7 @@ void ExpectIdentityOfStandIn(const core::ProcessSnapshot& process) {
 }
 
 TEST(ProcessInventory, FollowsARealProcessFromStartToEnd) {
-  ProcessInventoryReader reader(tests::AlignedProcessQuery);
+  ProcessInventoryReader reader;
   std::optional<StandInProcess> child(std::in_place);
   const core::ProcessKey key = child->Key();
   for (const auto [priority_class, level] : {std::pair{NORMAL_PRIORITY_CLASS, 0}, {IDLE_PRIORITY_CLASS, 10}}) {
@@ -58,7 +57,7 @@ TEST(ProcessInventory, TakesNothingFromAProcessThatReusedTheId) {
 
 TEST(ProcessInventory, GrowsItsBufferToWhatWindowsAsksFor) {
   ProcessInventoryReader reader([](ULONG kind, void* buffer, ULONG size, ULONG* returned) -> NtStatus {
-    if (size >= 3 << 20) return tests::AlignedProcessQuery(kind, buffer, size, returned);
+    if (size >= 3 << 20) return platform::ResolveNtQuerySystemInformation()(kind, buffer, size, returned);
     *returned = 3 << 20;
     return platform::kStatusInfoLengthMismatch;
   });
@@ -117,13 +116,21 @@ TEST(WindowScan, TellsAppsFromHungAndWindowlessProcesses) {
 
   EXPECT_TRUE(Eventually([&] { return EnumerateVisibleWindows(processes, {}).processes == ProcessKeySet{app.Key()}; }));
   EXPECT_TRUE(Eventually([&] { return FindNotRespondingProcesses(processes, {}) == ProcessKeySet{hung.Key()}; }));
-
   for (auto& [pid, key] : processes) --key.startTime;
   EXPECT_TRUE(FindNotRespondingProcesses(processes, {}).empty());
+}
+
+// As a process that has just ended, and whose id went to another, would be.
+TEST(WindowScan, LeavesOutOnlyTheWindowWhoseProcessCannotBeVerified) {
+  const StandInProcess app(StandInKind::kWindow), replaced(StandInKind::kWindow);
+  ProcessIdMap processes{{app.Key().pid, app.Key()}, {replaced.Key().pid, replaced.Key()}};
+  --processes[replaced.Key().pid].startTime;
+
   VisibleWindowScan scan;
-  EXPECT_TRUE(Eventually([&] { return !(scan = EnumerateVisibleWindows(processes, {})).succeeded; }));
-  EXPECT_EQ(scan.note, "Visible-window process identity changed during enumeration");
-  EXPECT_TRUE(scan.processes.empty());
+  EXPECT_TRUE(
+      Eventually([&] { return (scan = EnumerateVisibleWindows(processes, {})).processes.contains(app.Key()); }));
+  EXPECT_TRUE(scan.succeeded) << scan.note;
+  EXPECT_EQ(scan.processes, ProcessKeySet{app.Key()});
 }
 
 }  // namespace

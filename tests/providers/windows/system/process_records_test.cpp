@@ -72,10 +72,8 @@ TEST(ProcessRecords, NamesAProcessItselfWhenTheNameIsOutOfBounds) {
 }
 
 TEST(ProcessRecords, ABrokenChainGivesNoEntriesAtAll) {
-  const std::pair<uint32_t, std::string> cases[] = {{255, "an invalid record offset"},
-                                                    {1000, "an invalid record offset"},
-                                                    {260, "a misaligned record"},
-                                                    {400, "a truncated record"}};
+  const std::pair<uint32_t, std::string> cases[] = {
+      {255, "an invalid record offset"}, {1000, "an invalid record offset"}, {400, "a truncated record"}};
   for (const auto& [next, what] : cases) {
     const ProcessInventoryResult result = Parse(Record(8, next).Append(RecordBytes(300)));
     EXPECT_FALSE(result.usable);
@@ -83,6 +81,25 @@ TEST(ProcessRecords, ABrokenChainGivesNoEntriesAtAll) {
     EXPECT_EQ(result.error, 13);
     EXPECT_EQ(result.note, "SystemProcessInformation returned " + what);
   }
+}
+
+// Wine packs each record, its name right behind it, at whatever even offset that leaves.
+TEST(ProcessRecords, ReadsRecordsAtAnyOffsetInsideTheReply) {
+  constexpr int64_t kUnfilled = 0x5555'5555'5555'5555;
+  RecordBytes records = Record(8, 262).Put<int64_t>(32, 70).Put<uint16_t>(56, 6).Put(64, kAddress + 256);
+  records.PutText(256, u"one");
+  records.Append(Record(12, 258).Put<uint32_t>(4, 3).Put<int64_t>(32, 90).Put<int64_t>(40, 5));
+  records.Put<uint16_t>(262 + 56, 2).Put(262 + 64, kAddress + 262 + 256).PutText(262 + 256, u"t");
+  records.Append(Record(16).Put<int64_t>(32, kUnfilled));
+
+  const ProcessInventoryResult result = Parse(records);
+  ASSERT_TRUE(result.usable) << result.note;
+  ASSERT_EQ(result.entries.size(), 2u) << "a process still starting is left out";
+  const core::ProcessSnapshot &first = result.entries[0].snapshot, &second = result.entries[1].snapshot;
+  EXPECT_EQ(std::tuple(first.key.pid, first.key.startTime, first.name), std::tuple(8u, 70u, "one"));
+  EXPECT_EQ(std::tuple(second.key.pid, second.key.startTime, second.name), std::tuple(12u, 90u, "t"));
+  EXPECT_EQ(second.threadCount, 3u);
+  EXPECT_EQ(second.userTime.value, 500u);
 }
 
 TEST(ProcessRecords, RefusesMoreRecordsThanTheLimit) {

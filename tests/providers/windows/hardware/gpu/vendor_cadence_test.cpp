@@ -36,6 +36,19 @@ TEST(NvmlCadence, OnlyASlowSuccessfulReadIsHeld) {
   }
 }
 
+TEST(NvmlCadence, AFaultedLibraryIsNotReadAgain) {
+  std::atomic<int> reads = 0;
+  NvmlEnrichmentState state([&](const core::Provenance&, const std::vector<std::string>&) {
+    ++reads;
+    return NvidiaGpuEnrichmentResult{.libraryFaulted = true};
+  });
+  for (const std::int64_t now_ms : {1000, 2000, 60'000, 500}) {
+    state.TakeNvmlEnrichment({}, now_ms * kMs, {});
+    ASSERT_TRUE(tests::Eventually([&] { return !state.IsReadInFlight(); }));
+  }
+  EXPECT_EQ(reads, 1);
+}
+
 struct CountingAdlxClient : AmdAdlxClient {
   AdlxReadOutcome Read() override {
     ++reads;

@@ -82,6 +82,16 @@ TEST_F(VendorLibraries, NvmlErrorsAndNonsenseBecomeStatuses) {
   EXPECT_EQ(gpu.power.value, 600);
 }
 
+TEST_F(VendorLibraries, ACountBeyondAnyMachineIsNotBelieved) {
+  nvidia_.trouble = amd_.trouble = kEndlessList;
+  const NvidiaGpuEnrichmentResult nvidia = nvml_({}, {});
+  EXPECT_EQ(nvidia.status, NvmlStatus::kCountFailed);
+  EXPECT_TRUE(nvidia.devices.empty());
+  EXPECT_EQ(adlx_->Read().stage, AdlxReadStage::kNoGpuRead);
+  EXPECT_TRUE(AdlxLog().ends_with("read: library ready\r\nGetGPUs listed 65 GPUs, more than 64; none is read\r\n"))
+      << AdlxLog();
+}
+
 TEST_F(VendorLibraries, AdlxGivesItsValuesOnceItInitialises) {
   amd_.trouble = kInitFails;
   EXPECT_EQ(adlx_->Read().stage, AdlxReadStage::kInitializeFailed);
@@ -130,7 +140,9 @@ TEST_F(VendorLibraries, AdlxCanBeTurnedOff) {
 TEST_F(VendorLibraries, ALibraryThatCrashedIsNeverCalledOrUnloaded) {
   for (const auto trouble : {kCrash, kNone}) {
     nvidia_.trouble = amd_.trouble = trouble;
-    EXPECT_TRUE(nvml_({}, {}).devices.empty());
+    const NvidiaGpuEnrichmentResult nvidia = nvml_({}, {});
+    EXPECT_TRUE(nvidia.devices.empty());
+    EXPECT_TRUE(nvidia.libraryFaulted);
     EXPECT_EQ(adlx_->Read().stage, AdlxReadStage::kFaulted);
   }
   TearDown();

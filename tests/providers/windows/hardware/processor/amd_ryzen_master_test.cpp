@@ -139,5 +139,20 @@ TEST_F(RyzenMaster, ACallThatHangsStopsNeitherSamplingNorShutdown) {
   EXPECT_EQ(sdk->Read(4 * kSecond).status.state, RyzenMasterState::kReading);
 }
 
+TEST_F(RyzenMaster, AReadThatMissedItsPassIsStaleWhenItArrives) {
+  Install();
+  At(kSecond);
+  SetScript("hang Read");
+  Collect(2 * kSecond);
+  SetScript("");
+  Sleep(500);  // for the read that was given up on to return
+  SetScript("hang Read");
+  const auto late = Collect(3 * kSecond);
+  EXPECT_EQ(late.samples.size(), 9u);
+  EXPECT_TRUE(AllSamplesHave(late, ReadingStatus::kStale));
+  provider.reset();
+  SetScript("");
+}
+
 }  // namespace
 }  // namespace zorv::providers

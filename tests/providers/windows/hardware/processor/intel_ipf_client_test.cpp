@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
+
 #include "providers/windows/hardware/processor/intel_ipf_telemetry.h"
 #include "tests/providers/windows/hardware/extras_checks.h"
 #include "tests/providers/windows/hardware/processor/vendor_machine.h"
@@ -117,6 +120,22 @@ TEST(IntelIpfClient, ACallThatHangsAgesTheValuesAndMayReturnAfterTheClientIsGone
     SetScript("");
     EXPECT_TRUE(Eventually([] { return StandInCalls().ends_with("Request14 "); }));
   });
+}
+
+TEST(IntelIpfClient, AWorkerThatEndsByAnExceptionSaysSo) {
+  IntelMachine machine("", nullptr);
+  std::atomic<int> cycles = 0;
+  machine.client = MakeRealIntelIpfClient([&](const IpfPause&) -> IpfPoll {
+    ++cycles;
+    throw std::runtime_error("out of memory");
+  });
+  ASSERT_TRUE(machine.Reaches(kWorkerFailed));
+  EXPECT_TRUE(machine.Logged("Intel Dynamic Tuning worker ended by an unexpected exception"));
+  IntelIpfTelemetryState provider(std::move(machine.client));
+  provider.Collect(kOneSecondRequest, kSecond, core::kCpuPackageDeviceId);
+  EXPECT_EQ(provider.Status().mechanism,
+            "Reading Intel Dynamic Tuning ended in an unexpected error; ZORV tries again when it is restarted");
+  EXPECT_EQ(cycles, 1);
 }
 
 TEST(IntelIpfClient, ClosingThatHangsDoesNotHoldUpTheExit) {

@@ -33,9 +33,9 @@ Object monitoring = {{1, kRelease},
                      {18, [](void*, void* of, void** out) { return of == &gpu ? HandOut(metrics, out) : kFail; }},
                      {21, [](void*, void* of, void** out) { return of == &gpu ? HandOut(support, out) : kFail; }}};
 Object list = {{1, kRelease},
-               {3, [](void*) { return 1U; }},
+               {3, [](void*) { return controls.trouble == kEndlessList ? 65U : 1U; }},
                {5, [](void*) { return 4U; }},
-               {6, [](void*) { return 5U; }},
+               {6, [](void*) { return controls.trouble == kEndlessList ? 69U : 5U; }},
                {11, [](void*, unsigned index, void** out) { return index == 4 ? HandOut(gpu, out) : kFail; }}};
 Object root = {{1, [](void*, void** out) { return HandOut(list, out); }},
                {9, [](void*, void** out) { return HandOut(monitoring, out); }}};

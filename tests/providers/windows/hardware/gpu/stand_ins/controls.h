@@ -7,7 +7,17 @@
 namespace zorv::tests {
 
 struct StandInControls {
-  enum Trouble { kNone, kInitFails, kValuesFail, kOddValues, kOldRuntime, kCrash, kCrashAtShutdown, kHang };
+  enum Trouble {
+    kNone,
+    kInitFails,
+    kValuesFail,
+    kOddValues,
+    kOldRuntime,
+    kCrash,
+    kCrashAtShutdown,
+    kHang,
+    kEndlessList
+  };
 
   std::atomic<Trouble> trouble = kNone;
   std::atomic<int> starts = 0, shutdowns = 0, liveObjects = 0;

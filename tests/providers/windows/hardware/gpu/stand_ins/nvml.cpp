@@ -26,7 +26,9 @@ EXPORT int nvmlShutdown() {
   return 0;
 }
 EXPORT const char* nvmlErrorString(int) { return ""; }
-EXPORT int nvmlDeviceGetCount_v2(unsigned* count) { return Give(&gpu, 2, count); }
+EXPORT int nvmlDeviceGetCount_v2(unsigned* count) {
+  return Give(&gpu, controls.trouble == kEndlessList ? 65 : 2, count);
+}
 EXPORT int nvmlDeviceGetHandleByIndex_v2(unsigned index, void** device) {
   *device = &gpu;
   return index == 1 ? 0 : kNoPermission;
