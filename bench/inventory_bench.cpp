@@ -1,5 +1,7 @@
 // The inventories' readers are linear: ten times the rows cost at most thirteen times as much.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/goal.h"
 #include "providers/windows/inventory/driver_rows.h"
@@ -55,13 +57,26 @@ void ReportGrowth(const char* name, double (*milliseconds)(int), int rows) {
   ReportAtMost(name, milliseconds(rows) / milliseconds(rows / 10), 13, "x");
 }
 
+// The service rows come out in a list that is new for each read.
+void ReportServiceGrowth() {
+  const double small_ms = ServicesMs(1600), large_ms = ServicesMs(16'000);
+  ReportAtMost("Service inventory, 16,000 services against 1,600", large_ms / small_ms, 13, "x");
+  const auto fresh_list_ms = [](std::size_t count) {
+    return BestMilliseconds(kRuns, [count] { Keep(std::vector<core::ServiceSnapshot>(count)); });
+  };
+  const double small_list_ms = fresh_list_ms(1600), large_list_ms = fresh_list_ms(16'000);
+  std::printf(
+      "  1,600 in %.2f ms, 16,000 in %.2f ms; a fresh list of as many empty rows %.2f and %.2f ms: %.1f times\n",
+      small_ms, large_ms, small_list_ms, large_list_ms, large_list_ms / small_list_ms);
+}
+
 }  // namespace
 }  // namespace zorv::bench
 
 int main() {
   using namespace zorv::bench;
   ReportGrowth("App history, a million usage rows against 100,000", AppHistoryMs, 1'000'000);
-  ReportGrowth("Service inventory, 16,000 services against 1,600", ServicesMs, 16'000);
+  ReportServiceGrowth();
   ReportGrowth("Driver inventory, 8,000 drivers against 800", DriversMs, 8000);
   ReportGrowth("Installed-app census, 4,000 entries against 400", InstalledAppsMs, 4000);
 }

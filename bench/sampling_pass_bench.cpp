@@ -99,10 +99,18 @@ double MillisecondsForRecords(std::uint32_t count) {
   return best_ms;
 }
 
+// What the rows' own memory costs: a pass writes them into a list that is new each time.
+double MillisecondsForFreshList(std::size_t count) {
+  return BestMilliseconds(30, [count] { Keep(std::vector<core::ProcessSnapshot>(count)); });
+}
+
 void MeasureGrowth() {
   const double small_ms = MillisecondsForRecords(500), large_ms = MillisecondsForRecords(5000);
   ReportAtMost("Process rows, 5,000 in one chain against 500", large_ms / small_ms, 12, "x");
   std::printf("  500 in %.2f ms, 5,000 in %.2f ms\n", small_ms, large_ms);
+  const double small_list_ms = MillisecondsForFreshList(500), large_list_ms = MillisecondsForFreshList(5000);
+  std::printf("  a fresh list of 500 empty rows %.2f ms, of 5,000 %.2f ms: %.1f times\n", small_list_ms, large_list_ms,
+              large_list_ms / small_list_ms);
 }
 
 struct Footprint {

@@ -51,20 +51,33 @@ std::optional<char32_t> DecodeNext(std::string_view text, std::size_t& position)
   return code;
 }
 
-std::wstring Decode(std::string_view text, bool& valid) {
-  std::wstring result;
-  result.reserve(text.size());
+// No sequence gives more UTF-16 units than it has bytes, so the text is sized once and trimmed after.
+void AppendDecoded(std::wstring& result, std::string_view text, bool& valid) {
+  std::size_t written = result.size();
+  result.resize(written + text.size());
   for (std::size_t position = 0; position < text.size();) {
+    // Names and paths are nearly always ASCII.
+    if (const auto byte = static_cast<unsigned char>(text[position]); byte < 0x80) {
+      result[written++] = static_cast<wchar_t>(byte);
+      ++position;
+      continue;
+    }
     const std::optional<char32_t> decoded = DecodeNext(text, position);
     valid = valid && decoded;
     const char32_t code = decoded.value_or(kReplacement);
     if (code < kFirstSupplementary) {
-      result += static_cast<wchar_t>(code);
+      result[written++] = static_cast<wchar_t>(code);
     } else {
-      result += static_cast<wchar_t>(kHighSurrogate + ((code - kFirstSupplementary) >> 10));
-      result += static_cast<wchar_t>(kLowSurrogate + (code & 0x3FF));
+      result[written++] = static_cast<wchar_t>(kHighSurrogate + ((code - kFirstSupplementary) >> 10));
+      result[written++] = static_cast<wchar_t>(kLowSurrogate + (code & 0x3FF));
     }
   }
+  result.resize(written);
+}
+
+std::wstring Decode(std::string_view text, bool& valid) {
+  std::wstring result;
+  AppendDecoded(result, text, valid);
   return result;
 }
 
@@ -76,6 +89,11 @@ std::string ToUtf8(std::u16string_view text) { return Encode(text); }
 std::wstring Utf8ToWide(std::string_view text) {
   bool valid = true;
   return Decode(text, valid);
+}
+
+void AppendUtf8ToWide(std::wstring& wide, std::string_view text) {
+  bool valid = true;
+  AppendDecoded(wide, text, valid);
 }
 
 std::optional<std::wstring> Utf8ToWideStrict(std::string_view text) {

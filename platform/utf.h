@@ -13,6 +13,8 @@ std::string ToUtf8(std::u16string_view text);
 
 // For showing: each invalid sequence becomes U+FFFD.
 std::wstring Utf8ToWide(std::string_view text);
+// The same, onto the end of `wide`, which spares an allocation for each of many short texts.
+void AppendUtf8ToWide(std::wstring& wide, std::string_view text);
 // For handing to Windows as a name or a path: nothing for invalid input.
 std::optional<std::wstring> Utf8ToWideStrict(std::string_view text);
 

@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cwchar>
+#include <type_traits>
 
 #include "core/model/lowercase.h"
 
 namespace zorv::host {
 namespace {
 
-bool IsAscii(std::wstring_view text) {
-  return std::ranges::all_of(text, [](wchar_t c) { return c < 0x80; });
+template <typename Char>
+bool IsAscii(std::basic_string_view<Char> text) {
+  return std::ranges::all_of(text, [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) < 0x80; });
 }
 
 }  // namespace
@@ -63,6 +65,14 @@ bool SearchText::Matches(std::wstring_view text) const {
   if (IsEmpty()) return true;
   if (IsAscii(text)) return !std::ranges::search(text, needle_, {}, core::LowercaseAscii<wchar_t>).empty();
   return ToLowerText(text).find(needle_) != std::wstring::npos;
+}
+
+// ASCII is the same in both encodings, so most texts need no wide copy.
+bool SearchText::Matches(std::string_view utf8) const {
+  if (IsEmpty()) return true;
+  if (!IsAscii(utf8)) return Matches(Utf8ToWide(utf8));
+  const auto same = [](char a, wchar_t b) { return static_cast<wchar_t>(a) == b; };
+  return !std::ranges::search(utf8, needle_, same, core::LowercaseAscii<char>, core::LowercaseAscii<wchar_t>).empty();
 }
 
 }  // namespace zorv::host

@@ -8,6 +8,7 @@
 
 namespace zorv::host {
 
+using platform::AppendUtf8ToWide;
 using platform::Utf8ToWide;
 // For showing and exporting: an unpaired surrogate becomes U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
@@ -43,7 +44,7 @@ class SearchText {
   const std::wstring& Lowered() const { return needle_; }
 
   bool Matches(std::wstring_view text) const;
-  bool Matches(std::string_view utf8) const { return IsEmpty() || Matches(Utf8ToWide(utf8)); }
+  bool Matches(std::string_view utf8) const;
   template <typename... Texts>
   bool MatchesAny(const Texts&... texts) const {
     return (Matches(texts) || ...);

@@ -1,13 +1,31 @@
 #include "host/shell/display_row.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
 #include "platform/utf.h"
 
 namespace zorv::host {
 
 using platform::Utf8ToWide;
 
+// The Processes page makes one for every process on each refresh: no call of the C library, and no allocation where
+// the text has room.
+void WriteProcessRowKey(const core::ProcessKey& process, std::wstring& key) {
+  constexpr std::string_view kPrefix = "process:";
+  char text[64];
+  char* end = std::ranges::copy(kPrefix, text).out;
+  end = std::to_chars(end, std::end(text), process.pid).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, std::end(text), process.startTime).ptr;
+  key.assign(text, end);
+}
+
 std::wstring MakeProcessRowKey(const core::ProcessKey& key) {
-  return L"process:" + std::to_wstring(key.pid) + L':' + std::to_wstring(key.startTime);
+  std::wstring text;
+  WriteProcessRowKey(key, text);
+  return text;
 }
 
 std::wstring MakeServiceRowKey(const std::string& name) { return L"service:" + Utf8ToWide(name); }

@@ -34,6 +34,7 @@ struct TableOptions {
   // Space acts on the focused row's check box. Where that acts on the machine at once, Space only does what it does
   // in any list: it selects, and it is part of a name typed to find a row.
   bool spaceTogglesCheckBox = true;
+  bool reusesRows = false;  // builds each refresh's rows in those of the refresh before the last
 };
 
 struct DetailLine {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/model/lowercase.h"
+#include "core/model/permutation.h"
 #include "host/render/text.h"
 
 namespace zorv::host {
@@ -120,19 +121,6 @@ class RowSorter {
   std::vector<const SortKey*> waiting_;
 };
 
-// In place, by following the permutation's cycles: rows are large, and a second vector of them costs more than the
-// sort.
-void Rearrange(std::vector<DisplayRow>& rows, std::vector<std::size_t> order) {
-  for (std::size_t start = 0; start < rows.size(); ++start) {
-    if (order[start] == start) continue;
-    DisplayRow displaced = std::move(rows[start]);
-    std::size_t hole = start;
-    for (; order[hole] != start; hole = std::exchange(order[hole], hole)) rows[hole] = std::move(rows[order[hole]]);
-    rows[hole] = std::move(displaced);
-    order[hole] = hole;
-  }
-}
-
 }  // namespace
 
 std::optional<double> ParseSortNumber(std::wstring_view text) {
@@ -148,7 +136,7 @@ std::optional<double> ParseSortNumber(std::wstring_view text) {
 }
 
 void SortTableRows(std::vector<DisplayRow>& rows, const TableSortState& state, ColumnFormat format, SortUnit unit) {
-  Rearrange(rows, RowSorter(rows, state, format, unit).Order());
+  core::ArrangeInOrder(rows, RowSorter(rows, state, format, unit).Order());
 }
 
 }  // namespace zorv::host

@@ -146,7 +146,9 @@ void TableView::ReplaceRows(std::vector<DisplayRow> rows) {
   const TableSelection before = ReadListSelection(list_);
   const TableSelection after = CarrySelection(before, rows_, rows, followed);
   const bool count_changed = rows.size() != rows_.size();
-  rows_ = std::move(rows);
+  // Freeing thousands of rows costs nearly as much as making them.
+  std::vector<DisplayRow> replaced = std::exchange(rows_, std::move(rows));
+  if (page_->Options().reusesRows) spare_rows_ = std::move(replaced);
   has_pictures_ = std::ranges::any_of(rows_, HasPicture);
 
   updating_ = true;
@@ -176,6 +178,7 @@ void TableView::DropRows() {
   WriteListSelection(list_, {});
   ListView_SetItemCountEx(list_, 0, 0);
   rows_ = std::vector<DisplayRow>();
+  spare_rows_ = std::vector<DisplayRow>();
   pressed_.reset();
 }
 

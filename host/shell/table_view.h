@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/shell/animator.h"
@@ -37,6 +38,9 @@ class TableView {
 
   // Valid until the next refresh.
   std::span<const DisplayRow> Rows() const { return rows_; }
+  // For a page that reuses its rows: those that the last refresh replaced, whose texts keep their buffers. Empty
+  // after the table showed a status or another page.
+  std::vector<DisplayRow> TakeSpareRows() { return std::exchange(spare_rows_, {}); }
   std::vector<const DisplayRow*> SelectedRows() const;
   const DisplayRow* SelectedRow() const;  // the marked one, or else the first
   // Of the selected rows that have not exited, in order, each once.
@@ -104,6 +108,7 @@ class TableView {
   Animator& animator_;
   TablePage* page_ = nullptr;  // null while no rows are showing
   std::vector<DisplayRow> rows_;
+  std::vector<DisplayRow> spare_rows_;
   bool has_pictures_ = false;
   bool updating_ = false;  // the list's selection is being changed by us, not by the user
   std::wstring shown_search_;

@@ -29,16 +29,6 @@ std::size_t EstimatedBytes(const ProcessSnapshot& row) {
                        row.basePriority);
 }
 
-bool FitsBudget(std::span<const ProcessSnapshot> processes) {
-  if (processes.size() > kMaximumRows) return false;
-  std::size_t bytes = 0;
-  for (const ProcessSnapshot& row : processes) {
-    bytes += EstimatedBytes(row);
-    if (bytes > kMaximumBytes) return false;
-  }
-  return true;
-}
-
 void MarkStale(core::ReadingStatus& status, bool has_value) {
   if (has_value && core::StatusIsCurrent(status)) status = core::ReadingStatus::kStale;
 }
@@ -63,8 +53,16 @@ void MarkProcessPageStale(std::span<ProcessSnapshot> processes) {
   }
 }
 
-bool LastGoodProcessPage::RetainLastGoodProcessPage(const core::SharedSnapshot& snapshot) {
-  if (!FitsBudget(snapshot->processes)) return false;
+void ProcessPageBudget::Count(const ProcessSnapshot& row) {
+  ++rows_;
+  bytes_ += EstimatedBytes(row);
+}
+
+bool ProcessPageBudget::Fits() const { return rows_ <= kMaximumRows && bytes_ <= kMaximumBytes; }
+
+bool LastGoodProcessPage::RetainLastGoodProcessPage(const core::SharedSnapshot& snapshot,
+                                                    const ProcessPageBudget& budget) {
+  if (!budget.Fits()) return false;
   page_.Store({snapshot, &snapshot->processes}, {snapshot->steadyTimeNs, snapshot->sequence});
   return true;
 }

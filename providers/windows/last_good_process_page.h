@@ -2,6 +2,7 @@
 // Sampling thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,6 +15,18 @@ namespace zorv::providers {
 
 void MarkProcessPageStale(std::span<core::ProcessSnapshot> processes);
 
+// Whether a page is small enough to be copied later, counted row by row as the page is made: thousands of rows fit in
+// no cache, and a second walk through them costs more than the count.
+class ProcessPageBudget {
+ public:
+  void Count(const core::ProcessSnapshot& row);
+  bool Fits() const;
+
+ private:
+  std::size_t rows_ = 0;
+  std::size_t bytes_ = 0;
+};
+
 class LastGoodProcessPage {
  public:
   struct StandIn {
@@ -22,7 +35,7 @@ class LastGoodProcessPage {
   };
 
   // Shares the snapshot, and copies nothing. A page too large to copy later is refused, and the older one stays.
-  bool RetainLastGoodProcessPage(const core::SharedSnapshot& snapshot);
+  bool RetainLastGoodProcessPage(const core::SharedSnapshot& snapshot, const ProcessPageBudget& budget);
   StandIn Republish(std::vector<core::ProcessSnapshot>& processes, std::int64_t now_ns);
 
   const std::optional<CollectionStamp>& Stamp() const { return page_.Stamp(); }

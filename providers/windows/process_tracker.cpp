@@ -50,8 +50,9 @@ bool ProcessTracker::PublishRows(const std::shared_ptr<core::SystemSnapshot>& sn
   const auto flag = inventory.complete ? core::ProvenanceFlag::kPrimary : core::ProvenanceFlag::kSecondary;
   const core::Provenance provenance = core::MakeProvenance("windows.process", request, snapshot->steadyTimeNs, flag);
   if (!GroupProcesses(inventory.entries, windows.processes, request)) return false;
-  if (!AppendRows(*snapshot, inventory.entries, pids, request, provenance)) return false;
-  if (!last_good_.RetainLastGoodProcessPage(snapshot)) {
+  ProcessPageBudget budget;
+  if (!AppendRows(*snapshot, inventory.entries, pids, request, provenance, budget)) return false;
+  if (!last_good_.RetainLastGoodProcessPage(snapshot, budget)) {
     inventory.note += "; current page exceeded the bounded process-cache budget and was not retained";
   }
 
@@ -66,26 +67,35 @@ bool ProcessTracker::PublishRows(const std::shared_ptr<core::SystemSnapshot>& sn
 
 bool ProcessTracker::AppendRows(core::SystemSnapshot& snapshot, std::span<ProcessInventoryEntry> entries,
                                 const ProcessIdMap& pids, const core::SampleRequest& request,
-                                const core::Provenance& provenance) {
+                                const core::Provenance& provenance, ProcessPageBudget& budget) {
   std::vector<ProcessKey> live, with_io_counters;
+  live.reserve(entries.size());
+  with_io_counters.reserve(entries.size());
   snapshot.processes.reserve(entries.size());
+  // Both lists are sorted, so one walk through the older finds each key's place in it.
+  auto had_io_counters = had_io_counters_.begin();
   for (const auto& [key, index] : SortedByKey(entries)) {
     if (request.stopToken.stop_requested()) return false;
     ProcessInventoryEntry& entry = entries[index];
     entry.snapshot.parentKey = FindParent(entry.snapshot, pids);
-    DeriveRates(entry, snapshot.logicalProcessorCount, provenance);
+    while (had_io_counters != had_io_counters_.end() && *had_io_counters < key) ++had_io_counters;
+    const bool had_baseline = had_io_counters != had_io_counters_.end() && *had_io_counters == key;
+    DeriveRates(entry, snapshot.logicalProcessorCount, provenance, had_baseline);
     live.push_back(key);
     // Of two processes with one id, only the one that holds the id now keeps a baseline of its transfers.
     if (entry.ioCountersRead && pids.at(key.pid) == key) with_io_counters.push_back(key);
     snapshot.processes.push_back(std::move(entry.snapshot));
+    budget.Count(snapshot.processes.back());
   }
-  core::PruneProcessRateState(rates_, live);
+  // Every live process has a baseline by now, so there are others only when the state holds more.
+  live.erase(std::ranges::unique(live).begin(), live.end());
+  if (rates_.size() > live.size()) core::PruneProcessRateState(rates_, live);
   had_io_counters_ = std::move(with_io_counters);
   return true;
 }
 
-void ProcessTracker::DeriveRates(ProcessInventoryEntry& entry, int processor_count,
-                                 const core::Provenance& provenance) {
+void ProcessTracker::DeriveRates(ProcessInventoryEntry& entry, int processor_count, const core::Provenance& provenance,
+                                 bool had_io_counters) {
   core::ProcessSnapshot& row = entry.snapshot;
   const core::ProcessRates rates = core::ComputeProcessRates(
       rates_, row.key, {{entry.userTimeNs, entry.kernelTimeNs}, entry.readTransferBytes, entry.writeTransferBytes},
@@ -94,7 +104,7 @@ void ProcessTracker::DeriveRates(ProcessInventoryEntry& entry, int processor_cou
   if (!entry.ioCountersRead) {
     row.diskReadRate = row.diskWriteRate =
         core::MakeMetricReadingWithStatus(core::ReadingStatus::kAccessDenied, provenance);
-  } else if (std::ranges::binary_search(had_io_counters_, row.key)) {
+  } else if (had_io_counters) {
     row.diskReadRate = rates.diskReadRate;
     row.diskWriteRate = rates.diskWriteRate;
   } else {

@@ -33,8 +33,10 @@ class ProcessTracker {
 
  private:
   bool AppendRows(core::SystemSnapshot& snapshot, std::span<ProcessInventoryEntry> entries, const ProcessIdMap& pids,
-                  const core::SampleRequest& request, const core::Provenance& provenance);
-  void DeriveRates(ProcessInventoryEntry& entry, int processor_count, const core::Provenance& provenance);
+                  const core::SampleRequest& request, const core::Provenance& provenance, ProcessPageBudget& budget);
+  // `had_io_counters`: the previous pass read the transfers of this very process.
+  void DeriveRates(ProcessInventoryEntry& entry, int processor_count, const core::Provenance& provenance,
+                   bool had_io_counters);
 
   core::ProcessRateState rates_;
   std::vector<core::ProcessKey> had_io_counters_;  // in the previous pass; sorted

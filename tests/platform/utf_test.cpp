@@ -30,5 +30,11 @@ TEST(Utf, BadBytesAreRefusedForNamesAndReplacedForShowing) {
   }
 }
 
+TEST(Utf, AppendingKeepsWhatIsThere) {
+  std::wstring text = L"a";
+  AppendUtf8ToWide(text, "b\xC3\xA9\xF0\x90\x80\x80\x80");
+  EXPECT_EQ(text, (std::wstring{'a', 'b', 0xE9, 0xD800, 0xDC00, 0xFFFD}));
+}
+
 }  // namespace
 }  // namespace zorv::platform

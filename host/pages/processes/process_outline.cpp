@@ -21,18 +21,24 @@ std::size_t SectionOf(const ProcessSnapshot& process) {
   return static_cast<std::size_t>(is_known ? process.groupKind : ProcessGroupKind::kBackground);
 }
 
-// Stable, and each name is lowered only once.
+// Stable, and each name is lowered only once: all of them share one buffer, which takes one call to lower.
 template <typename Item, typename Name>
 void SortByLoweredName(std::vector<Item>& items, Name name) {
-  std::vector<std::wstring> lowered;
-  Positions order;
-  lowered.reserve(items.size());
+  std::wstring names;
+  Positions ends, order;
+  ends.reserve(items.size());
   order.reserve(items.size());
   for (const Item& item : items) {
-    order.push_back(lowered.size());
-    lowered.push_back(ToLowerText(Utf8ToWide(name(item))));
+    order.push_back(ends.size());
+    AppendUtf8ToWide(names, name(item));
+    ends.push_back(names.size());
   }
-  std::ranges::stable_sort(order, {}, [&](std::size_t position) { return std::wstring_view(lowered[position]); });
+  const std::wstring lowered = ToLowerText(names);
+  const auto lowered_name = [&](std::size_t position) {
+    const std::size_t begin = position == 0 ? 0 : ends[position - 1];
+    return std::wstring_view(lowered).substr(begin, ends[position] - begin);
+  };
+  std::ranges::stable_sort(order, {}, lowered_name);
 
   std::vector<Item> sorted;
   sorted.reserve(items.size());

@@ -133,12 +133,21 @@ void IdentifyAppGroup(DisplayRow& row, const OutlineEntry& group) {
   for (const ProcessSnapshot* member : group.totalled) row.processes.push_back(member->key);
 }
 
+// Into the cell's own buffer, which the row brought from an earlier refresh.
+void WriteText(std::wstring& cell, std::string_view text, core::ReadingStatus status = core::ReadingStatus::kValue) {
+  if (core::StatusIsCurrent(status)) {
+    cell.clear();
+    AppendUtf8ToWide(cell, text);
+  } else {
+    cell = ApplyReadingStatus(Utf8ToWide(text), status);
+  }
+}
+
 void IdentifyProcess(DisplayRow& row, const ProcessSnapshot& process, bool full_account_name) {
-  row.key = MakeProcessRowKey(process.key);
-  row.cells[kName] = Utf8ToWide(process.name);
-  row.cells[kUserName] =
-      ApplyReadingStatus(Utf8ToWide(DisplayAccountName(process.userName, full_account_name)), process.userNameStatus);
-  row.cells[kCommand] = ApplyReadingStatus(Utf8ToWide(process.imagePath), process.imagePathStatus);
+  WriteProcessRowKey(process.key, row.key);
+  WriteText(row.cells[kName], process.name);
+  WriteText(row.cells[kUserName], DisplayAccountName(process.userName, full_account_name), process.userNameStatus);
+  WriteText(row.cells[kCommand], process.imagePath, process.imagePathStatus);
 }
 
 void BuildProcessRow(DisplayRow& row, const OutlineEntry& entry, const ProcessRowContext& context) {
@@ -171,6 +180,22 @@ void BuildProcessRow(DisplayRow& row, const OutlineEntry& entry, const ProcessRo
   row.memoryText = row.cells[kMemory];
 }
 
+// A row of an earlier refresh, emptied but for the buffers of its texts.
+DisplayRow Recycled(DisplayRow&& old) {
+  DisplayRow row{.key = std::move(old.key),
+                 .cells = std::move(old.cells),
+                 .processes = std::move(old.processes),
+                 .sortValues = std::move(old.sortValues),
+                 .cpuText = std::move(old.cpuText),
+                 .memoryText = std::move(old.memoryText)};
+  row.key.clear();
+  row.cells.resize(kCount);
+  for (std::wstring& cell : row.cells) cell.clear();
+  row.processes.clear();
+  row.sortValues.assign(kCount, std::nullopt);
+  return row;
+}
+
 DisplayRow BuildSectionRow(const Section& section, std::span<const OutlineEntry> entries) {
   DisplayRow row{.key = section.key, .cells = std::vector<std::wstring>(kCount), .isSectionHeader = true};
   const auto top_level = std::ranges::count(entries, 0, &OutlineEntry::depth);
@@ -193,14 +218,19 @@ std::span<const TableColumn> ProcessColumns() {
   return kColumns;
 }
 
-std::vector<DisplayRow> BuildProcessRows(const ProcessOutline& outline, const ProcessRowContext& context) {
-  std::size_t count = outline.size();
-  for (const auto& entries : outline) count += entries.size();
-  std::vector<DisplayRow> rows;
-  rows.reserve(count);
+std::vector<DisplayRow> BuildProcessRows(const ProcessOutline& outline, const ProcessRowContext& context,
+                                         std::vector<DisplayRow> reused) {
+  std::size_t count = 0;
+  for (const auto& entries : outline) count += entries.empty() ? 0 : 1 + entries.size();
+  std::vector<DisplayRow> rows = std::move(reused);
+  rows.resize(count);
+  auto row = rows.begin();
   for (std::size_t section = 0; section < outline.size(); ++section) {
-    if (!outline[section].empty()) rows.push_back(BuildSectionRow(kSections[section], outline[section]));
-    for (const OutlineEntry& entry : outline[section]) BuildProcessRow(rows.emplace_back(), entry, context);
+    if (!outline[section].empty()) *row++ = BuildSectionRow(kSections[section], outline[section]);
+    for (const OutlineEntry& entry : outline[section]) {
+      *row = Recycled(std::move(*row));
+      BuildProcessRow(*row++, entry, context);
+    }
   }
   return rows;
 }

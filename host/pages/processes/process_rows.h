@@ -48,7 +48,9 @@ struct ProcessRowContext {
   std::function<std::uint64_t(const core::ProcessKey&)> exitTick;
 };
 
-// Each section that has entries, under its title.
-std::vector<DisplayRow> BuildProcessRows(const ProcessOutline& outline, const ProcessRowContext& context);
+// Each section that has entries, under its title. The rows are built in those `reused`, which spares most of their
+// allocations; what they held before makes no difference.
+std::vector<DisplayRow> BuildProcessRows(const ProcessOutline& outline, const ProcessRowContext& context,
+                                         std::vector<DisplayRow> reused = {});
 
 }  // namespace zorv::host

@@ -20,7 +20,8 @@ constexpr TableOptions kTableOptions = {.firstColumn = FirstColumn::kTree,
                                         .sortUnit = SortUnit::kTree,
                                         .multipleSelection = true,
                                         .heatShading = false,
-                                        .detailsPane = true};
+                                        .detailsPane = true,
+                                        .reusesRows = true};
 
 ProcessFamily FamilyOf(const core::SystemSnapshot& snapshot) {
   return {snapshot.processes, ShellProcessKey(snapshot.processes)};
@@ -81,8 +82,8 @@ std::vector<DisplayRow> ProcessesPage::BuildRows(const core::SystemSnapshot& sna
        .followed = followed_,
        .smoothedCpu = [this](const core::ProcessKey& key) { return history_.SmoothedCpu(key); },
        .icon = [this](const core::ProcessSnapshot& process) { return icons_.ProcessIconFor(process); },
-       .exitTick =
-           [this](const core::ProcessKey& key) { return snapshots_.ExitTick(key).value_or(GetTickCount64()); }});
+       .exitTick = [this](const core::ProcessKey& key) { return snapshots_.ExitTick(key).value_or(GetTickCount64()); }},
+      table_.TakeSpareRows());
 }
 
 void ProcessesPage::ToggleRow(const DisplayRow& row) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/model/permutation.h"
 #include "platform/win32_errors.h"
 
 namespace zorv::providers {
@@ -48,6 +50,32 @@ std::optional<core::ProcessKey> HostProcess(std::uint32_t process_id, const Proc
   return found->second;
 }
 
+// Rows are large and lie far apart, so their names are sorted apart from them, each under its first eight bytes read
+// as one number, which settle most comparisons without reaching the text. Then each row is moved about once, in place:
+// a second list of thousands of rows would be fresh memory, which costs more than the moves.
+void SortByName(std::vector<ServiceSnapshot>& rows) {
+  struct Name {
+    std::uint64_t prefix;
+    std::string_view text;
+    std::size_t row;
+  };
+  std::vector<Name> names;
+  names.reserve(rows.size());
+  for (const ServiceSnapshot& row : rows) {
+    std::uint64_t prefix = 0;  // a short name ends in zeros, which put it before any longer one that it begins
+    for (std::size_t i = 0; i < sizeof(prefix); ++i) {
+      prefix = prefix << 8 | (i < row.name.size() ? static_cast<unsigned char>(row.name[i]) : 0);
+    }
+    names.push_back({prefix, row.name, names.size()});
+  }
+  std::ranges::sort(
+      names, [](const Name& a, const Name& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text; });
+  std::vector<std::size_t> order(rows.size());
+  std::ranges::transform(names, order.begin(), &Name::row);
+
+  core::ArrangeInOrder(rows, std::move(order));
+}
+
 }  // namespace
 
 core::ServiceState ServiceStateFromScm(std::uint32_t state) {
@@ -58,7 +86,9 @@ core::ServiceState ServiceStateFromScm(std::uint32_t state) {
 
 Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache, const ProcessIdMap& processes,
                     std::int64_t now_ns, const std::stop_token& stop) {
+  cache.BeginListing();
   std::vector<ServiceSnapshot> rows;
+  rows.reserve(cache.Size());  // as many as last time, most likely
   InventoryBudget budget{.byteLimit = kByteLimit};
   std::size_t refresh_budget = kRefreshesPerRead;
   const ServiceListOutcome outcome = EnumerateServices(source.listPage, kEntryLimit, stop, [&](ServiceEntry entry) {
@@ -83,11 +113,11 @@ Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache,
     return Result::Failed(kErrorInvalidData, "SCM returned a resume handle after completing enumeration");
   }
 
-  std::ranges::sort(rows, {}, &ServiceSnapshot::name);
+  SortByName(rows);
   if (std::ranges::adjacent_find(rows, {}, &ServiceSnapshot::name) != rows.end()) {
     return Result::Failed(kErrorInvalidData, "SCM returned a duplicate service identity");
   }
-  cache.Prune(rows);
+  cache.Prune();
   if (rows.empty()) return Result::Refreshed("SCM service inventory refreshed (empty)");
   return Result::Refreshed("SCM service inventory refreshed", std::move(rows));
 }

@@ -30,6 +30,20 @@ TEST(Text, SearchFoldsEveryScript) {
   EXPECT_TRUE(SearchText(L"É").MatchesAny(L"none", std::string("café")));
 }
 
+TEST(Text, SearchMatchesUtf8AsItsWideText) {
+  struct Case {
+    const wchar_t* needle;
+    const char* utf8;
+    bool matches;
+  };
+  for (const auto& [needle, utf8, matches] :
+       {Case{L"R.e", "Explorer.EXE", true}, Case{L"", "", true}, Case{L"exe\\W", "C:\\WORKER.EXE\\w", true},
+        Case{L"é", "cafe", false}, Case{L"É", "CAFÉ", true}, Case{L"ab", "a", false}, Case{L"a", "\xFF", false}}) {
+    EXPECT_EQ(SearchText(needle).Matches(std::string_view(utf8)), matches) << utf8;
+    EXPECT_EQ(SearchText(needle).Matches(std::string_view(utf8)), SearchText(needle).Matches(Utf8ToWide(utf8)));
+  }
+}
+
 TEST(Text, SurvivesLongAndDamagedInput) {
   const std::wstring long_text(5000, L'ж');
   EXPECT_EQ(WidePrintf(L"%ls %d", long_text.c_str(), 7), long_text + L" 7");

@@ -102,6 +102,22 @@ TEST_F(TableViewTest, NoRowOutlivesItsPageOrAStatus) {
   EXPECT_FALSE(IsWindowVisible(list_));
 }
 
+TEST_F(TableViewTest, APageThatReusesRowsGetsBackThoseThatItsLastRefreshReplaced) {
+  ScriptedPage reusing{shell_, PageIndex::kDrivers, {.reusesRows = true}};
+  shell_.pages.SelectPage(PageIndex::kDrivers);
+  EXPECT_TRUE(table_.TakeSpareRows().empty());
+  Refresh();
+  EXPECT_EQ(table_.TakeSpareRows().size(), 200u);
+  EXPECT_TRUE(table_.TakeSpareRows().empty());
+
+  Refresh();
+  table_.ShowTableStatus(L"Nothing", L"");
+  EXPECT_TRUE(table_.TakeSpareRows().empty());
+  shell_.pages.SelectPage(PageIndex::kProcesses);
+  Refresh();
+  EXPECT_TRUE(table_.TakeSpareRows().empty());
+}
+
 TEST_F(TableViewTest, ARefreshKeepsTheScrollPositionUnlessAProcessIsFollowed) {
   table_.SelectRow(L"3");
   ListView_EnsureVisible(list_, 150, FALSE);

@@ -38,6 +38,7 @@ class ProcessTrackerTest : public testing::Test {
   core::ProviderStatusRow Status() const { return tracker_.StatusRow(now_ns_, now_ns_); }
 
   ProcessTracker tracker_;
+  std::uint64_t sequence_ = 0;
 
  private:
   std::shared_ptr<core::SystemSnapshot> Next(std::int64_t after_ns) {
@@ -47,7 +48,6 @@ class ProcessTrackerTest : public testing::Test {
   }
 
   std::int64_t now_ns_ = 0;
-  std::uint64_t sequence_ = 0;
 };
 
 TEST_F(ProcessTrackerTest, SortsRowsAndLinksOnlyToParentsThatStartedFirst) {
@@ -82,6 +82,17 @@ TEST_F(ProcessTrackerTest, RatesNeedTwoReadableSamplesOfTheSameProcess) {
   EXPECT_EQ(step().cpuPercent.status, ReadingStatus::kPending);
   entry.snapshot.key.startTime = 11;
   EXPECT_EQ(step().cpuPercent.status, ReadingStatus::kPending);
+}
+
+TEST_F(ProcessTrackerTest, ABaselineEndsWithItsProcessEvenWhileAnotherIsListedTwice) {
+  const auto cpu_of_second = [&](std::vector<ProcessInventoryEntry> entries) {
+    for (ProcessInventoryEntry& entry : entries) entry.userTimeNs = sequence_ * kNsPerSecond;
+    return Good(std::move(entries))->processes.back().cpuPercent.status;
+  };
+  cpu_of_second({Entry({8, 10}), Entry({12, 10})});
+  EXPECT_EQ(cpu_of_second({Entry({8, 10}), Entry({12, 10})}), ReadingStatus::kValue);
+  cpu_of_second({Entry({8, 10}), Entry({8, 10})});
+  EXPECT_EQ(cpu_of_second({Entry({8, 10}), Entry({12, 10})}), ReadingStatus::kPending);
 }
 
 TEST_F(ProcessTrackerTest, TransferRatesGoOnlyToTheProcessThatHoldsItsIdNow) {

@@ -50,6 +50,22 @@ TEST_F(ServiceListingTest, SortsAcrossPagesAndLinksNoServiceToTheIdleProcess) {
   EXPECT_FALSE(result.rows[2].hostProcess);
 }
 
+TEST_F(ServiceListingTest, SortsNamesThatShareTheirFirstBytesByteForByte) {
+  std::string names;
+  for (const auto& row : List(FakeServicePages({{u"Update-b"},
+                                                {u"Updatez"},
+                                                {u"Update-a"},
+                                                {u"Update"},
+                                                {u"Updat"},
+                                                {u"Update\u00e9"},
+                                                {u"Update-"},
+                                                {u"UpdateZ"}}))
+                             .rows) {
+    names += row.name + " ";
+  }
+  EXPECT_EQ(names, "Updat Update Update- Update-a Update-b UpdateZ Updatez Update\xC3\xA9 ");
+}
+
 TEST_F(ServiceListingTest, AFaultyEnumerationGivesItsErrorAndNoRows) {
   const struct {
     ServicePageSource pages;
@@ -86,6 +102,9 @@ TEST_F(ServiceListingTest, RefreshesDescriptionsRarelyAndAFewAtATime) {
   List(FakeServicePages({}), 303);  // forgets them all
   List(pages, 304);
   EXPECT_EQ(queries_, 100);
+  List(FakeServicePages(NumberedServices(60)), 305);
+  List(pages, 306);
+  EXPECT_EQ(queries_, 40);
 }
 
 TEST_F(ServiceListingTest, AFailedQueryKeepsTheOldTextsAndIsRetriedSooner) {
