@@ -56,7 +56,7 @@ struct Segment {
   float dx, dy, inverseSquaredLength;
 
   // (x, y) is the block's first pixel, seen from the segment's start.
-  void Approach(Level* block, float x, float y) const {
+  [[gnu::always_inline]] void Approach(Level* block, float x, float y) const {
 #pragma clang loop vectorize_width(kBlock) unroll(disable)
     for (int i = 0; i < kBlock; ++i) {
       const float px = x + static_cast<float>(i);
@@ -68,15 +68,23 @@ struct Segment {
   }
 };
 
-// A block that the segment's box cannot bring nearer than it is, or into the levels that have a weight, need not be
-// visited: its light comes out the same. The margin is far above what rounding can take from a distance.
-constexpr float kLevelMargin = 2;
+struct RowOfBlocks {
+  Level* levels;
+  int left, right;  // from the first block to past the last
+  float startX;     // the segment's start, in the field's columns
+  float y;          // the row's middle, from the segment's start
+};
 
-Level FarthestThatCounts(const Level* block, Level beyond) {
-  Level farthest = 0;
-  for (int i = 0; i < kBlock; ++i) farthest = std::max(farthest, block[i]);
-  return std::min(farthest, beyond);
+[[gnu::always_inline]] inline void ApproachBlocks(const Segment& segment, const RowOfBlocks& row) {
+  for (int x = row.left; x < row.right; x += kBlock) segment.Approach(row.levels + x, x + 0.5f - row.startX, row.y);
 }
+
+// The same arithmetic, and so the same levels, in the wider vectors of the processors that have them.
+void ApproachNarrow(const Segment& segment, const RowOfBlocks& row) { ApproachBlocks(segment, row); }
+[[gnu::target("avx2")]] void ApproachWide(const Segment& segment, const RowOfBlocks& row) {
+  ApproachBlocks(segment, row);
+}
+const bool kHasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 int ClampedToInt(float value, int limit) { return static_cast<int>(std::clamp<float>(value, 0, limit)); }
 
@@ -111,7 +119,6 @@ void StrokeField::AddSegment(GraphPoint from, GraphPoint to) {
   const float inverse_dy = 1 / std::max(dy, 1e-6f);
 
   Workspace& workspace = SharedWorkspace();
-  const auto beyond = static_cast<Level>(workspace.weights.size() - 1);
   const int end_row = ClampedToInt(start_y + dy + reach_ + 0.5f, Height(bounds_));
   for (int row = ClampedToInt(start_y - reach_ + 0.5f, Height(bounds_)); row < end_row; ++row) {
     // Only the piece of the segment that is within reach of this row can light it.
@@ -120,18 +127,10 @@ void StrokeField::AddSegment(GraphPoint from, GraphPoint to) {
     const float last_x = dx * std::clamp((y + reach_) * inverse_dy, 0.0f, 1.0f);
     const int left = ClampedToInt(start_x + std::min(first_x, last_x) - reach_, stride_) / kBlock * kBlock;
     const int right = ClampedToInt(start_x + std::max(first_x, last_x) + reach_ + 0.5f, stride_);
-    const float gap_y = std::max({0.0f, -y, y - dy});
-    int x = left;
-    for (; x < right; x += kBlock) {
-      Level* const block = &workspace.levels[row * stride_ + x];
-      const float block_x = x + 0.5f - start_x;
-      const float gap_x = std::max({0.0f, std::min(0.0f, dx) - (block_x + (kBlock - 1)), block_x - std::max(0.0f, dx)});
-      if ((gap_x * gap_x + gap_y * gap_y) * kLevelsPerSquarePixel >= FarthestThatCounts(block, beyond) + kLevelMargin) {
-        continue;
-      }
-      segment.Approach(block, block_x, y);
-    }
-    if (x == left) continue;
+    if (left >= right) continue;
+    const RowOfBlocks blocks{&workspace.levels[row * stride_], left, right, start_x, y};
+    kHasWideVectors ? ApproachWide(segment, blocks) : ApproachNarrow(segment, blocks);
+    const int x = left + (right - left + kBlock - 1) / kBlock * kBlock;
     RowSpan& span = workspace.spans[row];
     if (span.IsEmpty()) workspace.touchedRows.push_back(row);
     span = {std::min(span.left, left), std::max(span.right, x)};
