@@ -170,6 +170,11 @@ void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thic
   DrawCorners(dc, rect, radius, thickness, color);
 }
 
+std::array<RECT, 2> RoundedFillCore(const RECT& rect, int radius) {
+  radius = std::max(FittingRadius(rect, radius), 0);
+  return {Inset(rect, radius, 0), Inset(rect, 0, radius)};
+}
+
 std::array<RECT, 8> RoundedFrameParts(const RECT& rect, int radius, int thickness) {
   radius = FittingRadius(rect, radius);
   const int corner = radius < thickness ? 0 : radius;

@@ -128,6 +128,8 @@ void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness = 1);
 // With smooth corners.
 void FillRounded(HDC dc, const RECT& rect, int radius, COLORREF color);
 void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness = 1);
+// What FillRounded paints over whole: all but its corners. Nothing painted there before it can show.
+std::array<RECT, 2> RoundedFillCore(const RECT& rect, int radius);
 // All that FrameRounded can touch: its four sides and four corners.
 std::array<RECT, 8> RoundedFrameParts(const RECT& rect, int radius, int thickness = 1);
 

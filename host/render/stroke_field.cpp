@@ -21,10 +21,17 @@ constexpr float kLongestReach = 45;  // the most that a Level can hold
 // Rows are worked on in blocks, which the compiler turns into vector instructions.
 constexpr int kBlock = 8;
 
+// The columns of a row that segments have reached, whole blocks.
+struct RowSpan {
+  int left = std::numeric_limits<int>::max(), right = 0;
+
+  bool IsEmpty() const { return left >= right; }
+};
+
 struct Workspace {
-  std::vector<Level> levels;            // all kUntouched between strokes
-  std::vector<int> touchedBlocks;       // each once, by its index
-  std::vector<std::uint8_t> isTouched;  // for each block
+  std::vector<Level> levels;     // all kUntouched between strokes
+  std::vector<RowSpan> spans;    // for each row; all empty between strokes
+  std::vector<int> touchedRows;  // each once
   StrokeProfile profile{0};
   std::vector<std::uint16_t> weights;  // for each level within reach, and a last 0 for all beyond
 };
@@ -49,7 +56,7 @@ struct Segment {
   float dx, dy, inverseSquaredLength;
 
   // (x, y) is the block's first pixel, seen from the segment's start.
-  void Approach(Level* block, float x, float y) const {
+  [[gnu::always_inline]] void Approach(Level* block, float x, float y) const {
 #pragma clang loop vectorize_width(kBlock) unroll(disable)
     for (int i = 0; i < kBlock; ++i) {
       const float px = x + static_cast<float>(i);
@@ -60,6 +67,24 @@ struct Segment {
     }
   }
 };
+
+struct RowOfBlocks {
+  Level* levels;
+  int left, right;  // from the first block to past the last
+  float startX;     // the segment's start, in the field's columns
+  float y;          // the row's middle, from the segment's start
+};
+
+[[gnu::always_inline]] inline void ApproachBlocks(const Segment& segment, const RowOfBlocks& row) {
+  for (int x = row.left; x < row.right; x += kBlock) segment.Approach(row.levels + x, x + 0.5f - row.startX, row.y);
+}
+
+// The same arithmetic, and so the same levels, in the wider vectors of the processors that have them.
+void ApproachNarrow(const Segment& segment, const RowOfBlocks& row) { ApproachBlocks(segment, row); }
+[[gnu::target("avx2")]] void ApproachWide(const Segment& segment, const RowOfBlocks& row) {
+  ApproachBlocks(segment, row);
+}
+const bool kHasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 int ClampedToInt(float value, int limit) { return static_cast<int>(std::clamp<float>(value, 0, limit)); }
 
@@ -73,7 +98,7 @@ StrokeField::StrokeField(PixelCanvas& canvas, const StrokeProfile& profile)
   Workspace& workspace = SharedWorkspace();
   const std::size_t size = std::max(workspace.levels.size(), static_cast<std::size_t>(stride_) * Height(bounds_));
   workspace.levels.resize(size, kUntouched);
-  workspace.isTouched.resize(size / kBlock);
+  workspace.spans.resize(std::max<std::size_t>(workspace.spans.size(), Height(bounds_)));
   if (std::exchange(workspace.profile, profile) != profile) {
     workspace.weights = WeightsFor(profile, reach_);
     // The faintest edge of a glow rounds to nothing, and the pixels there need not be visited.
@@ -102,33 +127,48 @@ void StrokeField::AddSegment(GraphPoint from, GraphPoint to) {
     const float last_x = dx * std::clamp((y + reach_) * inverse_dy, 0.0f, 1.0f);
     const int left = ClampedToInt(start_x + std::min(first_x, last_x) - reach_, stride_) / kBlock * kBlock;
     const int right = ClampedToInt(start_x + std::max(first_x, last_x) + reach_ + 0.5f, stride_);
-    for (int x = left; x < right; x += kBlock) {
-      const int at = row * stride_ + x;
-      segment.Approach(&workspace.levels[at], x + 0.5f - start_x, y);
-      if (!std::exchange(workspace.isTouched[at / kBlock], 1)) workspace.touchedBlocks.push_back(at / kBlock);
-    }
+    if (left >= right) continue;
+    const RowOfBlocks blocks{&workspace.levels[row * stride_], left, right, start_x, y};
+    kHasWideVectors ? ApproachWide(segment, blocks) : ApproachNarrow(segment, blocks);
+    const int x = left + (right - left + kBlock - 1) / kBlock * kBlock;
+    RowSpan& span = workspace.spans[row];
+    if (span.IsEmpty()) workspace.touchedRows.push_back(row);
+    span = {std::min(span.left, left), std::max(span.right, x)};
   }
 }
 
 void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
   Workspace& workspace = SharedWorkspace();
   const auto beyond = static_cast<Level>(workspace.weights.size() - 1);
-  std::vector<std::uint32_t> row_pixels(Height(bounds_));  // 0 until needed
-  for (const int block : workspace.touchedBlocks) {
-    const int row = block * kBlock / stride_, block_left = bounds_.left + block * kBlock % stride_;
-    if (row_pixels[row] == 0) row_pixels[row] = OpaquePixel(color_of_row(bounds_.top + row));
-    Level* const levels = &workspace.levels[static_cast<std::size_t>(block) * kBlock];
-    canvas_.ForEachRow(RectAt(block_left, bounds_.top + row, kBlock, 1),
-                       [&, pixel = row_pixels[row]](int, int left, std::span<std::uint32_t> pixels) {
-                         const Level* level = levels + (left - block_left);
-                         for (std::uint32_t& under : pixels) {
-                           under = BlendPixel(under, pixel, workspace.weights[std::min(*level++, beyond)]);
-                         }
-                       });
-    std::fill_n(levels, kBlock, kUntouched);
-    workspace.isTouched[block] = 0;
+  const auto is_lit = [beyond](const Level* block) {
+    Level nearest = kUntouched;
+    for (int i = 0; i < kBlock; ++i) nearest = std::min(nearest, block[i]);
+    return nearest < beyond;
+  };
+  for (const int row : workspace.touchedRows) {
+    const RowSpan span = std::exchange(workspace.spans[row], {});
+    Level* const levels = &workspace.levels[static_cast<std::size_t>(row) * stride_];
+    const std::uint32_t pixel = OpaquePixel(color_of_row(bounds_.top + row));
+    // Blocks between the segments that reached this row can be dark; each run of lit ones is blended in one go.
+    for (int start = span.left; start < span.right;) {
+      if (!is_lit(levels + start)) {
+        start += kBlock;
+        continue;
+      }
+      int end = start + kBlock;
+      while (end < span.right && is_lit(levels + end)) end += kBlock;
+      canvas_.ForEachRow(RectAt(bounds_.left + start, bounds_.top + row, end - start, 1),
+                         [&](int, int left, std::span<std::uint32_t> pixels) {
+                           const Level* level = levels + (left - bounds_.left);
+                           for (std::uint32_t& under : pixels) {
+                             under = BlendPixel(under, pixel, workspace.weights[std::min(*level++, beyond)]);
+                           }
+                         });
+      start = end;
+    }
+    std::fill(levels + span.left, levels + span.right, kUntouched);
   }
-  workspace.touchedBlocks.clear();
+  workspace.touchedRows.clear();
 }
 
 }  // namespace zorv::host

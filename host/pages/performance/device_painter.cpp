@@ -135,16 +135,27 @@ class DevicePainter {
     return backdrop->Paint(context_.dc, tiles, plots);
   }
 
+  static bool Overlap(std::span<const GraphCellLayout> cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (RECT common; IntersectRect(&common, &cells[i].cell, &cells[j].cell)) return true;
+      }
+    }
+    return false;
+  }
+
   void PaintGrid(std::span<const GraphPane> panes, std::span<const GraphCellLayout> cells, const RECT& area,
                  CellBackdrop* backdrop) const {
     if (cells.empty() || !context_.NeedsPaint(area)) return;
     // The whole area takes the cells' colour, so that no gap between them shows the page behind.
     FillSolid(context_.dc, area, colors_.tileBackground);
     const bool has_backdrop = PaintCellBackdrop(cells, area, backdrop);
+    // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
+    const bool fills_cells = !has_backdrop && Overlap(cells);
     const int radius = context_.Scale(kCellRadiusDips);
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
-      if (!has_backdrop) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);
+      if (fills_cells) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);
       PaintPlot(panes[i], placed.plot, placed.markerSize);
       if (!has_backdrop) FrameRounded(context_.dc, placed.cell, radius, colors_.accent, context_.Scale(1));
       Text(panes[i].title, placed.title, fonts_.small, page_.secondaryText);

@@ -178,9 +178,18 @@ void PerformancePage::Paint(const PaintContext& context, const RECT& bounds) {
 
 void PerformancePage::InvalidatePlots() {
   if (!shown_) return;
-  for (const RECT& plots : {shown_->layout.graph, shown_->layout.memoryBand, shown_->layout.secondGraph}) {
-    if (!IsEmpty(plots)) canvas_.Invalidate(plots);
-  }
+  const PerformanceLayout& layout = shown_->layout;
+  // In a grid only the plots move; the cells' titles, values and frames change with the snapshot alone.
+  std::vector<RECT> moving;
+  const auto add_grid = [&moving](const RECT& area, std::span<const GraphCellLayout> cells) {
+    if (IsEmpty(area)) return;
+    if (cells.empty()) return moving.push_back(area);
+    for (const GraphCellLayout& cell : cells) moving.push_back(cell.plot);
+  };
+  add_grid(layout.graph, layout.cells);
+  add_grid(layout.memoryBand, layout.memoryCells);
+  add_grid(layout.secondGraph, {});
+  canvas_.Invalidate(moving);
 }
 
 MessageResult PerformancePage::HandleInput(const Message& message) {

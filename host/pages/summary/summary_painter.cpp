@@ -224,8 +224,9 @@ void PaintSummaryDeviceTiles(const SummaryScene& scene) {
   }
 }
 
-void PaintTile(const SummaryScene& scene, const RECT& tile, void (*paint_content)(const SummaryScene&)) {
-  if (!DrawSummaryTile(scene, tile, scene.palette.border)) return;
+void PaintTile(const SummaryScene& scene, const RECT& tile, void (*paint_content)(const SummaryScene&),
+               const RECT& plot = {}) {
+  if (!DrawSummaryTile(scene, tile, scene.palette.border, plot)) return;
   const ScopedDcState clipped(scene.context.dc, Inset(tile, scene.Scale(1), scene.Scale(1)));
   paint_content(scene);
 }
@@ -236,11 +237,15 @@ void PaintSummaryPage(const SummaryScene& scene) {
   const SummaryLayoutRects& layout = scene.layout;
   if (IsEmpty(layout.bounds)) return;
   const ScopedDcState clipped(scene.context.dc, layout.bounds);
-  FillSolid(scene.context.dc, layout.bounds, scene.palette.background);
+  {
+    const ScopedDcState around_tiles(scene.context.dc);
+    ExcludeSummaryTiles(scene, {layout.metersTile, layout.centreTile, layout.processPanel, layout.memoryBand});
+    FillSolid(scene.context.dc, layout.bounds, scene.palette.background);
+  }
   PaintTile(scene, layout.metersTile, PaintMetersTile);
-  PaintTile(scene, layout.centreTile, PaintSummaryProcessorHistory);
+  PaintTile(scene, layout.centreTile, PaintSummaryProcessorHistory, layout.processorPlot);
   PaintTile(scene, layout.processPanel, PaintTopProcessPanel);
-  PaintTile(scene, layout.memoryBand, PaintSummaryMemoryBand);
+  PaintTile(scene, layout.memoryBand, PaintSummaryMemoryBand, layout.memoryPlot);
   PaintSummaryDeviceTiles(scene);
 }
 

@@ -41,6 +41,12 @@ void DrawMarkLine(const SummaryScene& scene, const RECT& plot, const HistoryMark
                   {scene.context.ScaleFactor(), BlendColor(scene.palette.plot, ink, 0.88), LineDash::kDash});
 }
 
+void ExcludeFillCores(HDC dc, const RECT& rect, int radius, const RECT& within) {
+  for (RECT core : RoundedFillCore(rect, radius)) {
+    if (IntersectRect(&core, &core, &within)) ExcludeClipRect(dc, core.left, core.top, core.right, core.bottom);
+  }
+}
+
 }  // namespace
 
 const HistorySeries& SummaryScene::Series(const std::optional<core::SeriesKey>& key) const {
@@ -48,9 +54,21 @@ const HistorySeries& SummaryScene::Series(const std::optional<core::SeriesKey>& 
   return key ? graphs.Series(*key) : kNone;
 }
 
-bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF border) {
+void ExcludeSummaryTiles(const SummaryScene& scene, std::initializer_list<RECT> tiles) {
+  for (const RECT& tile : tiles) ExcludeFillCores(scene.context.dc, tile, scene.Scale(kTileRadiusDips), tile);
+}
+
+// A plot of its own colour is filled over the tile's, within the tile's frame.
+bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF border, const RECT& plot) {
   if (IsEmpty(tile) || !scene.context.NeedsPaint(tile)) return false;
-  FillRounded(scene.context.dc, tile, scene.Scale(kTileRadiusDips), scene.palette.tile);
+  {
+    const ScopedDcState under_plot(scene.context.dc);
+    if (scene.palette.plot != scene.palette.tile) {
+      ExcludeFillCores(scene.context.dc, plot, scene.Scale(kPlotRadiusDips),
+                       Inset(tile, scene.Scale(1), scene.Scale(1)));
+    }
+    FillRounded(scene.context.dc, tile, scene.Scale(kTileRadiusDips), scene.palette.tile);
+  }
   FrameRounded(scene.context.dc, tile, scene.Scale(kTileRadiusDips), border, scene.Scale(1));
   return true;
 }

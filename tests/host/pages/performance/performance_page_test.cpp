@@ -230,5 +230,54 @@ TEST_F(PerformancePageTest, AFrameOffScreenLeavesTheToggleWhereItIs) {
   EXPECT_EQ(page.Modes().gpu, GpuGraphMode::kOverall);
 }
 
+// What the window shows of the graphs, read back from it.
+std::vector<std::uint32_t> ShownGraphs(HWND window, const RECT& graphs) {
+  DibSurface copy;
+  const HDC dc = copy.Ensure(Width(graphs), Height(graphs));
+  const WindowDc screen(window);
+  BitBlt(dc, 0, 0, Width(graphs), Height(graphs), screen.Get(), graphs.left, graphs.top, SRCCOPY);
+  std::vector<std::uint32_t> pixels;
+  for (const std::uint32_t pixel : copy.Pixels()) pixels.push_back(pixel & 0xFFFFFF);
+  return pixels;
+}
+
+// A frame of the motion repaints only the plots, and must leave what painting the whole page would: in the processor
+// grid, whose cells' titles and frames stand still, and in a single graph.
+TEST(PerformancePageFrames, EveryFrameOfAMovingGraphLooksAsThePagePaintedWhole) {
+  tests::PerformanceShell shell;
+  shell.Show(PageIndex::kPerformance, {1300, 800});
+  shell.page.SetModes({.cpu = CpuGraphMode::kLogical, .gpu = GpuGraphMode::kOverall});
+  shell.snapshots.Start();
+  const HWND canvas = shell.canvas.Window();
+  for (const core::DeviceKind kind : {kCpu, kMemory}) {
+    shell.page.OpenDeviceOfKind(kind);
+    for (const bool compressed : {true, false}) {
+      shell.settings.Change([&](AppSettings& now) { now.compressedGraphTime = compressed; });
+      ASSERT_TRUE(shell.PumpUntil([&] { return shell.history.Graphs().GraphHistorySampleCount() >= 3; }));
+      const DeviceView view =
+          BuildDeviceView(*shell.history.Devices().FirstOfKind(kind), shell.snapshots.DisplaySnapshot().get(),
+                          shell.history.Graphs(), shell.page.Modes(), CurrentTheme());
+      const PerformanceLayout layout = ComputePerformanceLayout(view, shell.canvas.Bounds(), shell.canvas.Dpi());
+      if (kind == kCpu) ASSERT_GE(layout.cells.size(), 2u);
+      const RECT graphs = Union(layout.graph, layout.memoryBand);
+      int moments = 0;
+      for (std::int64_t last = shell.clock.Now();
+           moments < 6 && shell.PumpUntil([&] { return shell.clock.Now() != last; }); ++moments) {
+        last = shell.clock.Now();
+        UpdateWindow(canvas);
+        const std::vector<std::uint32_t> frame = ShownGraphs(canvas, graphs);
+        shell.canvas.Invalidate();
+        UpdateWindow(canvas);
+        const std::vector<std::uint32_t> whole = ShownGraphs(canvas, graphs);
+        const auto differing = std::ranges::mismatch(frame, whole).in1 - frame.begin();
+        EXPECT_EQ(differing, std::ssize(frame))
+            << "kind " << static_cast<int>(kind) << ", compressed " << compressed << ", moment " << moments
+            << ": pixel " << differing % Width(graphs) << ", " << differing / Width(graphs);
+      }
+      EXPECT_EQ(moments, 6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorv::host
