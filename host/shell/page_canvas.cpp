@@ -47,15 +47,6 @@ bool PageCanvas::IsShowing(const ICanvasView& view) const {
 void PageCanvas::Invalidate() { InvalidateRect(window_, nullptr, FALSE); }
 void PageCanvas::Invalidate(const RECT& rect) { InvalidateRect(window_, &rect, FALSE); }
 
-void PageCanvas::Invalidate(std::span<const RECT> rects) {
-  const platform::OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
-  for (const RECT& rect : rects) {
-    const platform::OwnedRegion part(CreateRectRgnIndirect(&rect));
-    CombineRgn(region.Get(), region.Get(), part.Get(), RGN_OR);
-  }
-  InvalidateRgn(window_, region.Get(), FALSE);
-}
-
 void PageCanvas::UpdateAnimationTimer() {
   if (!view_ || !IsShowing(*view_) || animator_.FramePeriod() == 0 || !view_->IsAnimating()) {
     messages_.StopTimer(IDT_PAGE_ANIMATION);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
 
 #include "host/render/gdi.h"
@@ -64,8 +63,6 @@ class PageCanvas {
 
   void Invalidate();
   void Invalidate(const RECT& rect);
-  // In one call, for the many small parts of a moving picture.
-  void Invalidate(std::span<const RECT> rects);
   // Call when the view's IsAnimating may have changed.
   void UpdateAnimationTimer();
 

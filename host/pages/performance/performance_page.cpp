@@ -178,18 +178,11 @@ void PerformancePage::Paint(const PaintContext& context, const RECT& bounds) {
 
 void PerformancePage::InvalidatePlots() {
   if (!shown_) return;
-  const PerformanceLayout& layout = shown_->layout;
-  // In a grid only the plots move; the cells' titles, values and frames change with the snapshot alone.
-  std::vector<RECT> moving;
-  const auto add_grid = [&moving](const RECT& area, std::span<const GraphCellLayout> cells) {
-    if (IsEmpty(area)) return;
-    if (cells.empty()) return moving.push_back(area);
-    for (const GraphCellLayout& cell : cells) moving.push_back(cell.plot);
-  };
-  add_grid(layout.graph, layout.cells);
-  add_grid(layout.memoryBand, layout.memoryCells);
-  add_grid(layout.secondGraph, {});
-  canvas_.Invalidate(moving);
+  // Whole graph areas, titles and frames of a grid's cells too: a clip of many small parts slows every GDI call of
+  // the frame by more than those titles cost, and keeps the grid's cell backdrop from being reused.
+  for (const RECT& plots : {shown_->layout.graph, shown_->layout.memoryBand, shown_->layout.secondGraph}) {
+    if (!IsEmpty(plots)) canvas_.Invalidate(plots);
+  }
 }
 
 MessageResult PerformancePage::HandleInput(const Message& message) {

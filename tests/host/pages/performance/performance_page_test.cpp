@@ -241,8 +241,8 @@ std::vector<std::uint32_t> ShownGraphs(HWND window, const RECT& graphs) {
   return pixels;
 }
 
-// A frame of the motion repaints only the plots, and must leave what painting the whole page would: in the processor
-// grid, whose cells' titles and frames stand still, and in a single graph.
+// A frame of the motion repaints only the graphs, and must leave what painting the whole page would: in the processor
+// grid and in a single graph.
 TEST(PerformancePageFrames, EveryFrameOfAMovingGraphLooksAsThePagePaintedWhole) {
   tests::PerformanceShell shell;
   shell.Show(PageIndex::kPerformance, {1300, 800});
