@@ -44,6 +44,7 @@ bool CellBackdrop::Paint(HDC dc, const CellTiles& tiles, std::span<const RECT> p
     BitBlt(dc, tiles.area.left, tiles.area.top, Width(tiles.area), Height(tiles.area), pixels_.Dc(), 0, 0, SRCCOPY);
     return true;
   }
+  FillSolid(dc, tiles.area, tiles.background);
   for (const RECT& cell : tiles.cells) {
     FillRounded(dc, cell, tiles.radius, tiles.fill);
     FrameRounded(dc, cell, tiles.radius, tiles.frame, tiles.thickness);

@@ -16,7 +16,7 @@ namespace zorv::host {
 
 // All that the kept pixels depend on.
 struct CellTiles {
-  RECT area{};  // around the cells, on the page's background
+  RECT area{};  // around the cells, filled with the background
   std::vector<RECT> cells;
   int radius = 0, thickness = 0;
   COLORREF background = 0, fill = 0, frame = 0;

@@ -135,11 +135,18 @@ class DevicePainter {
     return backdrop->Paint(context_.dc, tiles, plots);
   }
 
+  // The cells lie in rows of equal columns, so two that overlap are neighbours in a row or in a column. A row ends
+  // where the next cell stands further left.
   static bool Overlap(std::span<const GraphCellLayout> cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      for (std::size_t j = 0; j < i; ++j) {
-        if (RECT common; IntersectRect(&common, &cells[i].cell, &cells[j].cell)) return true;
-      }
+    std::size_t columns = 1;
+    while (columns < cells.size() && cells[columns].cell.left >= cells[columns - 1].cell.left) ++columns;
+    if (columns == cells.size() && cells.front().cell.left == cells.back().cell.left) columns = 1;
+    const auto meet = [&](std::size_t a, std::size_t b) {
+      RECT common;
+      return IntersectRect(&common, &cells[a].cell, &cells[b].cell) != FALSE;
+    };
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+      if (meet(i, i - 1) || (i >= columns && meet(i, i - columns))) return true;
     }
     return false;
   }
@@ -147,9 +154,10 @@ class DevicePainter {
   void PaintGrid(std::span<const GraphPane> panes, std::span<const GraphCellLayout> cells, const RECT& area,
                  CellBackdrop* backdrop) const {
     if (cells.empty() || !context_.NeedsPaint(area)) return;
-    // The whole area takes the cells' colour, so that no gap between them shows the page behind.
-    FillSolid(context_.dc, area, colors_.tileBackground);
+    // The whole area takes the cells' colour, so that no gap between them shows the page behind; a backdrop holds
+    // that fill too.
     const bool has_backdrop = PaintCellBackdrop(cells, area, backdrop);
+    if (!has_backdrop) FillSolid(context_.dc, area, colors_.tileBackground);
     // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
     const bool fills_cells = !has_backdrop && Overlap(cells);
     const int radius = context_.Scale(kCellRadiusDips);
