@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       {"Summary", {L"--start-page=summary"}},
       {"Performance, processor grid", {L"--start-device=cpu"}},
       {"Performance, memory", {L"--start-device=memory"}},
-      {"Performance, a disk", {L"--start-device=storage"}},
+      {"Performance, a disk", {L"--start-device=disk"}},
       {"Performance, a network adapter", {L"--start-device=network"}},
       {"Popout", {L"--start-page=processes"}, true},
   };

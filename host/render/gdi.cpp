@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "host/render/alpha_mask.h"
@@ -75,6 +76,10 @@ void FillOverRecordedShapes(HDC dc, const RECT& rect, COLORREF color) {
 int FittingRadius(const RECT& rect, int radius) { return std::min({radius, Width(rect) / 2, Height(rect) / 2}); }
 
 }  // namespace
+
+ScopedClip::ScopedClip(HDC dc) : dc_(dc), saved_(CreateRectRgn(0, 0, 0, 0)) {
+  if (saved_ && GetClipRgn(dc, saved_.Get()) != 1) saved_.Reset();
+}
 
 HDC DibSurface::Ensure(int width, int height) {
   if (dc_ && size_.cx == width && size_.cy == height) return Dc();
@@ -197,7 +202,10 @@ void DrawTextClippedRaw(HDC dc, std::wstring_view text, const RECT& rect, const 
   if (text.empty()) return;
   if (!(style.format & DT_NOCLIP) && (IsEmpty(rect) || !RectVisible(dc, &rect))) return;
   if (OfferCoveringTextToGpu(dc, text, rect, style)) return;
-  const ScopedSelect font(dc, style.font);
+  // Selecting a font costs some display drivers a look at their settings, each time; a painter that draws many
+  // labels in one font selects it once around them.
+  std::optional<ScopedSelect> font;
+  if (GetCurrentObject(dc, OBJ_FONT) != style.font) font.emplace(dc, style.font);
   SetTextColor(dc, style.color);
   SetBkMode(dc, TRANSPARENT);
   RECT bounds = rect;

@@ -41,6 +41,23 @@ class ScopedDcState {
   int saved_;
 };
 
+// Narrows the clip for a scope, then gives the clip back alone. A saved state is dearer: restoring it selects the
+// DC's font, pen and brush anew, which costs some display drivers a look at their settings.
+class ScopedClip {
+ public:
+  explicit ScopedClip(HDC dc);
+  ScopedClip(HDC dc, const RECT& clip) : ScopedClip(dc) {
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+  }
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+  ~ScopedClip() { SelectClipRgn(dc_, saved_.Get()); }
+
+ private:
+  HDC dc_;
+  platform::OwnedRegion saved_;  // none while the DC had no clip
+};
+
 // A window's client area, or the screen for no window.
 class WindowDc {
  public:

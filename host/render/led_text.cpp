@@ -187,7 +187,7 @@ void PaintLedBanner(const PaintContext& context, const RECT& tile, COLORREF bord
   const bool in_dots = std::ranges::all_of(left_text, HasLedGlyph);
   const std::wstring left = in_dots ? CutToCells(left_text, room - needs_gap) : L"";
 
-  const ScopedDcState clipped(context.dc, banner);
+  const ScopedClip clipped(context.dc, banner);
   FillRounded(context.dc, banner, context.Scale(3), theme.ApplyDisplayMode(dark ? RGB(0, 0, 0) : RGB(15, 43, 128)));
   DrawLedDigits(context, left + Padded(right, cells - static_cast<int>(left.size())),
                 {Center(banner).x, BannerCenterY(context, tile)}, style);

@@ -29,6 +29,7 @@ class GpuCanvas final : public ICanvasComposer {
 
   bool ComposeFrame(DibSurface& back_buffer, HRGN dirty, bool gdi_only, const std::function<void()>& paint) override;
   void Withdraw() override;
+  bool IsComposing() const override { return IsGpuPathReady(); }
 
  private:
   void ReplaceRenderer(std::unique_ptr<IFrameRenderer> renderer);

@@ -25,8 +25,8 @@ GraphClock::GraphClock(MessageRouter& messages, SettingsStore& settings, Snapsho
   settings.Watch(&AppSettings::visualFrameRate, [this] { Settle(); });
 }
 
-void GraphClock::AddView(std::function<bool()> is_showing, std::function<void()> invalidate_plots) {
-  views_.push_back({std::move(is_showing), std::move(invalidate_plots)});
+void GraphClock::AddView(std::function<bool()> is_showing, std::function<void(bool step)> repaint_plots) {
+  views_.push_back({std::move(is_showing), std::move(repaint_plots)});
 }
 
 void GraphClock::FollowNewestSample() {
@@ -59,21 +59,21 @@ void GraphClock::Tick() {
   // The newest part of the graphs moves in whole pixels, so that no frame is spent on a picture that moved less.
   // Older parts move at their own, slower rates.
   const std::int64_t pixel = history_.GraphPixelInterval();
-  if (const std::int64_t pixels = (position - now_) / pixel; pixels > 0) MoveTo(now_ + pixels * pixel);
+  if (const std::int64_t pixels = (position - now_) / pixel; pixels > 0) MoveTo(now_ + pixels * pixel, true);
   ArmTick();
 }
 
 void GraphClock::Settle() {
   if (messages_.IsTimerRunning(IDT_SMOOTH_GRAPHS)) messages_.StopTimer(IDT_SMOOTH_GRAPHS);
   glide_.JumpTo(history_.Graphs().LastGraphTime());
-  MoveTo(glide_.Target());
+  MoveTo(glide_.Target(), false);
 }
 
-void GraphClock::MoveTo(std::int64_t time) {
+void GraphClock::MoveTo(std::int64_t time, bool step) {
   if (std::exchange(now_, time) == time) return;
   animator_.JoinFrame();
   for (const View& view : views_) {
-    if (view.isShowing()) view.invalidatePlots();
+    if (view.isShowing()) view.repaintPlots(step);
   }
 }
 

@@ -25,20 +25,22 @@ class GraphClock {
   // graph that is repainted in parts has no seams.
   std::int64_t Now() const { return now_; }
 
-  // `is_showing` is asked at every frame. It must be false for a window that is hidden or minimised.
-  void AddView(std::function<bool()> is_showing, std::function<void()> invalidate_plots);
+  // `is_showing` is asked at every frame. It must be false for a window that is hidden or minimised. `repaint_plots`
+  // is told whether the time took a step of the motion, which is best painted at once, or jumped, as it does with
+  // each new sample while motion is off, when the page is about to be repainted anyway.
+  void AddView(std::function<bool()> is_showing, std::function<void(bool step)> repaint_plots);
 
  private:
   struct View {
     std::function<bool()> isShowing;
-    std::function<void()> invalidatePlots;
+    std::function<void(bool step)> repaintPlots;
   };
 
   void FollowNewestSample();
   void Tick();
   void ArmTick();
   void Settle();
-  void MoveTo(std::int64_t time);
+  void MoveTo(std::int64_t time, bool step);
   bool ShouldGlide() const;
 
   MessageRouter& messages_;

@@ -86,6 +86,27 @@ MessageResult PageCanvas::HandleMessage(const Message& message) {
   return view_ && !messages_.IsShuttingDown() ? view_->HandleInput(message) : std::nullopt;
 }
 
+void PageCanvas::RepaintNow(std::span<const RECT> parts) {
+  // Frames for the graphics device go through WM_PAINT, where waiting repaints join them.
+  if (composer_ && composer_->IsComposing()) {
+    for (const RECT& part : parts) Invalidate(part);
+    return;
+  }
+  const platform::OwnedRegion dirty(CreateRectRgn(0, 0, 0, 0));
+  for (const RECT& part : parts) {
+    const platform::OwnedRegion region(CreateRectRgnIndirect(&part));
+    CombineRgn(dirty.Get(), dirty.Get(), region.Get(), RGN_OR);
+  }
+  const std::int64_t started = core::SteadyNowNs();
+  const RECT bounds = Bounds();
+  if (!back_buffer_.Ensure(Width(bounds), Height(bounds))) {
+    for (const RECT& part : parts) Invalidate(part);
+    return;
+  }
+  PaintWithGdi(dirty.Get());
+  FinishFrame(started);
+}
+
 void PageCanvas::PaintWindow() {
   const std::int64_t started = core::SteadyNowNs();
   const platform::OwnedRegion dirty(CreateRectRgn(0, 0, 0, 0));
@@ -97,9 +118,12 @@ void PageCanvas::PaintWindow() {
   const bool composed = composer_ && buffer &&
                         composer_->ComposeFrame(back_buffer_, dirty.Get(), HasOverlay(), [&] { PaintFrame(buffer); });
   if (!composed) PaintWithGdi(dirty.Get());
+  FinishFrame(started);
+}
 
+void PageCanvas::FinishFrame(std::int64_t started_ns) {
   animator_.RequestFrame(window_, moving_);
-  animator_.NotePaint(started);
+  animator_.NotePaint(started_ns);
   UpdateAnimationTimer();
 }
 
@@ -115,7 +139,7 @@ void PageCanvas::PaintWithGdi(HRGN dirty) {
   const HDC buffer = back_buffer_.Dc();
   const HDC dc = buffer ? buffer : screen.Get();  // flicker is better than nothing when memory has run out
   {
-    const ScopedDcState state(dc);
+    const ScopedClip clip(dc);
     SelectClipRgn(dc, dirty);
     PaintFrame(dc);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "host/render/gdi.h"
@@ -47,6 +48,8 @@ class ICanvasComposer {
   virtual bool ComposeFrame(DibSurface& back_buffer, HRGN dirty, bool gdi_only, const std::function<void()>& paint) = 0;
   // The canvas is hidden, or paints its window itself.
   virtual void Withdraw() = 0;
+  // True while frames go to the graphics device.
+  virtual bool IsComposing() const = 0;
 };
 
 class PageCanvas {
@@ -63,6 +66,9 @@ class PageCanvas {
 
   void Invalidate();
   void Invalidate(const RECT& rect);
+  // For the graphs' clock: paints these parts at once. Through WM_PAINT, each frame would cost the window system
+  // several more round trips.
+  void RepaintNow(std::span<const RECT> parts);
   // Call when the view's IsAnimating may have changed.
   void UpdateAnimationTimer();
 
@@ -74,6 +80,7 @@ class PageCanvas {
   void PaintWindow();
   void PaintFrame(HDC dc);
   void PaintWithGdi(HRGN dirty);
+  void FinishFrame(std::int64_t started_ns);
   bool HasOverlay() const;
   void PaintPageContent(const PaintContext& context);
   void OnAnimationTimer();

@@ -20,6 +20,7 @@ using core::DeviceKind;
 constexpr UINT kTopLeft = kLineLeft & ~DT_VCENTER;
 constexpr UINT kBottomLeft = kTopLeft | DT_BOTTOM;
 constexpr int kCellRadiusDips = 3;
+constexpr int kGraphRadiusDips = 4;
 
 class DevicePainter {
  public:
@@ -33,7 +34,7 @@ class DevicePainter {
         colors_(DeviceKindPalette(scene.view.key.kind, context.theme)) {}
 
   void Paint(LedMeterAnimation& meter) const {
-    FillSolid(context_.dc, layout_.bounds, page_.background);
+    PaintPageBackground();
     PaintPerformanceLiveMeter(meter);
     PaintPerformanceHeader();
     PaintGraphs();
@@ -43,6 +44,26 @@ class DevicePainter {
   }
 
  private:
+  // Not under the graphs, whose own fills cover all but their rounded corners: every frame of their motion would
+  // paint those areas twice.
+  void PaintPageBackground() const {
+    const ScopedClip around_graphs(context_.dc);
+    const auto exclude = [&](const RECT& covered) {
+      ExcludeClipRect(context_.dc, covered.left, covered.top, covered.right, covered.bottom);
+    };
+    const auto exclude_tile = [&](const RECT& graph) {
+      for (const RECT& core : RoundedFillCore(graph, context_.Scale(kGraphRadiusDips))) exclude(core);
+    };
+    if (view_.cells.empty()) {
+      exclude_tile(layout_.graph);
+    } else if (!layout_.cells.empty()) {
+      exclude(layout_.graph);
+    }
+    if (!layout_.memoryCells.empty()) exclude(layout_.memoryBand);
+    if (view_.transferRate) exclude_tile(layout_.secondGraph);
+    FillSolid(context_.dc, layout_.bounds, page_.background);
+  }
+
   void Text(std::wstring_view text, const RECT& rect, HFONT font, COLORREF color, UINT format = kTopLeft) const {
     DrawTextClippedRaw(context_.dc, text, rect, {font, color, format});
   }
@@ -113,9 +134,9 @@ class DevicePainter {
 
   void PaintWholeGraph(const GraphPane& pane, const RECT& graph) const {
     if (!context_.NeedsPaint(graph)) return;
-    FillRounded(context_.dc, graph, context_.Scale(4), colors_.tileBackground);
+    FillRounded(context_.dc, graph, context_.Scale(kGraphRadiusDips), colors_.tileBackground);
     PaintPlot(pane, graph, context_.Scale(6));
-    FrameRounded(context_.dc, graph, context_.Scale(4), colors_.accent, context_.Scale(1));
+    FrameRounded(context_.dc, graph, context_.Scale(kGraphRadiusDips), colors_.accent, context_.Scale(1));
   }
 
   // Fills and frames come first, all at once, where the backdrop can keep them.
@@ -161,6 +182,7 @@ class DevicePainter {
     // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
     const bool fills_cells = !has_backdrop && Overlap(cells);
     const int radius = context_.Scale(kCellRadiusDips);
+    const ScopedSelect labels(context_.dc, fonts_.small);
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
       if (fills_cells) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);
@@ -187,7 +209,7 @@ class DevicePainter {
     const auto paint_segment = [&](GpuGraphMode mode, const RECT& segment, const std::wstring& text) {
       const bool selected = view_.modes.gpu == mode;
       if (selected) {
-        const ScopedDcState clipped(context_.dc, segment);
+        const ScopedClip clipped(context_.dc, segment);
         FillRounded(context_.dc, both, radius, colors_.accent);
       }
       Text(text, segment, fonts_.body, selected ? RGB(255, 255, 255) : Ink(colors_.accent), kLineCenter);

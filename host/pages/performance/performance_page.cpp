@@ -65,7 +65,7 @@ PerformancePage::PerformancePage(MessageRouter& messages, SettingsStore& setting
             {.selectionChanged = [this] { Update(); },
              .contextMenu = [this](POINT screen_point) { ShowGraphContextMenu(screen_point, {}); }}) {
   pages.AddPage(PageIndex::kPerformance, *this);
-  clock.AddView([this] { return canvas_.IsShowing(*this); }, [this] { InvalidatePlots(); });
+  clock.AddView([this] { return canvas_.IsShowing(*this); }, [this](bool step) { RepaintPlots(step); });
   settings.OnChange([this](const AppSettings&, const AppSettings&) { off_screen_.reset(); });
 
   menus.Add(MenuSlot::kPerformance, [this](MenuBuilder& menu) { FillPerformanceMenu(menu); });
@@ -176,13 +176,16 @@ void PerformancePage::Paint(const PaintContext& context, const RECT& bounds) {
                   meter_);
 }
 
-void PerformancePage::InvalidatePlots() {
+void PerformancePage::RepaintPlots(bool at_once) {
   if (!shown_) return;
   // Whole graph areas, titles and frames of a grid's cells too: a clip of many small parts slows every GDI call of
   // the frame by more than those titles cost, and keeps the grid's cell backdrop from being reused.
-  for (const RECT& plots : {shown_->layout.graph, shown_->layout.memoryBand, shown_->layout.secondGraph}) {
-    if (!IsEmpty(plots)) canvas_.Invalidate(plots);
+  std::vector<RECT> plots;
+  for (const RECT& area : {shown_->layout.graph, shown_->layout.memoryBand, shown_->layout.secondGraph}) {
+    if (!IsEmpty(area)) plots.push_back(area);
   }
+  if (at_once) return canvas_.RepaintNow(plots);
+  for (const RECT& area : plots) canvas_.Invalidate(area);
 }
 
 MessageResult PerformancePage::HandleInput(const Message& message) {

@@ -55,7 +55,7 @@ class PerformancePage final : public IDeviceNavigator, public IPerformancePainte
 
   void Update();
   Presentation Present(const core::DeviceSnapshot& device, const Theme& theme) const;
-  void InvalidatePlots();
+  void RepaintPlots(bool at_once);
 
   std::optional<DetailLink> LinkAt(std::optional<POINT> point) const;
   bool IsClickable(POINT point) const;

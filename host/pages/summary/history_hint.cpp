@@ -51,7 +51,7 @@ void PaintSummaryHistoryHint(const PaintContext& context, const SummaryPalette& 
   FrameRounded(dc, face, context.Scale(3), BlendColor(fill, palette.text, 0.3), context.Scale(1));
   DrawTextClippedRaw(dc, text, face, {context.fonts.body, palette.text, kLineCenter});
 
-  const ScopedDcState clipped(context.dc, plot);
+  const ScopedClip clipped(context.dc, plot);
   const BLENDFUNCTION blend{.BlendOp = AC_SRC_OVER,
                             .SourceConstantAlpha = static_cast<BYTE>(std::lround(opacity * 255))};
   GdiAlphaBlend(context.dc, badge.left, badge.top, width, height, dc, 0, 0, width, height, blend);

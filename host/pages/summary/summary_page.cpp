@@ -36,7 +36,8 @@ SummaryPage::SummaryPage(MessageRouter& messages, SettingsStore& settings, Snaps
       processes_(processes),
       icons_(icons) {
   pages.AddPage(PageIndex::kSummary, *this);
-  clock.AddView([this] { return canvas_.IsShowing(*this); }, [this] { InvalidatePlots(); });
+  clock.AddView([this] { return canvas_.IsShowing(*this); },
+                [this](bool step) { step ? canvas_.RepaintNow(Plots()) : InvalidatePlots(); });
   messages.AddInputFilter([this](const MSG& message) { return FilterInput(message); });
   messages.OnTimer(IDT_SUMMARY_HOVER_FADE, [this] { FadeHint(); });
 
@@ -153,11 +154,17 @@ void SummaryPage::PaintSurface(Surface& surface, const PaintContext& context, co
                     .exitTickOf = [this](const core::ProcessKey& key) { return snapshots_.ExitTick(key); }});
 }
 
-void SummaryPage::InvalidatePlots() {
+std::vector<RECT> SummaryPage::Plots() {
   const SummaryLayoutRects& layout = CanvasLayout();
+  std::vector<RECT> plots;
   for (const RECT& plot : {layout.processorPlot, layout.memoryPlot}) {
-    if (!IsEmpty(plot)) canvas_.Invalidate(plot);
+    if (!IsEmpty(plot)) plots.push_back(plot);
   }
+  return plots;
+}
+
+void SummaryPage::InvalidatePlots() {
+  for (const RECT& plot : Plots()) canvas_.Invalidate(plot);
 }
 
 MessageResult SummaryPage::HandleInput(const Message& message) {

@@ -57,6 +57,7 @@ class SummaryPage final : public IPage, public ICanvasView, public IRecordableVi
   void ListProcesses(TopProcessList& list, std::size_t capacity) const;
   HICON IconOf(const ProcessAttributionRow& row) const;
   void PaintSurface(Surface& surface, const PaintContext& context, const RECT& bounds);
+  std::vector<RECT> Plots();
   void InvalidatePlots();
 
   std::optional<GraphMoment> SummaryHistoryTimeAt(POINT point);

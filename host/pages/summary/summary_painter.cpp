@@ -227,7 +227,7 @@ void PaintSummaryDeviceTiles(const SummaryScene& scene) {
 void PaintTile(const SummaryScene& scene, const RECT& tile, void (*paint_content)(const SummaryScene&),
                const RECT& plot = {}) {
   if (!DrawSummaryTile(scene, tile, scene.palette.border, plot)) return;
-  const ScopedDcState clipped(scene.context.dc, Inset(tile, scene.Scale(1), scene.Scale(1)));
+  const ScopedClip clipped(scene.context.dc, Inset(tile, scene.Scale(1), scene.Scale(1)));
   paint_content(scene);
 }
 
@@ -236,9 +236,9 @@ void PaintTile(const SummaryScene& scene, const RECT& tile, void (*paint_content
 void PaintSummaryPage(const SummaryScene& scene) {
   const SummaryLayoutRects& layout = scene.layout;
   if (IsEmpty(layout.bounds)) return;
-  const ScopedDcState clipped(scene.context.dc, layout.bounds);
+  const ScopedClip clipped(scene.context.dc, layout.bounds);
   {
-    const ScopedDcState around_tiles(scene.context.dc);
+    const ScopedClip around_tiles(scene.context.dc);
     ExcludeSummaryTiles(scene, {layout.metersTile, layout.centreTile, layout.processPanel, layout.memoryBand});
     FillSolid(scene.context.dc, layout.bounds, scene.palette.background);
   }

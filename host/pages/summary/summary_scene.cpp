@@ -62,7 +62,7 @@ void ExcludeSummaryTiles(const SummaryScene& scene, std::initializer_list<RECT> 
 bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF border, const RECT& plot) {
   if (IsEmpty(tile) || !scene.context.NeedsPaint(tile)) return false;
   {
-    const ScopedDcState under_plot(scene.context.dc);
+    const ScopedClip under_plot(scene.context.dc);
     if (scene.palette.plot != scene.palette.tile) {
       ExcludeFillCores(scene.context.dc, plot, scene.Scale(kPlotRadiusDips),
                        Inset(tile, scene.Scale(1), scene.Scale(1)));

@@ -65,7 +65,7 @@ VideoRecorder::VideoRecorder(MessageRouter& messages, BackgroundPoll& poll, cons
                        PaintRecordingCountdown(context, bounds, countdown_);
                      }});
   // Graphs glide in the video even while none is on screen.
-  clock.AddView([this] { return phase_ == Phase::kRecording; }, [] {});
+  clock.AddView([this] { return phase_ == Phase::kRecording; }, [](bool) {});
 }
 
 void VideoRecorder::FillMenu(MenuBuilder& menu) const {

@@ -100,7 +100,7 @@ TEST_F(LiveHistoryTest, TheDeviceListFollowsSnapshotsAndSettings) {
 TEST_F(LiveHistoryTest, TheClockGlidesOnlyForAViewThatShows) {
   bool showing = false;
   int repaints = 0;
-  clock_.AddView([&] { return showing; }, [&] { ++repaints; });
+  clock_.AddView([&] { return showing; }, [&](bool) { ++repaints; });
   Publish(1 * kSecond);
   Publish(2 * kSecond);
   EXPECT_EQ(clock_.Now(), 2 * kSecond);
@@ -130,7 +130,7 @@ TEST_F(LiveHistoryTest, TheClockGlidesOnlyForAViewThatShows) {
 }
 
 TEST_F(LiveHistoryTest, TheClockMovesTheNewestGraphTimeInWholePixels) {
-  clock_.AddView([] { return true; }, [] {});
+  clock_.AddView([] { return true; }, [](bool) {});
   Publish(1 * kSecond);
   Publish(2 * kSecond);
   Publish(3 * kSecond);
@@ -151,7 +151,7 @@ TEST_F(LiveHistoryTest, TheClockMovesTheNewestGraphTimeInWholePixels) {
 TEST_F(LiveHistoryTest, WhatAsksForAFrameJoinsTheGraphsNextStep) {
   SetWindowPos(window_.Get(), nullptr, 0, 0, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   animator_.SetGpuPathReady(true);
-  clock_.AddView([] { return true; }, [] {});
+  clock_.AddView([] { return true; }, [](bool) {});
   Publish(1 * kSecond);
   Publish(2 * kSecond);
   ValidateRect(window_.Get(), nullptr);
