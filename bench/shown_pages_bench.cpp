@@ -20,8 +20,9 @@ namespace {
 using namespace zorv;
 using namespace std::chrono_literals;
 
-constexpr auto kWarmUp = 4s;  // the first paints, and the history's first samples
-constexpr auto kMeasured = 8s;
+constexpr auto kWarmUp = 3s;  // the first paints, and the history's first samples
+constexpr auto kMeasured = 6s;
+constexpr int kRounds = 3;
 constexpr double kGoal = 2;
 
 struct ShownPage {
@@ -78,9 +79,13 @@ int main(int argc, char** argv) {
   };
   for (const ShownPage& page : pages) {
     if (argc > 1 && std::string(page.name).find(argv[1]) == std::string::npos) continue;
-    const double on = ProgramUse(page, true);
-    const double off = ProgramUse(page, false);
-    const double span = std::chrono::duration<double>(kMeasured).count() * 1e7;
+    // By turns, so that a change in the load of the machine falls on both alike.
+    double on = 0, off = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      on += ProgramUse(page, true);
+      off += ProgramUse(page, false);
+    }
+    const double span = kRounds * std::chrono::duration<double>(kMeasured).count() * 1e7;
     const std::string name = std::string(page.name) + ": with motion against without";
     std::printf("%s: %.1f%% of a core with motion, %.1f%% without\n", page.name, 100 * on / span, 100 * off / span);
     bench::ReportAtMost(name.c_str(), on / off, kGoal, "x");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "host/render/glow.h"
@@ -68,25 +69,62 @@ struct Segment {
   }
 };
 
-struct RowOfBlocks {
-  Level* levels;
-  int left, right;  // from the first block to past the last
-  float startX;     // the segment's start, in the field's columns
-  float y;          // the row's middle, from the segment's start
+int ClampedToInt(float value, int limit) { return static_cast<int>(std::clamp<float>(value, 0, limit)); }
+
+// A segment as the field's rows see it.
+struct PlacedSegment {
+  Segment segment;
+  float startX, startY;  // in the field's columns and rows
+  float dx, dy;          // dy is never negative
+  float inverseDy;
 };
 
-[[gnu::always_inline]] inline void ApproachBlocks(const Segment& segment, const RowOfBlocks& row) {
-  for (int x = row.left; x < row.right; x += kBlock) segment.Approach(row.levels + x, x + 0.5f - row.startX, row.y);
+// Leaves the segment's levels in each row that it reaches, and notes the columns.
+[[gnu::always_inline]] inline void ApproachRows(const PlacedSegment& placed, Workspace& workspace, int stride,
+                                                int height, float reach) {
+  const int end_row = ClampedToInt(placed.startY + placed.dy + reach + 0.5f, height);
+  for (int row = ClampedToInt(placed.startY - reach + 0.5f, height); row < end_row; ++row) {
+    // Only the piece of the segment that is within reach of this row can light it.
+    const float y = row + 0.5f - placed.startY;
+    const float first_x = placed.dx * std::clamp((y - reach) * placed.inverseDy, 0.0f, 1.0f);
+    const float last_x = placed.dx * std::clamp((y + reach) * placed.inverseDy, 0.0f, 1.0f);
+    const int left = ClampedToInt(placed.startX + std::min(first_x, last_x) - reach, stride) / kBlock * kBlock;
+    const int right = ClampedToInt(placed.startX + std::max(first_x, last_x) + reach + 0.5f, stride);
+    if (left >= right) continue;
+    Level* const levels = &workspace.levels[static_cast<std::size_t>(row) * stride];
+    for (int x = left; x < right; x += kBlock) placed.segment.Approach(levels + x, x + 0.5f - placed.startX, y);
+    const int end = left + (right - left + kBlock - 1) / kBlock * kBlock;
+    RowSpan& span = workspace.spans[row];
+    if (span.IsEmpty()) workspace.touchedRows.push_back(row);
+    span = {std::min(span.left, left), std::max(span.right, end)};
+  }
 }
 
-// The same arithmetic, and so the same levels, in the wider vectors of the processors that have them.
-void ApproachNarrow(const Segment& segment, const RowOfBlocks& row) { ApproachBlocks(segment, row); }
-[[gnu::target("avx2")]] void ApproachWide(const Segment& segment, const RowOfBlocks& row) {
-  ApproachBlocks(segment, row);
+// The same arithmetic, and so the same levels and pixels, in the wider vectors of the processors that have them.
+void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int stride, int height, float reach) {
+  ApproachRows(placed, workspace, stride, height, reach);
 }
+[[gnu::target("avx2")]] void ApproachWide(const PlacedSegment& placed, Workspace& workspace, int stride, int height,
+                                          float reach) {
+  ApproachRows(placed, workspace, stride, height, reach);
+}
+
+[[gnu::always_inline]] inline void BlendLevels(std::span<std::uint32_t> pixels, const Level* levels,
+                                               const std::uint16_t* weights, Level beyond, std::uint32_t pixel) {
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = BlendPixel(pixels[i], pixel, weights[std::min(levels[i], beyond)]);
+  }
+}
+void BlendNarrow(std::span<std::uint32_t> pixels, const Level* levels, const std::uint16_t* weights, Level beyond,
+                 std::uint32_t pixel) {
+  BlendLevels(pixels, levels, weights, beyond, pixel);
+}
+[[gnu::target("avx2")]] void BlendWide(std::span<std::uint32_t> pixels, const Level* levels,
+                                       const std::uint16_t* weights, Level beyond, std::uint32_t pixel) {
+  BlendLevels(pixels, levels, weights, beyond, pixel);
+}
+
 const bool kHasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
-int ClampedToInt(float value, int limit) { return static_cast<int>(std::clamp<float>(value, 0, limit)); }
 
 }  // namespace
 
@@ -114,27 +152,15 @@ void StrokeField::AddSegment(GraphPoint from, GraphPoint to) {
   if (!std::isfinite(from.x + from.y + to.x + to.y)) return;
   if (from.y > to.y) std::swap(from, to);
   const float dx = to.x - from.x, dy = to.y - from.y;
-  const Segment segment{dx, dy, 1 / std::max(dx * dx + dy * dy, 1e-6f)};
-  const float start_x = from.x - bounds_.left, start_y = from.y - bounds_.top;
-  const float inverse_dy = 1 / std::max(dy, 1e-6f);
-
+  const PlacedSegment placed{.segment = {dx, dy, 1 / std::max(dx * dx + dy * dy, 1e-6f)},
+                             .startX = from.x - bounds_.left,
+                             .startY = from.y - bounds_.top,
+                             .dx = dx,
+                             .dy = dy,
+                             .inverseDy = 1 / std::max(dy, 1e-6f)};
   Workspace& workspace = SharedWorkspace();
-  const int end_row = ClampedToInt(start_y + dy + reach_ + 0.5f, Height(bounds_));
-  for (int row = ClampedToInt(start_y - reach_ + 0.5f, Height(bounds_)); row < end_row; ++row) {
-    // Only the piece of the segment that is within reach of this row can light it.
-    const float y = row + 0.5f - start_y;
-    const float first_x = dx * std::clamp((y - reach_) * inverse_dy, 0.0f, 1.0f);
-    const float last_x = dx * std::clamp((y + reach_) * inverse_dy, 0.0f, 1.0f);
-    const int left = ClampedToInt(start_x + std::min(first_x, last_x) - reach_, stride_) / kBlock * kBlock;
-    const int right = ClampedToInt(start_x + std::max(first_x, last_x) + reach_ + 0.5f, stride_);
-    if (left >= right) continue;
-    const RowOfBlocks blocks{&workspace.levels[row * stride_], left, right, start_x, y};
-    kHasWideVectors ? ApproachWide(segment, blocks) : ApproachNarrow(segment, blocks);
-    const int x = left + (right - left + kBlock - 1) / kBlock * kBlock;
-    RowSpan& span = workspace.spans[row];
-    if (span.IsEmpty()) workspace.touchedRows.push_back(row);
-    span = {std::min(span.left, left), std::max(span.right, x)};
-  }
+  kHasWideVectors ? ApproachWide(placed, workspace, stride_, Height(bounds_), reach_)
+                  : ApproachNarrow(placed, workspace, stride_, Height(bounds_), reach_);
 }
 
 void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
@@ -160,9 +186,8 @@ void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
       canvas_.ForEachRow(RectAt(bounds_.left + start, bounds_.top + row, end - start, 1),
                          [&](int, int left, std::span<std::uint32_t> pixels) {
                            const Level* level = levels + (left - bounds_.left);
-                           for (std::uint32_t& under : pixels) {
-                             under = BlendPixel(under, pixel, workspace.weights[std::min(*level++, beyond)]);
-                           }
+                           kHasWideVectors ? BlendWide(pixels, level, workspace.weights.data(), beyond, pixel)
+                                           : BlendNarrow(pixels, level, workspace.weights.data(), beyond, pixel);
                          });
       start = end;
     }

@@ -142,6 +142,7 @@ void PaintMemoryGraph(const SummaryScene& scene) {
   DrawSummaryHistoryGraph(scene, plot, history, scene.palette.purple, range);
 
   const RECT inner = Inset(plot, scene.Scale(5), scene.Scale(3));
+  const ScopedSelect labels(context.dc, context.fonts.small);
   const auto label = [&](double percent, UINT place) {
     DrawTextClippedRaw(context.dc, total ? FormatBytes(percent / 100 * *total) : kDash, inner,
                        {context.fonts.small, scene.palette.purple, kTopLeft | place});
