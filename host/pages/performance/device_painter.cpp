@@ -48,10 +48,12 @@ class DevicePainter {
   // paint those areas twice.
   void PaintPageBackground() const {
     const ScopedClip around_graphs(context_.dc);
+    // An empty rectangle is skipped, since the clip would take an inverted one the other way round.
     const auto exclude = [&](const RECT& covered) {
-      ExcludeClipRect(context_.dc, covered.left, covered.top, covered.right, covered.bottom);
+      if (!IsEmpty(covered)) ExcludeClipRect(context_.dc, covered.left, covered.top, covered.right, covered.bottom);
     };
     const auto exclude_tile = [&](const RECT& graph) {
+      if (IsEmpty(graph)) return;
       for (const RECT& core : RoundedFillCore(graph, context_.Scale(kGraphRadiusDips))) exclude(core);
     };
     if (view_.cells.empty()) {

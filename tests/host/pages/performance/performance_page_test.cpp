@@ -218,6 +218,34 @@ TEST_F(PerformancePageTest, GridsFillTheirWholeGraphAndTheToggleIsDivided) {
   }
 }
 
+// The page's own fill leaves out what the graphs cover, and must still reach all the rest, their rounded corners
+// included, whatever was there before; and the graphs painted again and again over themselves, as their motion
+// does, must not build up.
+TEST_F(PerformancePageTest, APaintCoversEveryPixelOfThePage) {
+  Record(2);
+  Show(PageIndex::kPerformance);
+  std::vector<RECT> sizes = {{0, 0, 1200, 800}};
+  for (int height = 240; height <= 480; height += 12) sizes.push_back({0, 0, 520, height});
+  for (const RECT& bounds : sizes) {
+    for (const core::DeviceKind kind : {kCpu, kMemory, kStorage}) {
+      DibSurface frames[2];
+      for (int i = 0; i < 2; ++i) {
+        FillSolid(frames[i].Ensure(Width(bounds), Height(bounds)), bounds, i == 0 ? RGB(255, 0, 255) : RGB(0, 255, 0));
+        page.PaintPerformanceDevice({frames[i].Dc()}, bounds, Device(kind));
+      }
+      {
+        const RECT graph = ComputePerformanceLayout(ViewOf(kind, page.Modes()), bounds, 96).graph;
+        const ScopedClip clip(frames[0].Dc(), graph);
+        for (int step = 0; step < 5; ++step) page.PaintPerformanceDevice({frames[0].Dc()}, bounds, Device(kind));
+      }
+      const auto differing =
+          std::ranges::mismatch(frames[0].Pixels(), frames[1].Pixels()).in1 - frames[0].Pixels().begin();
+      EXPECT_EQ(differing, std::ssize(frames[0].Pixels()))
+          << Width(bounds) << " wide: " << differing % Width(bounds) << ", " << differing / Width(bounds);
+    }
+  }
+}
+
 TEST_F(PerformancePageTest, AFrameOffScreenLeavesTheToggleWhereItIs) {
   Record(2);
   Show(PageIndex::kPerformance);
