@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "host/render/palettes.h"
@@ -50,16 +51,53 @@ void AddDashes(Field& field, std::span<const GraphPoint> polyline, const GraphPe
   }
 }
 
+// Leaves out each point that lies on the line between the points kept around it, to within a twentieth of a pixel up
+// or down: the glow costs as much for each segment as its reach, however short the segment, and a flat stretch of
+// history is many segments. The slopes from the last point kept that would pass near every point since then narrow
+// as the line goes on; a point outside them ends the line at the one before.
+void DropPointsOnTheLine(std::span<const GraphPoint> polyline, std::vector<GraphPoint>& drawn) {
+  constexpr float kStraightEnough = 0.05f;
+  drawn.clear();
+  if (polyline.empty()) return;
+  drawn.push_back(polyline.front());
+  GraphPoint anchor = polyline.front();
+  float lowest = -std::numeric_limits<float>::infinity(), highest = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 1; i < polyline.size(); ++i) {
+    const GraphPoint point = polyline[i];
+    float run = point.x - anchor.x;
+    const bool on_the_line = run > 0 && (point.y - anchor.y) / run >= lowest && (point.y - anchor.y) / run <= highest;
+    if (!on_the_line && i > 1 && !(polyline[i - 1] == anchor)) {
+      anchor = polyline[i - 1];
+      drawn.push_back(anchor);
+      lowest = -std::numeric_limits<float>::infinity();
+      highest = std::numeric_limits<float>::infinity();
+      run = point.x - anchor.x;
+    }
+    if (run > 0) {
+      lowest = std::max(lowest, (point.y - kStraightEnough - anchor.y) / run);
+      highest = std::min(highest, (point.y + kStraightEnough - anchor.y) / run);
+    } else {
+      // Straight up or down, or back: no line from here passes it by, so it is kept.
+      anchor = point;
+      drawn.push_back(anchor);
+      lowest = -std::numeric_limits<float>::infinity();
+      highest = std::numeric_limits<float>::infinity();
+    }
+  }
+  if (!(drawn.back() == polyline.back())) drawn.push_back(polyline.back());
+}
+
 template <typename Field>
 void AddRuns(Field& field, const GraphSeries& series, const GraphStroke& stroke) {
-  std::vector<GraphPoint> polyline;
+  std::vector<GraphPoint> polyline, drawn;
   for (const std::vector<GraphPoint>& run : series.runs) {
     polyline.clear();
     FlattenGraphRun(run, series.smooth, polyline);
+    DropPointsOnTheLine(polyline, drawn);
     if (stroke.pen.dash != LineDash::kSolid) {
-      AddDashes(field, polyline, stroke.pen);
+      AddDashes(field, drawn, stroke.pen);
     } else {
-      for (std::size_t i = 1; i < polyline.size(); ++i) field.AddSegment(polyline[i - 1], polyline[i]);
+      for (std::size_t i = 1; i < drawn.size(); ++i) field.AddSegment(drawn[i - 1], drawn[i]);
     }
   }
 }

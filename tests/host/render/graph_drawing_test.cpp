@@ -46,6 +46,19 @@ class GraphDrawingTest : public testing::Test {
   DibSurface expected_, actual_;
 };
 
+// A flat stretch of history is drawn as one segment, which looks as its many short ones did; a small step is kept.
+TEST_F(GraphDrawingTest, PointsOnTheLineAreLeftOutAndNoOtherIs) {
+  std::vector<GraphPoint> many;
+  for (float x = 0; x <= 200; x += 1.7f) many.push_back({x, 40.5f});
+  DrawGraphSeriesGlow({Blank(actual_)}, {{many}}, kArea, {2, kInk}, 0, 0.6f);
+  DrawGraphSeriesGlow({Blank(expected_)}, {{{{0, 40.5f}, {many.back().x, 40.5f}}}}, kArea, {2, kInk}, 0, 0.6f);
+  EXPECT_LE(LargestDifference(), 1);
+
+  many[60].y += 0.5f;
+  DrawGraphSeriesGlow({Blank(actual_)}, {{many}}, kArea, {2, kInk}, 0, 0.6f);
+  EXPECT_GT(LargestDifference(), 10);
+}
+
 TEST_F(GraphDrawingTest, AStrokeIsSolidWithSmoothEdgesAndItsGlowFadesAway) {
   const HDC dc = Blank(actual_);
   DrawGraphSeries({dc}, {{{{0, 20.5f}, {200, 20.5f}}}}, kArea, {2, kInk});
