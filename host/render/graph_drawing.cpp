@@ -184,6 +184,7 @@ void DrawTimeLines(PixelCanvas& canvas, const RECT& plot, int spacing, const Gra
     return MapGraphValue(scale, static_cast<double>(age)) * Width(plot);
   };
 
+  std::vector<PixelCanvas::Column> columns;
   std::int64_t line = axis.now / step, age = axis.now % step;
   for (double distance = distance_of(age); distance < Width(plot); --line) {
     age += step;
@@ -192,11 +193,11 @@ void DrawTimeLines(PixelCanvas& canvas, const RECT& plot, int spacing, const Gra
     const double room = (next_distance - distance) * (1 << rank) / spacing;
     const double strength = std::clamp((room - 0.45) / 0.45, 0.0, 1.0) * (1 - 0.55 * distance / Width(plot));
     if (strength > 0) {
-      const RECT column = RectAt(plot.right - 1 - static_cast<int>(distance), plot.top, 1, Height(plot));
-      canvas.Fill(column, BlendColor(backdrop, color, strength));
+      columns.push_back({plot.right - 1 - static_cast<int>(distance), BlendColor(backdrop, color, strength)});
     }
     distance = next_distance;
   }
+  canvas.FillColumns(plot.top, plot.bottom, columns);
 }
 
 }  // namespace

@@ -101,6 +101,28 @@ void PixelCanvas::Fill(const RECT& rect, COLORREF color) {
              [pixel = OpaquePixel(color)](int, int, std::span<std::uint32_t> row) { std::ranges::fill(row, pixel); });
 }
 
+void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> columns) {
+  if (columns.empty()) return;
+  if (recording_) {
+    for (const Column& column : columns) Fill({column.x, top, column.x + 1, bottom}, column.color);
+    return;
+  }
+  const auto [leftmost, rightmost] = std::ranges::minmax(columns, {}, &Column::x);
+  struct Placed {
+    int x;
+    std::uint32_t pixel;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(columns.size());
+  for (const Column& column : columns) placed.push_back({column.x, OpaquePixel(column.color)});
+  ForEachRow({leftmost.x, top, rightmost.x + 1, bottom}, [&](int, int left, std::span<std::uint32_t> row) {
+    const auto right = static_cast<int>(left + row.size());
+    for (const Placed& column : placed) {
+      if (column.x >= left && column.x < right) row[column.x - left] = column.pixel;
+    }
+  });
+}
+
 void PixelCanvas::BlendMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity) {
   if (!(opacity > 0)) return;
   if (recording_) return RecordMask(mask, top_left, color, opacity);

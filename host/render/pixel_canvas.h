@@ -64,6 +64,13 @@ class PixelCanvas {
   }
 
   void Fill(const RECT& rect, COLORREF color);
+  // Columns one pixel wide from `top` to `bottom`, as many calls of Fill in this order would paint them, but row by
+  // row: a column is a pixel in every row, and that many fills cost more than the pixels.
+  struct Column {
+    int x;
+    COLORREF color;
+  };
+  void FillColumns(int top, int bottom, std::span<const Column> columns);
   void BlendMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity = 1);
 
  private:

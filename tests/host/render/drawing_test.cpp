@@ -4,6 +4,7 @@
 
 #include "host/render/gdi.h"
 #include "host/render/glyphs.h"
+#include "host/render/pixel_canvas.h"
 #include "host/render/rect.h"
 #include "host/render/theme.h"
 
@@ -52,6 +53,29 @@ TEST(Drawing, ARoundedFrameTouchesOnlyItsParts) {
     }
     EXPECT_GT(touched, 0);
   }
+}
+
+// Columns written row by row look as a fill of each in turn would, the later over the earlier, inside the clip.
+TEST(Drawing, ColumnsPaintAsTheirFillsInTurnWithinTheClip) {
+  const PixelCanvas::Column columns[] = {
+      {3, RGB(200, 0, 0)}, {17, RGB(0, 200, 0)}, {3, RGB(0, 0, 200)}, {30, RGB(9, 9, 9)}, {44, RGB(1, 2, 3)}};
+  DibSurface expected, actual;
+  for (DibSurface* surface : {&expected, &actual}) {
+    const HDC dc = surface->Ensure(48, 20);
+    IntersectClipRect(dc, 0, 2, 20, 18);
+    const platform::OwnedRegion more(CreateRectRgn(25, 0, 48, 9));
+    ExtSelectClipRgn(dc, more.Get(), RGN_OR);
+    PixelCanvas canvas(dc, {0, 0, 48, 20});
+    if (surface == &actual) {
+      canvas.FillColumns(1, 19, columns);
+    } else {
+      for (const auto& [x, color] : columns) canvas.Fill({x, 1, x + 1, 19}, color);
+    }
+  }
+  EXPECT_TRUE(std::ranges::equal(expected.Pixels(), actual.Pixels()));
+  EXPECT_EQ(actual.Pixels()[10 * 48 + 3], OpaquePixel(RGB(0, 0, 200)));
+  EXPECT_EQ(actual.Pixels()[1 * 48 + 3], 0u);
+  EXPECT_EQ(actual.Pixels()[12 * 48 + 30], 0u);
 }
 
 TEST(Drawing, EveryGlyphHasAPicture) {
