@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,23 @@ class ScopedSelect {
  private:
   HDC dc_;
   HGDIOBJ previous_;
+};
+
+// Selects a font that lives as long as the program, such as those of UiFonts. With `keep`, for a context of the
+// program's own that is painted again and again, the font stays selected for the next paint, since selecting a font
+// costs some display drivers a look at their settings, every time; else the context gets its font back at the end.
+class SelectedFont {
+ public:
+  SelectedFont(HDC dc, HFONT font, bool keep) {
+    if (!keep) {
+      restored_.emplace(dc, font);
+    } else if (GetCurrentObject(dc, OBJ_FONT) != font) {
+      SelectObject(dc, font);
+    }
+  }
+
+ private:
+  std::optional<ScopedSelect> restored_;
 };
 
 // Restores all of the context's state, its clip and origin included.

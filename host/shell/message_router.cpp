@@ -89,7 +89,7 @@ void MessageRouter::OnShutdown(Action action) { shutdown_actions_.push_back(std:
 int MessageRouter::RunMessageLoop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (PreTranslate(message)) continue;
+    if (PreTranslate(message) || RunTimerTick(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -130,6 +130,19 @@ MessageResult MessageRouter::Route(const Message& message) {
     default:
       return std::nullopt;
   }
+}
+
+// Through the window procedure a tick would pass every subclass of the window first, and each of those looks itself up
+// in the window's properties: a call to the window server, with some systems, at every frame of an animation. Ticks
+// that a modal loop dispatches take that way, through Route.
+bool MessageRouter::RunTimerTick(const MSG& message) {
+  if (message.message != WM_TIMER || message.hwnd != window_ || message.lParam != 0 || shutting_down_) return false;
+  const auto id = static_cast<TimerId>(message.wParam);
+  const auto action = timers_.find(id);
+  if (action == timers_.end()) return false;
+  // Stopping a timer does not withdraw a tick that is already in the queue.
+  if (IsTimerRunning(id)) action->second();
+  return true;
 }
 
 bool MessageRouter::PreTranslate(MSG& message) {

@@ -61,6 +61,7 @@ class MessageRouter {
  private:
   MessageResult Route(const Message& message);
   bool PreTranslate(MSG& message);
+  bool RunTimerTick(const MSG& message);
 
   HWND window_;
   std::multimap<UINT, MessageHandler> handlers_;

@@ -184,7 +184,8 @@ class DevicePainter {
     // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
     const bool fills_cells = !has_backdrop && Overlap(cells);
     const int radius = context_.Scale(kCellRadiusDips);
-    const ScopedSelect labels(context_.dc, fonts_.small);
+    // The titles lie over the plots, so they are drawn again with each step of their motion.
+    const SelectedFont labels(context_.dc, fonts_.small, context_.IsOnScreen());
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
       if (fills_cells) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);

@@ -142,7 +142,8 @@ void PaintMemoryGraph(const SummaryScene& scene) {
   DrawSummaryHistoryGraph(scene, plot, history, scene.palette.purple, range);
 
   const RECT inner = Inset(plot, scene.Scale(5), scene.Scale(3));
-  const ScopedSelect labels(context.dc, context.fonts.small);
+  // The labels lie over the plot, so they are drawn again with each step of its motion.
+  const SelectedFont labels(context.dc, context.fonts.small, context.IsOnScreen());
   const auto label = [&](double percent, UINT place) {
     DrawTextClippedRaw(context.dc, total ? FormatBytes(percent / 100 * *total) : kDash, inner,
                        {context.fonts.small, scene.palette.purple, kTopLeft | place});

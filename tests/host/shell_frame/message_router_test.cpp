@@ -1,0 +1,41 @@
+#include "host/shell/message_router.h"
+
+#include <gtest/gtest.h>
+
+#include "host/shell/main_window.h"
+
+namespace zorv::host {
+namespace {
+
+constexpr UINT_PTR kForeignTimer = 0x7A11;
+
+// The loop runs the router's own timers and leaves every other tick to the window, as a modal loop would.
+TEST(MessageRouterTest, TheLoopRunsItsTimersAndHandsOtherTicksToTheWindow) {
+  MessageRouter messages(CreateMainWindow());
+  int own_ticks = 0, foreign_ticks = 0, stopped_ticks = 0;
+  messages.Intercept(WM_TIMER, [&](const Message& message) -> MessageResult {
+    if (message.wParam != kForeignTimer) return std::nullopt;
+    KillTimer(message.window, kForeignTimer);
+    ++foreign_ticks;
+    return 0;
+  });
+  messages.OnTimer(IDT_SMOOTH_GRAPHS, [&] { ++stopped_ticks; });
+  messages.OnTimer(IDT_PAGE_ANIMATION, [&] {
+    if (++own_ticks == 3) messages.Quit(0);
+  });
+  ASSERT_TRUE(messages.StartTimer(IDT_SMOOTH_GRAPHS, 1));
+  Sleep(20);
+  messages.StopTimer(IDT_SMOOTH_GRAPHS);
+  // A tick that was already queued when its timer stopped is not run.
+  PostMessageW(messages.Window(), WM_TIMER, IDT_SMOOTH_GRAPHS, 0);
+  ASSERT_NE(SetTimer(messages.Window(), kForeignTimer, 1, nullptr), 0u);
+  ASSERT_TRUE(messages.StartTimer(IDT_PAGE_ANIMATION, 5));
+
+  EXPECT_EQ(messages.RunMessageLoop(), 0);
+  EXPECT_EQ(own_ticks, 3);
+  EXPECT_EQ(foreign_ticks, 1);
+  EXPECT_EQ(stopped_ticks, 0);
+}
+
+}  // namespace
+}  // namespace zorv::host
