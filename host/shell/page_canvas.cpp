@@ -1,6 +1,7 @@
 #include "host/shell/page_canvas.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/model/clock.h"
 #include "host/render/rect.h"
@@ -15,8 +16,10 @@ constexpr wchar_t kCanvasClass[] = L"ZORV.TaskManager.PerformanceGraph";
 
 PageCanvas::PageCanvas(MessageRouter& messages, SettingsStore& settings, PageHost& pages, Animator& animator)
     : messages_(messages), pages_(pages), animator_(animator) {
+  // Each frame of the motion is copied through the window's own context: a shared one is set up afresh whenever it
+  // is taken, at a call to the window server with some systems.
   window_ = pages.CreatePageControl(
-      {.className = kCanvasClass, .style = WS_TABSTOP, .id = IDC_PAGE_CANVAS, .classStyle = CS_DBLCLKS},
+      {.className = kCanvasClass, .style = WS_TABSTOP, .id = IDC_PAGE_CANVAS, .classStyle = CS_DBLCLKS | CS_OWNDC},
       [this](const Message& message) { return HandleMessage(message); });
 
   pages.OnPageSelected([this] { DropView(); });
@@ -145,9 +148,11 @@ void PageCanvas::PaintWithGdi(HRGN dirty) {
   // many small parts goes in one copy.
   constexpr std::size_t kMostSeparateCopies = 8;
   std::vector<RECT> areas = RegionRects(dirty);
+  std::optional<ScopedClip> clipped;  // the window's context keeps its clip
   if (areas.size() > kMostSeparateCopies) {
     areas = {RECT{}};
     GetRgnBox(dirty, &areas.front());
+    clipped.emplace(screen.Get());
     SelectClipRgn(screen.Get(), dirty);
   }
   for (const RECT& area : areas)
