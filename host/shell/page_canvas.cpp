@@ -17,7 +17,7 @@ constexpr wchar_t kCanvasClass[] = L"ZORV.TaskManager.PerformanceGraph";
 PageCanvas::PageCanvas(MessageRouter& messages, SettingsStore& settings, PageHost& pages, Animator& animator)
     : messages_(messages), pages_(pages), animator_(animator) {
   // Each frame of the motion is copied through the window's own context: a shared one is set up afresh whenever it
-  // is taken, at a call to the window server with some systems.
+  // is taken, its font selected anew among the rest, which costs some display drivers a look at their settings.
   window_ = pages.CreatePageControl(
       {.className = kCanvasClass, .style = WS_TABSTOP, .id = IDC_PAGE_CANVAS, .classStyle = CS_DBLCLKS | CS_OWNDC},
       [this](const Message& message) { return HandleMessage(message); });
