@@ -5,6 +5,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "host/render/alpha_mask.h"
 #include "host/render/gpu_text.h"
@@ -169,6 +171,9 @@ void FillRounded(HDC dc, const RECT& rect, int radius, COLORREF color) {
 }
 
 void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness) {
+  // Around a part that is painted again alone, the clip may leave nothing of it.
+  const auto visible = [dc](const RECT& part) { return !IsEmpty(part) && RectVisible(dc, &part); };
+  if (std::ranges::none_of(RoundedFrameParts(rect, radius, thickness), visible)) return;
   radius = FittingRadius(rect, radius);
   if (radius < thickness) return FrameSolid(dc, rect, color, thickness);
   DrawSides(dc, rect, radius, thickness, color);
@@ -210,6 +215,38 @@ void DrawTextClippedRaw(HDC dc, std::wstring_view text, const RECT& rect, const 
   SetBkMode(dc, TRANSPARENT);
   RECT bounds = rect;
   DrawTextW(dc, text.data(), static_cast<int>(text.size()), &bounds, style.format);
+}
+
+RECT TextInk(HFONT font, std::wstring_view text, SIZE box, UINT format) {
+  const RECT whole = RectAt(0, 0, box.cx, box.cy);
+  if (text.empty() || IsEmpty(whole)) return {};
+  LOGFONTW face{};
+  if (!GetObjectW(font, sizeof face, &face)) return whole;
+  // A font handle can be deleted and its value given to another font: the font is known by what it is.
+  using Key = std::tuple<std::string, std::wstring, LONG, LONG, UINT>;
+  constexpr std::size_t kMostTexts = 256;
+  static std::map<Key, RECT> known;
+  Key key{std::string(reinterpret_cast<const char*>(&face), sizeof face), std::wstring(text), box.cx, box.cy, format};
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+
+  // White on black, a pixel that the text covers at all is no longer black, however little.
+  DibSurface scratch;
+  const HDC dc = scratch.Ensure(box.cx, box.cy);
+  if (!dc) return whole;
+  FillSolid(dc, whole, RGB(0, 0, 0));
+  DrawTextClippedRaw(dc, text, whole, {font, RGB(255, 255, 255), format});
+  const std::span<const std::uint32_t> pixels = scratch.Pixels();
+  RECT ink{box.cx, box.cy, 0, 0};
+  for (int y = 0; y < box.cy; ++y) {
+    for (int x = 0; x < box.cx; ++x) {
+      if ((pixels[static_cast<std::size_t>(y) * box.cx + x] & 0xFFFFFF) == 0) continue;
+      ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1), y + 1};
+    }
+  }
+  if (IsEmpty(ink)) ink = {};
+  if (known.size() >= kMostTexts) known.clear();
+  known.emplace(std::move(key), ink);
+  return ink;
 }
 
 SIZE MeasureText(HFONT font, std::wstring_view text, int width, UINT format) {

@@ -183,6 +183,10 @@ struct TextStyle {
 void DrawTextClipped(HDC dc, std::wstring_view english, const RECT& rect, const TextStyle& style);
 void DrawTextClippedRaw(HDC dc, std::wstring_view text, const RECT& rect, const TextStyle& style);
 
+// Around every pixel that DrawTextClippedRaw can change when it draws `text` in a rect of size `box`, whatever the
+// text's colour and whatever lies under it; counted from the rect's top left, and empty when the text shows nothing.
+RECT TextInk(HFONT font, std::wstring_view text, SIZE box, UINT format);
+
 // On one line, or wrapped to `width` when the format has DT_WORDBREAK.
 SIZE MeasureText(HFONT font, std::wstring_view text, int width = 0, UINT format = DT_SINGLELINE | DT_NOPREFIX);
 SIZE MeasureTranslatedText(HFONT font, std::wstring_view english, int width = 0,

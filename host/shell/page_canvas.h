@@ -69,6 +69,8 @@ class PageCanvas {
   // For the graphs' clock: paints these parts at once. Through WM_PAINT, each frame would cost the window system
   // several more round trips.
   void RepaintNow(std::span<const RECT> parts);
+  // True while frames go to the graphics device rather than through GDI.
+  bool IsComposing() const { return composer_ && composer_->IsComposing(); }
   // Call when the view's IsAnimating may have changed.
   void UpdateAnimationTimer();
 

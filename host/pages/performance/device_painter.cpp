@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/history/performance_devices.h"
+#include "host/render/dpi.h"
 #include "host/render/gdi.h"
 #include "host/render/glyphs.h"
 #include "host/render/gpu_text.h"
@@ -10,6 +11,7 @@
 #include "host/render/led_meter.h"
 #include "host/render/palettes.h"
 #include "host/render/rect.h"
+#include "host/render/rect_index.h"
 #include "host/render/translation.h"
 
 namespace zorv::host {
@@ -21,6 +23,22 @@ constexpr UINT kTopLeft = kLineLeft & ~DT_VCENTER;
 constexpr UINT kBottomLeft = kTopLeft | DT_BOTTOM;
 constexpr int kCellRadiusDips = 3;
 constexpr int kGraphRadiusDips = 4;
+
+// The cells lie in rows of equal columns, so two that overlap are neighbours in a row or in a column. A row ends
+// where the next cell stands further left.
+bool CellsOverlap(std::span<const GraphCellLayout> cells) {
+  std::size_t columns = 1;
+  while (columns < cells.size() && cells[columns].cell.left >= cells[columns - 1].cell.left) ++columns;
+  if (columns == cells.size() && cells.front().cell.left == cells.back().cell.left) columns = 1;
+  const auto meet = [&](std::size_t a, std::size_t b) {
+    RECT common;
+    return IntersectRect(&common, &cells[a].cell, &cells[b].cell) != FALSE;
+  };
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    if (meet(i, i - 1) || (i >= columns && meet(i, i - columns))) return true;
+  }
+  return false;
+}
 
 class DevicePainter {
  public:
@@ -158,22 +176,6 @@ class DevicePainter {
     return backdrop->Paint(context_.dc, tiles, plots);
   }
 
-  // The cells lie in rows of equal columns, so two that overlap are neighbours in a row or in a column. A row ends
-  // where the next cell stands further left.
-  static bool Overlap(std::span<const GraphCellLayout> cells) {
-    std::size_t columns = 1;
-    while (columns < cells.size() && cells[columns].cell.left >= cells[columns - 1].cell.left) ++columns;
-    if (columns == cells.size() && cells.front().cell.left == cells.back().cell.left) columns = 1;
-    const auto meet = [&](std::size_t a, std::size_t b) {
-      RECT common;
-      return IntersectRect(&common, &cells[a].cell, &cells[b].cell) != FALSE;
-    };
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-      if (meet(i, i - 1) || (i >= columns && meet(i, i - columns))) return true;
-    }
-    return false;
-  }
-
   void PaintGrid(std::span<const GraphPane> panes, std::span<const GraphCellLayout> cells, const RECT& area,
                  CellBackdrop* backdrop) const {
     if (cells.empty() || !context_.NeedsPaint(area)) return;
@@ -182,17 +184,17 @@ class DevicePainter {
     const bool has_backdrop = PaintCellBackdrop(cells, area, backdrop);
     if (!has_backdrop) FillSolid(context_.dc, area, colors_.tileBackground);
     // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
-    const bool fills_cells = !has_backdrop && Overlap(cells);
+    const bool fills_cells = !has_backdrop && CellsOverlap(cells);
     const int radius = context_.Scale(kCellRadiusDips);
-    // The titles lie over the plots, so they are drawn again with each step of their motion.
+    // Where the titles reach into the plots, they are drawn again with each step of their motion.
     const SelectedFont labels(context_.dc, fonts_.small, context_.IsOnScreen());
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
       if (fills_cells) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);
       PaintPlot(panes[i], placed.plot, placed.markerSize);
       if (!has_backdrop) FrameRounded(context_.dc, placed.cell, radius, colors_.accent, context_.Scale(1));
-      Text(panes[i].title, placed.title, fonts_.small, page_.secondaryText);
-      Text(panes[i].valueText, placed.value, fonts_.small, page_.secondaryText, kTopLeft | DT_RIGHT);
+      Text(panes[i].title, placed.title, fonts_.small, page_.secondaryText, kCellTextFormat);
+      Text(panes[i].valueText, placed.value, fonts_.small, page_.secondaryText, kCellTextFormat | DT_RIGHT);
     }
   }
 
@@ -254,6 +256,28 @@ class DevicePainter {
 
 void PaintDeviceView(const PaintContext& context, const DeviceScene& scene, LedMeterAnimation& meter) {
   DevicePainter(context, scene).Paint(meter);
+}
+
+std::vector<RECT> MovingParts(const PerformanceLayout& layout) {
+  const int radius = ScaleForDpi(kCellRadiusDips, layout.dpi), thickness = ScaleForDpi(1, layout.dpi);
+  const auto keeps_out = [&](const GraphCellLayout& placed) {
+    const auto meets_plot = [&](const RECT& rect) { return !IsEmpty(RectIndex::Common(rect, placed.plot)); };
+    return !meets_plot(placed.title) && !meets_plot(placed.value) &&
+           std::ranges::none_of(RoundedFrameParts(placed.cell, radius, thickness), meets_plot);
+  };
+  std::vector<RECT> parts;
+  const auto add = [&](const RECT& area, std::span<const GraphCellLayout> cells) {
+    if (IsEmpty(area)) return;
+    if (cells.size() > 1 && !CellsOverlap(cells) && std::ranges::all_of(cells, keeps_out)) {
+      for (const GraphCellLayout& placed : cells) parts.push_back(placed.plot);
+    } else {
+      parts.push_back(area);
+    }
+  };
+  add(layout.graph, layout.cells);
+  add(layout.memoryBand, layout.memoryCells);
+  add(layout.secondGraph, {});
+  return parts;
 }
 
 void PaintDeviceRow(const PaintContext& context, const RECT& rect, const core::DeviceSnapshot& device,

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 #include "host/pages/performance/cell_backdrop.h"
 #include "host/pages/performance/performance_layout.h"
@@ -22,6 +23,10 @@ struct DeviceScene {
 };
 
 void PaintDeviceView(const PaintContext& context, const DeviceScene& scene, LedMeterAnimation& meter);
+
+// What a step of the graphs' motion paints again, where the back buffer keeps the rest of the last frame: a grid's
+// plots alone when nothing else of the grid reaches into them, else whole graph areas.
+std::vector<RECT> MovingParts(const PerformanceLayout& layout);
 
 inline constexpr int kDeviceRowHeightDips = 62;
 

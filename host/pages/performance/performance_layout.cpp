@@ -197,14 +197,23 @@ class LayoutBuilder {
     const int height = Height(grid.front());
     const bool has_label = height >= Scale(38) && Width(grid.front()) >= Scale(58);
     std::vector<GraphCellLayout> cells;
-    for (const RECT& cell : grid) {
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      const RECT& cell = grid[i];
       const RECT label{cell.left + Scale(4), cell.top + Scale(3), cell.right - Scale(3), cell.bottom};
       cells.push_back({.cell = cell,
                        .plot = PlotIn(cell, height < Scale(32) ? Scale(2) : std::min(height / 4, Scale(15))),
-                       .title = has_label ? label : RECT{},
+                       .title = has_label ? CellTitle(label, view_.cells[i].title) : RECT{},
                        .markerSize = Scale(height < Scale(30) ? 3 : 6)});
     }
     return cells;
+  }
+
+  // A processor's title may reach down into its plot, as far as the cell goes. It is drawn from the top all the same
+  // when its rect ends just below its lowest pixel, and the rect then says whether it does: where it keeps out of the
+  // plot, the plot can be painted again alone.
+  RECT CellTitle(const RECT& label, std::wstring_view title) const {
+    const RECT ink = TextInk(fonts_.small, title, {Width(label), Height(label)}, kCellTextFormat);
+    return IsEmpty(ink) ? RECT{} : RECT{label.left, label.top, label.right, label.top + ink.bottom};
   }
 
   std::vector<GraphCellLayout> GpuCells(const RECT& area, const std::vector<GraphPane>& panes) const {

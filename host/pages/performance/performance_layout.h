@@ -10,9 +10,12 @@
 
 namespace zorv::host {
 
+// A cell's texts are drawn from the top left of their rects, on one line.
+inline constexpr UINT kCellTextFormat = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+
 struct GraphCellLayout {
   RECT cell{}, plot{};
-  RECT title{}, value{};  // empty where there is no room for them
+  RECT title{}, value{};  // empty where there is no room for them; a title's ends just below its lowest pixel
   int markerSize = 0;
 };
 

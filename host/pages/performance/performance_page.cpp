@@ -178,8 +178,9 @@ void PerformancePage::Paint(const PaintContext& context, const RECT& bounds) {
 
 void PerformancePage::RepaintPlots(bool at_once) {
   if (!shown_) return;
-  // Whole graph areas, titles and frames of a grid's cells too: a clip of many small parts slows every GDI call of
-  // the frame by more than those titles cost, and keeps the grid's cell backdrop from being reused.
+  // Painted with GDI, the back buffer holds the last frame, and a step paints no more than moved. The graphics device
+  // gets whole graph areas, titles and frames of a grid's cells too, so that the grid's cell backdrop is reused.
+  if (at_once && !canvas_.IsComposing()) return canvas_.RepaintNow(MovingParts(shown_->layout));
   std::vector<RECT> plots;
   for (const RECT& area : {shown_->layout.graph, shown_->layout.memoryBand, shown_->layout.secondGraph}) {
     if (!IsEmpty(area)) plots.push_back(area);

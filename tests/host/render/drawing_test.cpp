@@ -7,6 +7,7 @@
 #include "host/render/pixel_canvas.h"
 #include "host/render/rect.h"
 #include "host/render/theme.h"
+#include "host/render/ui_fonts.h"
 
 namespace zorv::host {
 namespace {
@@ -76,6 +77,39 @@ TEST(Drawing, ColumnsPaintAsTheirFillsInTurnWithinTheClip) {
   EXPECT_EQ(actual.Pixels()[10 * 48 + 3], OpaquePixel(RGB(0, 0, 200)));
   EXPECT_EQ(actual.Pixels()[1 * 48 + 3], 0u);
   EXPECT_EQ(actual.Pixels()[12 * 48 + 30], 0u);
+}
+
+// Drawn in any colour over anything, a text changes no pixel outside its ink, and drawn in a rect that ends below its
+// ink it leaves what the full rect gives.
+TEST(Drawing, ATextChangesNothingOutsideItsInk) {
+  const HFONT font = CreateUiFonts(96).small;
+  constexpr UINT kFormat = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+  constexpr SIZE kBox{60, 40};
+  const auto draw = [&](DibSurface& surface, std::wstring_view text, const RECT& rect) {
+    const HDC dc = surface.Ensure(kBox.cx, kBox.cy);
+    for (int y = 0; y < kBox.cy; ++y) FillSolid(dc, {0, y, kBox.cx, y + 1}, y % 2 ? RGB(250, 240, 10) : RGB(0, 30, 90));
+    DrawTextClippedRaw(dc, text, rect, {font, RGB(128, 128, 128), kFormat});
+  };
+  const RECT whole{0, 0, kBox.cx, kBox.cy};
+  for (const std::wstring_view text : {L"CPU 12", L"gjpqy", L"A rather long title that does not fit"}) {
+    SCOPED_TRACE(testing::Message() << std::string(text.begin(), text.end()));
+    const RECT ink = TextInk(font, text, kBox, kFormat);
+    ASSERT_FALSE(IsEmpty(ink));
+    DibSurface under, over, trimmed;
+    draw(under, L"", whole);
+    draw(over, text, whole);
+    draw(trimmed, text, {0, 0, kBox.cx, ink.bottom});
+    for (int y = 0; y < kBox.cy; ++y) {
+      for (int x = 0; x < kBox.cx; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * kBox.cx + x;
+        if (over.Pixels()[at] != under.Pixels()[at]) EXPECT_TRUE(Contains(ink, {x, y})) << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(std::ranges::equal(over.Pixels(), trimmed.Pixels()));
+  }
+  EXPECT_GT(TextInk(font, L"gjpqy", kBox, kFormat).bottom, TextInk(font, L"CPU 12", kBox, kFormat).bottom);
+  EXPECT_TRUE(IsEmpty(TextInk(font, L"   ", kBox, kFormat)));
+  EXPECT_TRUE(IsEmpty(TextInk(font, L"CPU", {0, 40}, kFormat)));
 }
 
 TEST(Drawing, EveryGlyphHasAPicture) {

@@ -246,6 +246,26 @@ TEST_F(PerformancePageTest, APaintCoversEveryPixelOfThePage) {
   }
 }
 
+// A step paints a grid's plots alone only while nothing else of the grid reaches into one.
+TEST_F(PerformancePageTest, AStepPaintsTheWholeGridWhereATitleReachesIntoAPlot) {
+  Record(2);
+  page.SetModes({.cpu = CpuGraphMode::kLogical});
+  DeviceView view = ViewOf(kCpu, page.Modes());
+  const RECT bounds{0, 0, 1200, 800};
+  const PerformanceLayout layout = ComputePerformanceLayout(view, bounds, 96);
+  ASSERT_GE(layout.cells.size(), 2u);
+  std::vector<RECT> plots;
+  for (const GraphCellLayout& placed : layout.cells) plots.push_back(placed.plot);
+  EXPECT_TRUE(std::ranges::equal(MovingParts(layout), plots, [](const RECT& a, const RECT& b) { return a == b; }));
+
+  view.cells[1].title = L"gjpqy";  // deeper than the header above the plot
+  const PerformanceLayout reaching = ComputePerformanceLayout(view, bounds, 96);
+  ASSERT_GT(reaching.cells[1].title.bottom, reaching.cells[1].plot.top);
+  const std::vector<RECT> parts = MovingParts(reaching);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_TRUE(parts.front() == reaching.graph);
+}
+
 TEST_F(PerformancePageTest, AFrameOffScreenLeavesTheToggleWhereItIs) {
   Record(2);
   Show(PageIndex::kPerformance);
@@ -270,14 +290,14 @@ std::vector<std::uint32_t> ShownGraphs(HWND window, const RECT& graphs) {
 }
 
 // A frame of the motion repaints only the graphs, and must leave what painting the whole page would: in the processor
-// grid and in a single graph.
+// grid, in a single graph, and in a graphics adapter's grids of engines and of memory.
 TEST(PerformancePageFrames, EveryFrameOfAMovingGraphLooksAsThePagePaintedWhole) {
   tests::PerformanceShell shell;
   shell.Show(PageIndex::kPerformance, {1300, 800});
-  shell.page.SetModes({.cpu = CpuGraphMode::kLogical, .gpu = GpuGraphMode::kOverall});
+  shell.page.SetModes({.cpu = CpuGraphMode::kLogical, .gpu = GpuGraphMode::kEngines});
   shell.snapshots.Start();
   const HWND canvas = shell.canvas.Window();
-  for (const core::DeviceKind kind : {kCpu, kMemory}) {
+  for (const core::DeviceKind kind : {kCpu, kMemory, kGpu}) {
     shell.page.OpenDeviceOfKind(kind);
     for (const bool compressed : {true, false}) {
       shell.settings.Change([&](AppSettings& now) { now.compressedGraphTime = compressed; });
@@ -286,7 +306,9 @@ TEST(PerformancePageFrames, EveryFrameOfAMovingGraphLooksAsThePagePaintedWhole) 
           BuildDeviceView(*shell.history.Devices().FirstOfKind(kind), shell.snapshots.DisplaySnapshot().get(),
                           shell.history.Graphs(), shell.page.Modes(), CurrentTheme());
       const PerformanceLayout layout = ComputePerformanceLayout(view, shell.canvas.Bounds(), shell.canvas.Dpi());
-      if (kind == kCpu) ASSERT_GE(layout.cells.size(), 2u);
+      // The grids' frames and texts keep out of their plots, so that their steps paint the plots alone.
+      if (kind != kMemory) ASSERT_GE(layout.cells.size(), 2u);
+      if (kind != kMemory) ASSERT_EQ(MovingParts(layout).size(), layout.cells.size() + layout.memoryCells.size());
       const RECT graphs = Union(layout.graph, layout.memoryBand);
       int moments = 0;
       for (std::int64_t last = shell.clock.Now();
