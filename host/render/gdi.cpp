@@ -161,13 +161,19 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
 void FrameSolid(HDC dc, const RECT& rect, COLORREF color, int thickness) { DrawSides(dc, rect, 0, thickness, color); }
 
 void FillRounded(HDC dc, const RECT& rect, int radius, COLORREF color) {
-  radius = FittingRadius(rect, radius);
-  if (radius <= 0) return FillSolid(dc, rect, color);
+  for (const RECT& part : RoundedFillParts(rect, radius)) FillSolid(dc, part, color);
+  FillRoundedCorners(dc, rect, radius, color);
+}
+
+std::array<RECT, 3> RoundedFillParts(const RECT& rect, int radius) {
+  radius = std::max(FittingRadius(rect, radius), 0);
   RECT sides = Inset(rect, 0, radius);
-  FillSolid(dc, Inset(rect, radius, 0), color);
-  FillSolid(dc, TakeLeft(sides, radius), color);
-  FillSolid(dc, TakeRight(sides, radius), color);
-  DrawCorners(dc, rect, radius, radius, color);
+  return {Inset(rect, radius, 0), TakeLeft(sides, radius), TakeRight(sides, radius)};
+}
+
+void FillRoundedCorners(HDC dc, const RECT& rect, int radius, COLORREF color) {
+  radius = FittingRadius(rect, radius);
+  if (radius > 0) DrawCorners(dc, rect, radius, radius, color);
 }
 
 void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness) {

@@ -165,6 +165,10 @@ void FillRounded(HDC dc, const RECT& rect, int radius, COLORREF color);
 void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness = 1);
 // What FillRounded paints over whole: all but its corners. Nothing painted there before it can show.
 std::array<RECT, 2> RoundedFillCore(const RECT& rect, int radius);
+// FillRounded in two halves, for a painter that fills the core in a pass of its own: the same core, cut into parts
+// that do not overlap, and then the corners alone.
+std::array<RECT, 3> RoundedFillParts(const RECT& rect, int radius);
+void FillRoundedCorners(HDC dc, const RECT& rect, int radius, COLORREF color);
 // All that FrameRounded can touch: its four sides and four corners.
 std::array<RECT, 8> RoundedFrameParts(const RECT& rect, int radius, int thickness = 1);
 

@@ -175,16 +175,16 @@ void DrawMarker(PixelCanvas& canvas, GraphPoint base, float size, COLORREF fill,
 }
 
 // Where compression crowds the lines, every second one fades away, then every second of the rest, and so on.
-void DrawTimeLines(PixelCanvas& canvas, const RECT& plot, int spacing, const GraphTimeAxis& axis, COLORREF backdrop,
-                   COLORREF color) {
-  if (IsEmpty(canvas.Bounds()) || spacing <= 0 || axis.nsPerColumn <= 0) return;
+std::vector<PixelCanvas::Column> TimeLines(const RECT& plot, int spacing, const GraphTimeAxis& axis, COLORREF backdrop,
+                                           COLORREF color) {
+  std::vector<PixelCanvas::Column> columns;
+  if (spacing <= 0 || axis.nsPerColumn <= 0) return columns;
   const GraphScale scale(axis, Width(plot));
   const std::int64_t step = axis.nsPerColumn * spacing;
   const auto distance_of = [&](std::int64_t age) {
     return MapGraphValue(scale, static_cast<double>(age)) * Width(plot);
   };
 
-  std::vector<PixelCanvas::Column> columns;
   std::int64_t line = axis.now / step, age = axis.now % step;
   for (double distance = distance_of(age); distance < Width(plot); --line) {
     age += step;
@@ -197,7 +197,7 @@ void DrawTimeLines(PixelCanvas& canvas, const RECT& plot, int spacing, const Gra
     }
     distance = next_distance;
   }
-  canvas.FillColumns(plot.top, plot.bottom, columns);
+  return columns;
 }
 
 }  // namespace
@@ -232,11 +232,12 @@ void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const
 }
 
 void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTimeAxis& axis, COLORREF backdrop,
-                   COLORREF color) {
+                   COLORREF color, std::span<const RECT> fill) {
   const int spacing = std::max(context.Scale(kGridSpacingDips), 1);
   PixelCanvas canvas(context.dc, plot);
+  if (IsEmpty(canvas.Bounds())) return;
   canvas.OfferToGpu();
-  DrawTimeLines(canvas, plot, spacing, axis, backdrop, color);
+  canvas.FillColumns(plot.top, plot.bottom, TimeLines(plot, spacing, axis, backdrop, color), {fill, backdrop});
   for (int y = plot.top; y < plot.bottom; y += spacing) canvas.Fill(RectAt(plot.left, y, Width(plot), 1), color);
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <span>
 
 #include "host/render/graph_scale.h"
 #include "host/render/graph_series.h"
@@ -42,8 +43,9 @@ void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const
                    float marker_size, float glow, double saturation);
 
 // Vertical lines that travel with the samples and fade into the past, and horizontal lines from the top down, 18 DIPs
-// apart. It does not fill the plot.
+// apart. It fills with the backdrop only the parts of the plot in `fill`, which do not overlap, first; in one pass
+// with the lines, that costs about what the fill alone would.
 void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTimeAxis& axis, COLORREF backdrop,
-                   COLORREF color);
+                   COLORREF color, std::span<const RECT> fill = {});
 
 }  // namespace zorv::host

@@ -101,13 +101,14 @@ void PixelCanvas::Fill(const RECT& rect, COLORREF color) {
              [pixel = OpaquePixel(color)](int, int, std::span<std::uint32_t> row) { std::ranges::fill(row, pixel); });
 }
 
-void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> columns) {
-  if (columns.empty()) return;
+void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> columns, const Underlay& under) {
   if (recording_) {
+    for (const RECT& rect : under.rects) Fill(rect, under.color);
     for (const Column& column : columns) Fill({column.x, top, column.x + 1, bottom}, column.color);
     return;
   }
-  const auto [leftmost, rightmost] = std::ranges::minmax(columns, {}, &Column::x);
+  RECT pass{};
+  for (const RECT& rect : under.rects) pass = Union(pass, rect);
   struct Placed {
     int x;
     std::uint32_t pixel;
@@ -115,8 +116,18 @@ void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> colum
   std::vector<Placed> placed;
   placed.reserve(columns.size());
   for (const Column& column : columns) placed.push_back({column.x, OpaquePixel(column.color)});
-  ForEachRow({leftmost.x, top, rightmost.x + 1, bottom}, [&](int, int left, std::span<std::uint32_t> row) {
+  if (!columns.empty()) {
+    const auto [leftmost, rightmost] = std::ranges::minmax(columns, {}, &Column::x);
+    pass = Union(pass, {leftmost.x, top, rightmost.x + 1, bottom});
+  }
+  const std::uint32_t fill = OpaquePixel(under.color);
+  ForEachRow(pass, [&](int y, int left, std::span<std::uint32_t> row) {
     const auto right = static_cast<int>(left + row.size());
+    for (const RECT& rect : under.rects) {
+      const int from = std::max<int>(rect.left, left), to = std::min<int>(rect.right, right);
+      if (y >= rect.top && y < rect.bottom && from < to) std::ranges::fill(row.subspan(from - left, to - from), fill);
+    }
+    if (y < top || y >= bottom) return;
     for (const Placed& column : placed) {
       if (column.x >= left && column.x < right) row[column.x - left] = column.pixel;
     }

@@ -65,12 +65,17 @@ class PixelCanvas {
 
   void Fill(const RECT& rect, COLORREF color);
   // Columns one pixel wide from `top` to `bottom`, as many calls of Fill in this order would paint them, but row by
-  // row: a column is a pixel in every row, and that many fills cost more than the pixels.
+  // row: a column is a pixel in every row, and that many fills cost more than the pixels. The rects of `under`, which
+  // do not overlap, are filled first in the same pass, so that a row is still in the cache when its columns are drawn.
   struct Column {
     int x;
     COLORREF color;
   };
-  void FillColumns(int top, int bottom, std::span<const Column> columns);
+  struct Underlay {
+    std::span<const RECT> rects;
+    COLORREF color;
+  };
+  void FillColumns(int top, int bottom, std::span<const Column> columns, const Underlay& under = {});
   void BlendMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity = 1);
 
  private:

@@ -10,6 +10,7 @@
 #include "host/render/led_dots.h"
 #include "host/render/led_meter.h"
 #include "host/render/palettes.h"
+#include "host/render/pixel_canvas.h"
 #include "host/render/rect.h"
 #include "host/render/rect_index.h"
 #include "host/render/translation.h"
@@ -38,6 +39,13 @@ bool CellsOverlap(std::span<const GraphCellLayout> cells) {
     if (meet(i, i - 1) || (i >= columns && meet(i, i - columns))) return true;
   }
   return false;
+}
+
+// Whether all that the clip leaves of `area` lies in the cells' plots.
+bool OnlyPlotsShow(HDC dc, const RECT& area, std::span<const GraphCellLayout> cells) {
+  return std::ranges::all_of(VisibleParts(dc, area), [&](const RECT& part) {
+    return std::ranges::any_of(cells, [&](const GraphCellLayout& placed) { return Encloses(placed.plot, part); });
+  });
 }
 
 class DevicePainter {
@@ -143,8 +151,9 @@ class DevicePainter {
     }
   }
 
-  void PaintPlot(const GraphPane& pane, const RECT& plot, int marker_size) const {
-    DrawGraphGrid(context_, plot, scene_.options.axis, colors_.tileBackground, page_.grid);
+  // The grid fills `fill` in the same pass.
+  void PaintPlot(const GraphPane& pane, const RECT& plot, int marker_size, std::span<const RECT> fill) const {
+    DrawGraphGrid(context_, plot, scene_.options.axis, colors_.tileBackground, page_.grid, fill);
     const HistorySeries& series = scene_.history.Series(pane.series);
     for (const GraphLine& line : pane.lines) {
       PaintSeries(context_, scene_.options, plot, series, line.value,
@@ -154,8 +163,9 @@ class DevicePainter {
 
   void PaintWholeGraph(const GraphPane& pane, const RECT& graph) const {
     if (!context_.NeedsPaint(graph)) return;
-    FillRounded(context_.dc, graph, context_.Scale(kGraphRadiusDips), colors_.tileBackground);
-    PaintPlot(pane, graph, context_.Scale(6));
+    const int radius = context_.Scale(kGraphRadiusDips);
+    FillRoundedCorners(context_.dc, graph, radius, colors_.tileBackground);
+    PaintPlot(pane, graph, context_.Scale(6), RoundedFillParts(graph, radius));
     FrameRounded(context_.dc, graph, context_.Scale(kGraphRadiusDips), colors_.accent, context_.Scale(1));
   }
 
@@ -182,7 +192,9 @@ class DevicePainter {
     // The whole area takes the cells' colour, so that no gap between them shows the page behind; a backdrop holds
     // that fill too.
     const bool has_backdrop = PaintCellBackdrop(cells, area, backdrop);
-    if (!has_backdrop) FillSolid(context_.dc, area, colors_.tileBackground);
+    // Where the clip leaves only the plots, as in a step of their motion, each plot's grid fills it.
+    const bool fills_plots = !has_backdrop && OnlyPlotsShow(context_.dc, area, cells);
+    if (!has_backdrop && !fills_plots) FillSolid(context_.dc, area, colors_.tileBackground);
     // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
     const bool fills_cells = !has_backdrop && CellsOverlap(cells);
     const int radius = context_.Scale(kCellRadiusDips);
@@ -191,7 +203,8 @@ class DevicePainter {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
       if (fills_cells) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);
-      PaintPlot(panes[i], placed.plot, placed.markerSize);
+      PaintPlot(panes[i], placed.plot, placed.markerSize,
+                fills_plots ? std::span(&placed.plot, 1) : std::span<const RECT>{});
       if (!has_backdrop) FrameRounded(context_.dc, placed.cell, radius, colors_.accent, context_.Scale(1));
       Text(panes[i].title, placed.title, fonts_.small, page_.secondaryText, kCellTextFormat);
       Text(panes[i].valueText, placed.value, fonts_.small, page_.secondaryText, kCellTextFormat | DT_RIGHT);

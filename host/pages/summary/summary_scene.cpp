@@ -1,6 +1,7 @@
 #include "host/pages/summary/summary_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "host/render/gdi.h"
@@ -94,9 +95,19 @@ void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_
 void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const HistorySeries& history, COLORREF color,
                              PercentRange range) {
   const SummaryPalette& palette = scene.palette;
-  if (palette.plot != palette.tile) FillRounded(scene.context.dc, plot, scene.Scale(kPlotRadiusDips), palette.plot);
+  // The grid fills the plot in the same pass, unless a range band must lie between the two.
+  const int radius = scene.Scale(kPlotRadiusDips);
+  std::array<RECT, 3> fill{};
+  if (palette.plot != palette.tile) {
+    if (scene.selection.mark && scene.selection.rangeEnd) {
+      FillRounded(scene.context.dc, plot, radius, palette.plot);
+    } else {
+      FillRoundedCorners(scene.context.dc, plot, radius, palette.plot);
+      fill = RoundedFillParts(plot, radius);
+    }
+  }
   DrawRangeBand(scene, plot);
-  DrawGraphGrid(scene.context, plot, scene.graphOptions.axis, palette.plot, palette.grid);
+  DrawGraphGrid(scene.context, plot, scene.graphOptions.axis, palette.plot, palette.grid, fill);
 
   // As a percentage of the range, since a series cannot be scaled to less than 1, which a range may well be.
   const auto share_of_range = [range](const HistorySample& sample) -> std::optional<double> {

@@ -86,6 +86,35 @@ TEST_F(GraphDrawingTest, RepaintingInPartsLeavesNoSeamsAndTouchesNothingElse) {
   EXPECT_LE(LargestDifference(), 1);
 }
 
+// A grid that fills its plot in the pass that draws its lines leaves what a fill before the grid would, also where the
+// clip cuts through the plot, its corners and its lines.
+TEST_F(GraphDrawingTest, AGridThatFillsItsPlotLooksAsAFillUnderTheGrid) {
+  const GraphTimeAxis axis = MakeGraphTimeAxis(900'000'000'000, 62'500'000, true, 15);
+  constexpr RECT kPlot{13, 7, 187, 111};
+  constexpr COLORREF kPlotColor = RGB(10, 40, 60), kGrid = RGB(70, 70, 70);
+  struct Case {
+    int radius;
+    RECT clip, hole;
+  };
+  const Case cases[] = {{0, kArea, {}}, {5, kArea, {}}, {5, {9, 0, 120, 60}, {}}, {5, kArea, {60, 30, 140, 115}}};
+  for (const Case& test : cases) {
+    const auto paint = [&](DibSurface& surface, bool in_one_pass) {
+      const HDC dc = Blank(surface);
+      const ScopedDcState state(dc, test.clip);
+      ExcludeClipRect(dc, test.hole.left, test.hole.top, test.hole.right, test.hole.bottom);
+      if (!in_one_pass) {
+        FillRounded(dc, kPlot, test.radius, kPlotColor);
+        return DrawGraphGrid(PaintContext{dc}, kPlot, axis, kPlotColor, kGrid);
+      }
+      FillRoundedCorners(dc, kPlot, test.radius, kPlotColor);
+      DrawGraphGrid(PaintContext{dc}, kPlot, axis, kPlotColor, kGrid, RoundedFillParts(kPlot, test.radius));
+    };
+    paint(expected_, false);
+    paint(actual_, true);
+    EXPECT_EQ(LargestDifference(), 0) << "radius " << test.radius << ", clip from " << test.clip.left;
+  }
+}
+
 TEST_F(GraphDrawingTest, FollowsTheOriginOfItsContext) {
   PaintScene(Blank(expected_));
   const HDC dc = Blank(actual_);
