@@ -31,6 +31,12 @@ std::vector<RECT> VisibleParts(HDC dc, const RECT& rect) {
   return parts;
 }
 
+bool VisibleOnlyWithin(HDC dc, const RECT& rect, std::span<const RECT> within) {
+  return std::ranges::all_of(VisibleParts(dc, rect), [&](const RECT& part) {
+    return std::ranges::any_of(within, [&](const RECT& room) { return Encloses(room, part); });
+  });
+}
+
 PixelCanvas::PixelCanvas(HDC dc, const RECT& clip) : dc_(dc) {
   RECT visible{};
   const int complexity = GetClipBox(dc, &visible);
@@ -109,17 +115,16 @@ void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> colum
   }
   RECT pass{};
   for (const RECT& rect : under.rects) pass = Union(pass, rect);
-  struct Placed {
-    int x;
-    std::uint32_t pixel;
-  };
-  std::vector<Placed> placed;
-  placed.reserve(columns.size());
-  for (const Column& column : columns) placed.push_back({column.x, OpaquePixel(column.color)});
   if (!columns.empty()) {
     const auto [leftmost, rightmost] = std::ranges::minmax(columns, {}, &Column::x);
     pass = Union(pass, {leftmost.x, top, rightmost.x + 1, bottom});
   }
+  struct Placed {
+    int offset;  // from the left of the stretch
+    std::uint32_t pixel;
+  };
+  std::vector<Placed> inside;  // the columns within the stretch of a row last seen
+  int inside_left = 0, inside_right = -1;
   const std::uint32_t fill = OpaquePixel(under.color);
   ForEachRow(pass, [&](int y, int left, std::span<std::uint32_t> row) {
     const auto right = static_cast<int>(left + row.size());
@@ -128,9 +133,14 @@ void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> colum
       if (y >= rect.top && y < rect.bottom && from < to) std::ranges::fill(row.subspan(from - left, to - from), fill);
     }
     if (y < top || y >= bottom) return;
-    for (const Placed& column : placed) {
-      if (column.x >= left && column.x < right) row[column.x - left] = column.pixel;
+    if (left != inside_left || right != inside_right) {
+      inside.clear();
+      for (const Column& column : columns) {
+        if (column.x >= left && column.x < right) inside.push_back({column.x - left, OpaquePixel(column.color)});
+      }
+      inside_left = left, inside_right = right;
     }
+    for (const Placed& column : inside) row[column.offset] = column.pixel;
   });
 }
 

@@ -29,6 +29,8 @@ constexpr std::uint32_t BlendPixel(std::uint32_t under, std::uint32_t over, std:
 
 // The parts of `rect` that the clip of a context without an origin of its own leaves.
 std::vector<RECT> VisibleParts(HDC dc, const RECT& rect);
+// Whether each of them lies within one of `within`, as when only those are being repainted.
+bool VisibleOnlyWithin(HDC dc, const RECT& rect, std::span<const RECT> within);
 
 // A DibSurface is written in place. Any other context gets a transparent layer, laid over it when the canvas ends.
 // Make no GDI call on the context in the meantime. Over a shape that the graphics device will draw, fills and masks are

@@ -41,13 +41,6 @@ bool CellsOverlap(std::span<const GraphCellLayout> cells) {
   return false;
 }
 
-// Whether all that the clip leaves of `area` lies in the cells' plots.
-bool OnlyPlotsShow(HDC dc, const RECT& area, std::span<const GraphCellLayout> cells) {
-  return std::ranges::all_of(VisibleParts(dc, area), [&](const RECT& part) {
-    return std::ranges::any_of(cells, [&](const GraphCellLayout& placed) { return Encloses(placed.plot, part); });
-  });
-}
-
 class DevicePainter {
  public:
   DevicePainter(const PaintContext& context, const DeviceScene& scene)
@@ -193,7 +186,9 @@ class DevicePainter {
     // that fill too.
     const bool has_backdrop = PaintCellBackdrop(cells, area, backdrop);
     // Where the clip leaves only the plots, as in a step of their motion, each plot's grid fills it.
-    const bool fills_plots = !has_backdrop && OnlyPlotsShow(context_.dc, area, cells);
+    std::vector<RECT> plots(cells.size());
+    std::ranges::transform(cells, plots.begin(), &GraphCellLayout::plot);
+    const bool fills_plots = !has_backdrop && VisibleOnlyWithin(context_.dc, area, plots);
     if (!has_backdrop && !fills_plots) FillSolid(context_.dc, area, colors_.tileBackground);
     // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
     const bool fills_cells = !has_backdrop && CellsOverlap(cells);

@@ -239,11 +239,7 @@ void PaintSummaryPage(const SummaryScene& scene) {
   const SummaryLayoutRects& layout = scene.layout;
   if (IsEmpty(layout.bounds)) return;
   const ScopedClip clipped(scene.context.dc, layout.bounds);
-  {
-    const ScopedClip around_tiles(scene.context.dc);
-    ExcludeSummaryTiles(scene, {layout.metersTile, layout.centreTile, layout.processPanel, layout.memoryBand});
-    FillSolid(scene.context.dc, layout.bounds, scene.palette.background);
-  }
+  FillAroundSummaryTiles(scene, {layout.metersTile, layout.centreTile, layout.processPanel, layout.memoryBand});
   PaintTile(scene, layout.metersTile, PaintMetersTile);
   PaintTile(scene, layout.centreTile, PaintSummaryProcessorHistory, layout.processorPlot);
   PaintTile(scene, layout.processPanel, PaintTopProcessPanel);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "host/render/gdi.h"
+#include "host/render/pixel_canvas.h"
 #include "host/render/rect.h"
 
 namespace zorv::host {
@@ -55,22 +58,37 @@ const HistorySeries& SummaryScene::Series(const std::optional<core::SeriesKey>& 
   return key ? graphs.Series(*key) : kNone;
 }
 
-void ExcludeSummaryTiles(const SummaryScene& scene, std::initializer_list<RECT> tiles) {
-  for (const RECT& tile : tiles) ExcludeFillCores(scene.context.dc, tile, scene.Scale(kTileRadiusDips), tile);
+void FillAroundSummaryTiles(const SummaryScene& scene, std::initializer_list<RECT> tiles) {
+  const HDC dc = scene.context.dc;
+  std::vector<RECT> cores;
+  for (const RECT& tile : tiles) {
+    std::ranges::copy_if(RoundedFillCore(tile, scene.Scale(kTileRadiusDips)), std::back_inserter(cores),
+                         [](const RECT& core) { return !IsEmpty(core); });
+  }
+  if (VisibleOnlyWithin(dc, scene.layout.bounds, cores)) return;
+  const ScopedClip around_tiles(dc);
+  for (const RECT& core : cores) ExcludeClipRect(dc, core.left, core.top, core.right, core.bottom);
+  FillSolid(dc, scene.layout.bounds, scene.palette.background);
 }
 
 // A plot of its own colour is filled over the tile's, within the tile's frame.
 bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF border, const RECT& plot) {
   if (IsEmpty(tile) || !scene.context.NeedsPaint(tile)) return false;
-  {
-    const ScopedClip under_plot(scene.context.dc);
-    if (scene.palette.plot != scene.palette.tile) {
-      ExcludeFillCores(scene.context.dc, plot, scene.Scale(kPlotRadiusDips),
-                       Inset(tile, scene.Scale(1), scene.Scale(1)));
-    }
-    FillRounded(scene.context.dc, tile, scene.Scale(kTileRadiusDips), scene.palette.tile);
+  const HDC dc = scene.context.dc;
+  const int radius = scene.Scale(kTileRadiusDips);
+  const bool own_plot = scene.palette.plot != scene.palette.tile;
+  // Clear of the tile's own corners, a plot that alone is being repainted, as in a step of its motion, shows of the
+  // tile only the solid fill in its own corners.
+  if (own_plot && !IsEmpty(plot) && Encloses(Inset(tile, radius, radius), plot) &&
+      VisibleOnlyWithin(dc, tile, std::span(&plot, 1))) {
+    const std::array<RECT, 8> parts = RoundedFrameParts(plot, scene.Scale(kPlotRadiusDips));
+    for (const RECT& corner : std::span(parts).last(4)) FillSolid(dc, corner, scene.palette.tile);
+  } else {
+    const ScopedClip under_plot(dc);
+    if (own_plot) ExcludeFillCores(dc, plot, scene.Scale(kPlotRadiusDips), Inset(tile, scene.Scale(1), scene.Scale(1)));
+    FillRounded(dc, tile, radius, scene.palette.tile);
   }
-  FrameRounded(scene.context.dc, tile, scene.Scale(kTileRadiusDips), border, scene.Scale(1));
+  FrameRounded(dc, tile, radius, border, scene.Scale(1));
   return true;
 }
 

@@ -52,8 +52,8 @@ struct SummaryScene {
 
 // False, and nothing is drawn, when no part of the tile is being repainted.
 bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF border, const RECT& plot = {});
-// Leaves out of the clip what the tiles will paint over.
-void ExcludeSummaryTiles(const SummaryScene& scene, std::initializer_list<RECT> tiles);
+// The page between the tiles. None of it shows in a step of the graphs' motion.
+void FillAroundSummaryTiles(const SummaryScene& scene, std::initializer_list<RECT> tiles);
 // The title gives way to the value.
 void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_view label, std::wstring_view value,
                        COLORREF value_color);
