@@ -77,8 +77,8 @@ bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF borde
   const HDC dc = scene.context.dc;
   const int radius = scene.Scale(kTileRadiusDips);
   const bool own_plot = scene.palette.plot != scene.palette.tile;
-  // Clear of the tile's own corners, a plot that alone is being repainted, as in a step of its motion, shows of the
-  // tile only the solid fill in its own corners.
+  // Where only a plot clear of the tile's corners is being repainted, as in a step of its motion, the tile shows only
+  // in the plot's own corners, and solid there.
   if (own_plot && !IsEmpty(plot) && Encloses(Inset(tile, radius, radius), plot) &&
       VisibleOnlyWithin(dc, tile, std::span(&plot, 1))) {
     const std::array<RECT, 8> parts = RoundedFrameParts(plot, scene.Scale(kPlotRadiusDips));
