@@ -12,11 +12,20 @@ std::vector<RECT> ClipRectangles(HDC dc) {
   static const platform::OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
   if (GetClipRgn(dc, region.Get()) != 1) return {};
   constexpr std::size_t kHeaderRects = sizeof(RGNDATAHEADER) / sizeof(RECT);
-  const DWORD bytes = GetRegionData(region.Get(), 0, nullptr);
-  std::vector<RECT> rects(bytes / sizeof(RECT));
-  if (rects.size() < kHeaderRects || !GetRegionData(region.Get(), bytes, reinterpret_cast<RGNDATA*>(rects.data()))) {
-    return {};
+  // Room for the clip of a frame of many plots, so that one look usually does; a larger clip asks for its size.
+  constexpr std::size_t kUsualRects = 32;
+  std::vector<RECT> rects(kHeaderRects + kUsualRects);
+  const auto read = [&] {
+    const auto bytes = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    return GetRegionData(region.Get(), bytes, reinterpret_cast<RGNDATA*>(rects.data())) != 0;
+  };
+  if (!read()) {
+    rects.resize(GetRegionData(region.Get(), 0, nullptr) / sizeof(RECT));
+    if (rects.size() < kHeaderRects || !read()) return {};
   }
+  const DWORD count = reinterpret_cast<const RGNDATAHEADER*>(rects.data())->nCount;
+  if (count > rects.size() - kHeaderRects) return {};
+  rects.resize(kHeaderRects + count);
   rects.erase(rects.begin(), rects.begin() + kHeaderRects);
   return rects;
 }

@@ -79,6 +79,27 @@ TEST(Drawing, ColumnsPaintAsTheirFillsInTurnWithinTheClip) {
   EXPECT_EQ(actual.Pixels()[12 * 48 + 30], 0u);
 }
 
+// A clip of more parts than a frame of plots usually has is read whole as well.
+TEST(Drawing, ACanvasPaintsAllThatItsClipLeavesHoweverManyParts) {
+  for (const int parts : {3, 60}) {
+    SCOPED_TRACE(parts);
+    DibSurface surface;
+    const HDC dc = surface.Ensure(2 * parts + 4, 6);
+    IntersectClipRect(dc, 0, 0, 0, 0);
+    for (int part = 0; part < parts; ++part) {
+      const platform::OwnedRegion column(CreateRectRgn(2 * part, 1, 2 * part + 1, 5));
+      ExtSelectClipRgn(dc, column.Get(), RGN_OR);
+    }
+    PixelCanvas(dc, {0, 0, 2 * parts + 4, 6}).Fill({0, 0, 2 * parts + 4, 6}, kWhite);
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 2 * parts + 4; ++x) {
+        const bool inside = y >= 1 && y < 5 && x % 2 == 0 && x < 2 * parts;
+        EXPECT_EQ(surface.Pixels()[y * (2 * parts + 4) + x] != 0, inside) << x << "," << y;
+      }
+    }
+  }
+}
+
 // Drawn in any colour over anything, a text changes no pixel outside its ink, and drawn in a rect that ends below its
 // ink it leaves what the full rect gives.
 TEST(Drawing, ATextChangesNothingOutsideItsInk) {
