@@ -7,7 +7,7 @@ namespace zorv::host {
 namespace {
 
 constexpr float kNarrowestCurve = 0.001f;
-constexpr float kTolerance = 0.15f;  // pixels by which a polyline may miss its curve
+constexpr float kTolerance = 0.25f;  // pixels by which a polyline may miss its curve
 constexpr int kMostPieces = 24;
 
 float Slope(GraphPoint from, GraphPoint to) {

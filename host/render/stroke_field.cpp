@@ -1,5 +1,7 @@
 #include "host/render/stroke_field.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,10 +31,18 @@ struct RowSpan {
   bool IsEmpty() const { return left >= right; }
 };
 
+// Blocks of one row that a segment reaches, from `left` to `end`; its pixels lie `y` below the segment's start.
+struct RowPiece {
+  Level* levels;
+  int left, end;
+  float y;
+};
+
 struct Workspace {
   std::vector<Level> levels;     // all kUntouched between strokes
   std::vector<RowSpan> spans;    // for each row; all empty between strokes
   std::vector<int> touchedRows;  // each once
+  std::vector<RowPiece> pieces;  // of the segment being added
   StrokeProfile profile{0};
   std::vector<std::uint16_t> weights;  // for each level within reach, and a last 0 for all beyond
 };
@@ -79,9 +89,10 @@ struct PlacedSegment {
   float inverseDy;
 };
 
-// Leaves the segment's levels in each row that it reaches, and notes the columns.
-[[gnu::always_inline]] inline void ApproachRows(const PlacedSegment& placed, Workspace& workspace, int stride,
-                                                int height, float reach) {
+// The blocks of each row that the segment reaches, which are noted in the spans of the rows.
+std::span<const RowPiece> PlaceRows(const PlacedSegment& placed, Workspace& workspace, int stride, int height,
+                                    float reach) {
+  workspace.pieces.clear();
   const int end_row = ClampedToInt(placed.startY + placed.dy + reach + 0.5f, height);
   for (int row = ClampedToInt(placed.startY - reach + 0.5f, height); row < end_row; ++row) {
     // Only the piece of the segment that is within reach of this row can light it.
@@ -91,22 +102,49 @@ struct PlacedSegment {
     const int left = ClampedToInt(placed.startX + std::min(first_x, last_x) - reach, stride) / kBlock * kBlock;
     const int right = ClampedToInt(placed.startX + std::max(first_x, last_x) + reach + 0.5f, stride);
     if (left >= right) continue;
-    Level* const levels = &workspace.levels[static_cast<std::size_t>(row) * stride];
-    for (int x = left; x < right; x += kBlock) placed.segment.Approach(levels + x, x + 0.5f - placed.startX, y);
     const int end = left + (right - left + kBlock - 1) / kBlock * kBlock;
+    workspace.pieces.push_back({&workspace.levels[static_cast<std::size_t>(row) * stride], left, end, y});
     RowSpan& span = workspace.spans[row];
     if (span.IsEmpty()) workspace.touchedRows.push_back(row);
     span = {std::min(span.left, left), std::max(span.right, end)};
   }
+  return workspace.pieces;
 }
 
-// The same arithmetic, and so the same levels and pixels, in the wider vectors of the processors that have them.
+// Leaves the segment's levels in each row that it reaches.
 void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int stride, int height, float reach) {
-  ApproachRows(placed, workspace, stride, height, reach);
+  for (const RowPiece& piece : PlaceRows(placed, workspace, stride, height, reach)) {
+    for (int x = piece.left; x < piece.end; x += kBlock) {
+      placed.segment.Approach(piece.levels + x, x + 0.5f - placed.startX, piece.y);
+    }
+  }
 }
-[[gnu::target("avx2")]] void ApproachWide(const PlacedSegment& placed, Workspace& workspace, int stride, int height,
-                                          float reach) {
-  ApproachRows(placed, workspace, stride, height, reach);
+
+// The same measure in the wider vectors and with the fused multiplies of the processors that have them, which the
+// compiler does not find by itself: the share along the segment grows by one step from a pixel to the next. The levels
+// differ from the narrow ones by rounding at most.
+[[gnu::target("avx2,fma")]] void ApproachWide(const PlacedSegment& placed, Workspace& workspace, int stride, int height,
+                                              float reach) {
+  const Segment& segment = placed.segment;
+  const __m256 dx = _mm256_set1_ps(segment.dx), dy = _mm256_set1_ps(segment.dy);
+  const __m256 along_per_x = _mm256_set1_ps(segment.dx * segment.inverseSquaredLength);
+  const __m256 none = _mm256_setzero_ps(), whole = _mm256_set1_ps(1), step = _mm256_set1_ps(kBlock);
+  const __m256 levels_per_square_pixel = _mm256_set1_ps(kLevelsPerSquarePixel), most = _mm256_set1_ps(kUntouched);
+  for (const RowPiece& piece : PlaceRows(placed, workspace, stride, height, reach)) {
+    const __m256 y = _mm256_set1_ps(piece.y);
+    const __m256 along_at_y = _mm256_set1_ps(piece.y * segment.dy * segment.inverseSquaredLength);
+    __m256 x = _mm256_add_ps(_mm256_set1_ps(piece.left + 0.5f - placed.startX), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+    for (Level* block = piece.levels + piece.left; block < piece.levels + piece.end; block += kBlock) {
+      const __m256 along = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(x, along_per_x, along_at_y), none), whole);
+      const __m256 across_x = _mm256_fnmadd_ps(along, dx, x), across_y = _mm256_fnmadd_ps(along, dy, y);
+      const __m256 squared = _mm256_fmadd_ps(across_x, across_x, _mm256_mul_ps(across_y, across_y));
+      const __m256i level = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(squared, levels_per_square_pixel), most));
+      const __m128i block_levels = _mm_packs_epi32(_mm256_castsi256_si128(level), _mm256_extracti128_si256(level, 1));
+      auto* const held = reinterpret_cast<__m128i*>(block);
+      _mm_storeu_si128(held, _mm_min_epi16(_mm_loadu_si128(held), block_levels));
+      x = _mm256_add_ps(x, step);
+    }
+  }
 }
 
 [[gnu::always_inline]] inline void BlendLevels(std::span<std::uint32_t> pixels, const Level* levels,
@@ -124,7 +162,7 @@ void BlendNarrow(std::span<std::uint32_t> pixels, const Level* levels, const std
   BlendLevels(pixels, levels, weights, beyond, pixel);
 }
 
-const bool kHasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
 
 }  // namespace
 
