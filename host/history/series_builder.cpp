@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ranges>
 #include <utility>
+#include <vector>
 
 namespace zorv::host {
 namespace {
@@ -16,7 +17,8 @@ constexpr double kOldestMarkerColumns = 6;
 // Collects points into runs, keeping of each pixel column its first, highest, lowest and last.
 class RunCollector {
  public:
-  explicit RunCollector(GraphSeries& series) : series_(series) {}
+  // A run holds at most four points of each sample, and mostly about one.
+  RunCollector(GraphSeries& series, std::size_t samples) : series_(series) { run_.reserve(samples); }
 
   void Add(GraphPoint point) {
     const Numbered entry{++added_, point};
@@ -91,6 +93,45 @@ class PresentValue {
   std::optional<Timed> before_, after_;
 };
 
+// Where across a plot each sample's time lies. The series of a frame share an axis, and a grid's share their samples
+// too, so a place found for one series serves the next; it is known by its sample's time. The cells of a grid differ
+// in width by a pixel, so a few widths are kept. User-interface thread only, like all painting.
+class TimePlaces {
+ public:
+  static TimePlaces& On(const GraphTimeAxis& axis, int width) {
+    static std::array<TimePlaces, 4> kept;
+    static std::size_t next = 0;
+    for (TimePlaces& places : kept) {
+      if (places.axis_ == axis && places.width_ == width) return places;
+    }
+    TimePlaces& places = kept[next++ % kept.size()];
+    places.axis_ = axis;
+    places.width_ = width;
+    places.scale_ = GraphScale(axis, width);
+    places.known_.clear();
+    return places;
+  }
+
+  // `index` is the sample's place in its history, where the next series will look for it.
+  double FractionOf(std::size_t index, std::int64_t time) {
+    if (index >= known_.size()) known_.resize(index + 1);
+    Place& place = known_[index];
+    if (place.time != time) place = {time, MapGraphValue(scale_, static_cast<double>(axis_.now - time))};
+    return place.fraction;
+  }
+
+ private:
+  struct Place {
+    std::int64_t time = 0;
+    double fraction = 0;
+  };
+
+  GraphTimeAxis axis_;
+  int width_ = 0;
+  GraphScale scale_{0, false, 0};
+  std::vector<Place> known_;
+};
+
 bool IsDrawable(const std::optional<double>& value) { return value && std::isfinite(*value); }
 
 std::ranges::subrange<HistorySeries::const_iterator> SamplesInView(const HistorySeries& history,
@@ -140,22 +181,23 @@ GraphSeries BuildSeriesPoints(const HistorySeries& history, const SampleValue& v
   const int width = plot.right - plot.left, height = plot.bottom - plot.top;
   if (history.size() < 2 || axis.now == 0 || width <= 0 || height <= 0) return series;
 
-  const GraphScale scale(axis, width);
+  TimePlaces& places = TimePlaces::On(axis, width);
   const double top_value = scale_max > 1 ? scale_max : 1;
   const auto y_of = [&](double shown) {
     return static_cast<float>(plot.bottom - std::clamp(shown / top_value, 0.0, 1.0) * height);
   };
   // Samples without a time are spread evenly over the plot.
   const auto x_of = [&](HistorySeries::const_iterator sample) {
+    const auto index = static_cast<std::size_t>(sample - history.begin());
     const double fraction =
-        sample->time != 0 ? MapGraphValue(scale, static_cast<double>(axis.now - sample->time))
-                          : static_cast<double>(history.end() - sample - 1) / static_cast<double>(history.size() - 1);
+        sample->time != 0 ? places.FractionOf(index, sample->time)
+                          : static_cast<double>(history.size() - index - 1) / static_cast<double>(history.size() - 1);
     return static_cast<float>(plot.right - width * fraction);
   };
 
-  RunCollector runs(series);
   PresentValue present(axis);
   const auto samples = SamplesInView(history, value, axis, width);
+  RunCollector runs(series, samples.size());
   for (auto sample = samples.begin(); sample != samples.end(); ++sample) {
     const std::optional<double> shown = value(*sample);
     if (sample->breakBefore) present.NoteBreak();

@@ -1,6 +1,7 @@
 #include "host/render/graph_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -89,7 +90,8 @@ void DropPointsOnTheLine(std::span<const GraphPoint> polyline, std::vector<Graph
 
 template <typename Field>
 void AddRuns(Field& field, const GraphSeries& series, const GraphStroke& stroke) {
-  std::vector<GraphPoint> polyline, drawn;
+  // Kept from line to line, since a frame of a grid draws hundreds. User-interface thread only, like all painting.
+  static std::vector<GraphPoint> polyline, drawn;
   for (const std::vector<GraphPoint>& run : series.runs) {
     polyline.clear();
     FlattenGraphRun(run, series.smooth, polyline);
@@ -174,30 +176,55 @@ void DrawMarker(PixelCanvas& canvas, GraphPoint base, float size, COLORREF fill,
   });
 }
 
-// Where compression crowds the lines, every second one fades away, then every second of the rest, and so on.
-std::vector<PixelCanvas::Column> TimeLines(const RECT& plot, int spacing, const GraphTimeAxis& axis, COLORREF backdrop,
-                                           COLORREF color) {
+// Where compression crowds the lines, every second one fades away, then every second of the rest, and so on. Columns
+// are counted from the right edge of the plot.
+std::vector<PixelCanvas::Column> TimeLinesFromRight(int width, int spacing, const GraphTimeAxis& axis,
+                                                    COLORREF backdrop, COLORREF color) {
   std::vector<PixelCanvas::Column> columns;
   if (spacing <= 0 || axis.nsPerColumn <= 0) return columns;
-  const GraphScale scale(axis, Width(plot));
+  const GraphScale scale(axis, width);
   const std::int64_t step = axis.nsPerColumn * spacing;
-  const auto distance_of = [&](std::int64_t age) {
-    return MapGraphValue(scale, static_cast<double>(age)) * Width(plot);
-  };
+  const auto distance_of = [&](std::int64_t age) { return MapGraphValue(scale, static_cast<double>(age)) * width; };
 
   std::int64_t line = axis.now / step, age = axis.now % step;
-  for (double distance = distance_of(age); distance < Width(plot); --line) {
+  for (double distance = distance_of(age); distance < width; --line) {
     age += step;
     const double next_distance = distance_of(age);
     const int rank = std::min(std::countr_zero(static_cast<std::uint64_t>(line)), 16);
     const double room = (next_distance - distance) * (1 << rank) / spacing;
-    const double strength = std::clamp((room - 0.45) / 0.45, 0.0, 1.0) * (1 - 0.55 * distance / Width(plot));
-    if (strength > 0) {
-      columns.push_back({plot.right - 1 - static_cast<int>(distance), BlendColor(backdrop, color, strength)});
-    }
+    const double strength = std::clamp((room - 0.45) / 0.45, 0.0, 1.0) * (1 - 0.55 * distance / width);
+    if (strength > 0) columns.push_back({-1 - static_cast<int>(distance), BlendColor(backdrop, color, strength)});
     distance = next_distance;
   }
   return columns;
+}
+
+// The cells of a grid share their time lines, which are worked out once for each width. User-interface thread only,
+// like all painting.
+std::span<const PixelCanvas::Column> TimeLines(const RECT& plot, int spacing, const GraphTimeAxis& axis,
+                                               COLORREF backdrop, COLORREF color) {
+  struct Lines {
+    int width = -1, spacing = 0;
+    GraphTimeAxis axis;
+    COLORREF backdrop = 0, color = 0;
+    std::vector<PixelCanvas::Column> fromRight;
+  };
+  static std::array<Lines, 4> kept;
+  static std::size_t next = 0;
+  static std::vector<PixelCanvas::Column> placed;
+  const auto same = [&](const Lines& lines) {
+    return lines.width == Width(plot) && lines.spacing == spacing && lines.axis == axis && lines.backdrop == backdrop &&
+           lines.color == color;
+  };
+  auto found = std::ranges::find_if(kept, same);
+  if (found == kept.end()) {
+    found = kept.begin() + static_cast<std::ptrdiff_t>(next++ % kept.size());
+    *found = {.width = Width(plot), .spacing = spacing, .axis = axis, .backdrop = backdrop, .color = color};
+    found->fromRight = TimeLinesFromRight(Width(plot), spacing, axis, backdrop, color);
+  }
+  placed = found->fromRight;
+  for (PixelCanvas::Column& column : placed) column.x += plot.right;
+  return placed;
 }
 
 }  // namespace

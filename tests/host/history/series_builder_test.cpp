@@ -53,6 +53,19 @@ TEST(SeriesBuilder, AColumnKeepsItsEndsAndExtremesInOrder) {
   EXPECT_EQ(values, (std::vector<float>{50, 10, 90, 70}));
 }
 
+// Series drawn one after another on one axis may hold other times at the same places of their histories.
+TEST(SeriesBuilder, EachSeriesPlacesItsOwnTimesOnASharedAxis) {
+  const GraphTimeAxis compressed{.now = 1000, .nsPerColumn = 1, .compress = true, .multiplier = 15};
+  const HistorySeries early{At(700, 10), At(800, 20), At(900, 30)}, late{At(750, 10), At(850, 20), At(950, 30)};
+  for (const HistorySeries* history : {&early, &late, &early}) {
+    const Points run = Build(*history, compressed).runs.at(0);
+    ASSERT_EQ(run.size(), history->size());
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      EXPECT_FLOAT_EQ(run[i].x, 100 - 100 * HistoryTimeFraction((*history)[i].time, 100, compressed)) << i;
+    }
+  }
+}
+
 TEST(SeriesBuilder, TheMarkerShowsThePresentOnlyWhenThatIsKnown) {
   const std::pair<HistorySeries, std::optional<GraphPoint>> cases[] = {
       {{At(990, 20), At(1030, 60), At(1040, 0)}, GraphPoint{100, 70}},

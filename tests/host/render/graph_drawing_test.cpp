@@ -115,6 +115,30 @@ TEST_F(GraphDrawingTest, AGridThatFillsItsPlotLooksAsAFillUnderTheGrid) {
   }
 }
 
+// The time lines of a plot depend on its width alone: plots of one width have them in the same places, whatever was
+// drawn before.
+TEST_F(GraphDrawingTest, APlotHasTheTimeLinesOfItsWidthWhereverItLies) {
+  const GraphTimeAxis axis = MakeGraphTimeAxis(900'000'000'000, 62'500'000, true, 15);
+  const auto grid = [&](HDC dc, const RECT& plot) { DrawGraphGrid(PaintContext{dc}, plot, axis, kBackground, kInk); };
+  const auto row_of = [](DibSurface& surface, const RECT& plot) {
+    const auto pixels = surface.Pixels().subspan((plot.top + 1) * Width(kArea) + plot.left, Width(plot));
+    return std::vector(pixels.begin(), pixels.end());
+  };
+  constexpr RECT kLeft{4, 4, 74, 40}, kRight{120, 60, 190, 96}, kNarrow{80, 4, 108, 40};
+  const HDC dc = Blank(actual_);
+  grid(dc, kLeft);
+  grid(dc, kNarrow);
+  grid(dc, kRight);
+  EXPECT_EQ(row_of(actual_, kLeft), row_of(actual_, kRight));
+
+  const HDC other = Blank(expected_);
+  for (const int width : {30, 40, 50, 60, 70}) grid(other, RectAt(0, 50, width, 30));
+  grid(other, kNarrow);
+  EXPECT_EQ(row_of(actual_, kNarrow), row_of(expected_, kNarrow));
+  const std::vector left = row_of(actual_, kLeft);
+  EXPECT_NE(row_of(actual_, kNarrow), std::vector(left.end() - Width(kNarrow), left.end()));
+}
+
 TEST_F(GraphDrawingTest, FollowsTheOriginOfItsContext) {
   PaintScene(Blank(expected_));
   const HDC dc = Blank(actual_);
