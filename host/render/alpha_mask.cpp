@@ -74,7 +74,7 @@ void DrawMask(HDC dc, const AlphaMask& mask, POINT top_left, COLORREF color, BYT
 
 void DrawMaskPart(HDC dc, const AlphaMask& mask, const RECT& part, POINT top_left, COLORREF color, BYTE opacity) {
   PixelCanvas canvas(dc, RectAt(top_left.x, top_left.y, Width(part), Height(part)));
-  canvas.BlendMask(mask, {top_left.x - part.left, top_left.y - part.top}, color, opacity / 255.0f);
+  canvas.BlendMaskPart(mask, part, top_left, color, opacity / 255.0f);
 }
 
 }  // namespace zorv::host

@@ -47,10 +47,14 @@ const AlphaMask& CornerMask(int radius, int thickness) {
 
 void DrawCorners(HDC dc, const RECT& rect, int radius, int thickness, COLORREF color) {
   const AlphaMask& mask = CornerMask(radius, thickness);
+  // Where the graphics device draws some shapes, each corner is offered to it on its own, as any mask is.
+  std::optional<PixelCanvas> around;
+  if (!GpuRecording::Of(dc)) around.emplace(dc, rect);
   for (const bool bottom : {false, true}) {
     for (const bool right : {false, true}) {
-      DrawMaskPart(dc, mask, RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius),
-                   {right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top}, color);
+      const RECT part = RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius);
+      const POINT at{right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top};
+      around ? around->BlendMaskPart(mask, part, at, color) : DrawMaskPart(dc, mask, part, at, color);
     }
   }
 }

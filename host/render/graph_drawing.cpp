@@ -233,7 +233,8 @@ void DrawGraphStroke(const PaintContext& context, const GraphSeries& series, con
   const bool has_marker = series.marker && stroke.markerSize > 0;
   if (series.runs.empty() && !has_marker) return;
 
-  PixelCanvas canvas(context.dc, stroke.clip);
+  PixelCanvas canvas =
+      context.canvas ? PixelCanvas(*context.canvas, stroke.clip) : PixelCanvas(context.dc, stroke.clip);
   if (IsEmpty(canvas.Bounds())) return;
   DrawRuns(canvas, series, stroke, context.ScaleFactor());
   if (has_marker) {
@@ -261,7 +262,7 @@ void DrawGraphArea(const PaintContext& context, const GraphSeries& series, const
 void DrawGraphGrid(const PaintContext& context, const RECT& plot, const GraphTimeAxis& axis, COLORREF backdrop,
                    COLORREF color, std::span<const RECT> fill) {
   const int spacing = std::max(context.Scale(kGridSpacingDips), 1);
-  PixelCanvas canvas(context.dc, plot);
+  PixelCanvas canvas = context.canvas ? PixelCanvas(*context.canvas, plot) : PixelCanvas(context.dc, plot);
   if (IsEmpty(canvas.Bounds())) return;
   canvas.OfferToGpu();
   canvas.FillColumns(plot.top, plot.bottom, TimeLines(plot, spacing, axis, backdrop, color), {fill, backdrop});

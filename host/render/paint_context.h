@@ -11,6 +11,8 @@
 
 namespace zorv::host {
 
+class PixelCanvas;
+
 struct PaintContext {
   HDC dc;
   int dpi = USER_DEFAULT_SCREEN_DPI;
@@ -19,6 +21,9 @@ struct PaintContext {
   // Collects what is still moving. Null where no further frame follows: then things are painted at rest, and the
   // painter leaves the state of its on-screen self, such as hit rectangles and caches, alone.
   std::vector<RECT>* moving = nullptr;
+  // Where painters share one canvas, as a plot's grid and lines do: they draw on a part of it, and need not ask GDI for
+  // the same pixels again. Set only over painting that makes no GDI call on the context.
+  PixelCanvas* canvas = nullptr;
 
   int Scale(int dips) const { return ScaleForDpi(dips, dpi); }
   float ScaleFactor() const { return static_cast<float>(dpi) / USER_DEFAULT_SCREEN_DPI; }

@@ -67,6 +67,22 @@ PixelCanvas::PixelCanvas(HDC dc, const RECT& clip) : dc_(dc) {
   }
 }
 
+PixelCanvas::PixelCanvas(const PixelCanvas& surface, const RECT& clip)
+    : dc_(surface.dc_),
+      pixels_(surface.pixels_),
+      stride_(surface.stride_),
+      origin_(surface.origin_),
+      recording_(surface.recording_),
+      light_(surface.light_) {
+  for (const RECT& area : surface.areas_) {
+    if (RECT part; IntersectRect(&part, &area, &clip)) areas_.push_back(part);
+  }
+  if (!areas_.empty()) IntersectRect(&bounds_, &surface.bounds_, &clip);
+  if (const GpuRecording* recording = GpuRecording::Of(dc_); recording && recording->Covered().Overlaps(bounds_)) {
+    OfferToGpu();
+  }
+}
+
 GpuRecording* PixelCanvas::OfferToGpu() {
   if (recording_) return recording_;
   recording_ = GpuRecording::Of(dc_);
@@ -154,26 +170,32 @@ void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> colum
 }
 
 void PixelCanvas::BlendMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity) {
-  if (!(opacity > 0)) return;
-  if (recording_) return RecordMask(mask, top_left, color, opacity);
-  const std::uint32_t pixel = OpaquePixel(color);
-  const auto scale = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 258);  // full coverage weighs 256
-  ForEachRow(RectAt(top_left.x, top_left.y, mask.Width(), mask.Height()),
-             [&](int y, int left, std::span<std::uint32_t> row) {
-               const std::uint8_t* coverage = &mask.Row(y - top_left.y)[left - top_left.x];
-               for (std::uint32_t& under : row) under = BlendPixel(under, pixel, *coverage++ * scale >> 8);
-             });
+  BlendMaskPart(mask, {0, 0, mask.Width(), mask.Height()}, top_left, color, opacity);
 }
 
-void PixelCanvas::RecordMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity) {
+void PixelCanvas::BlendMaskPart(const AlphaMask& mask, const RECT& part, POINT top_left, COLORREF color,
+                                float opacity) {
+  if (!(opacity > 0)) return;
+  const POINT origin{top_left.x - part.left, top_left.y - part.top};  // where the whole mask's corner falls
+  const RECT box = RectAt(top_left.x, top_left.y, Width(part), Height(part));
+  if (recording_) return RecordMask(mask, origin, box, color, opacity);
+  const std::uint32_t pixel = OpaquePixel(color);
+  const auto scale = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 258);  // full coverage weighs 256
+  ForEachRow(box, [&](int y, int left, std::span<std::uint32_t> row) {
+    const std::uint8_t* coverage = &mask.Row(y - origin.y)[left - origin.x];
+    for (std::uint32_t& under : row) under = BlendPixel(under, pixel, *coverage++ * scale >> 8);
+  });
+}
+
+void PixelCanvas::RecordMask(const AlphaMask& mask, POINT mask_origin, const RECT& box, COLORREF color, float opacity) {
   const std::optional<POINT> place = recording_->Atlas().Place(mask);
   if (!place) return recording_->Spoil();
-  Record({.place = {static_cast<float>(place->x - top_left.x), static_cast<float>(place->y - top_left.y)},
+  Record({.place = {static_cast<float>(place->x - mask_origin.x), static_cast<float>(place->y - mask_origin.y)},
           .colors = {color},
           .kind = QuadKind::kSprite,
           .opacity = ShareToByte(opacity),
           .light = light_},
-         RectAt(top_left.x, top_left.y, mask.Width(), mask.Height()));
+         box);
 }
 
 }  // namespace zorv::host

@@ -38,6 +38,9 @@ bool VisibleOnlyWithin(HDC dc, const RECT& rect, std::span<const RECT> within);
 class PixelCanvas {
  public:
   PixelCanvas(HDC dc, const RECT& clip);
+  // The part of `surface` within `clip`, found without asking GDI again: for painters that share one canvas, such as
+  // a plot's grid and lines. It lives within `surface`'s lifetime.
+  PixelCanvas(const PixelCanvas& surface, const RECT& clip);
   PixelCanvas(const PixelCanvas&) = delete;
   PixelCanvas& operator=(const PixelCanvas&) = delete;
   ~PixelCanvas();
@@ -79,11 +82,14 @@ class PixelCanvas {
   };
   void FillColumns(int top, int bottom, std::span<const Column> columns, const Underlay& under = {});
   void BlendMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity = 1);
+  // Only `part` of the mask, with its top left corner at `top_left`.
+  void BlendMaskPart(const AlphaMask& mask, const RECT& part, POINT top_left, COLORREF color, float opacity = 1);
 
  private:
   bool AttachToBitmap();
   void AttachToLayer();
-  void RecordMask(const AlphaMask& mask, POINT top_left, COLORREF color, float opacity);
+  // `box` is where the mask, whose corner lies at `mask_origin`, is drawn.
+  void RecordMask(const AlphaMask& mask, POINT mask_origin, const RECT& box, COLORREF color, float opacity);
 
   HDC dc_;
   RECT bounds_{};

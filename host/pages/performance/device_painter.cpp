@@ -146,10 +146,13 @@ class DevicePainter {
 
   // The grid fills `fill` in the same pass.
   void PaintPlot(const GraphPane& pane, const RECT& plot, int marker_size, std::span<const RECT> fill) const {
-    DrawGraphGrid(context_, plot, scene_.options.axis, colors_.tileBackground, page_.grid, fill);
+    PixelCanvas canvas(context_.dc, plot);
+    PaintContext within = context_;
+    within.canvas = &canvas;
+    DrawGraphGrid(within, plot, scene_.options.axis, colors_.tileBackground, page_.grid, fill);
     const HistorySeries& series = scene_.history.Series(pane.series);
     for (const GraphLine& line : pane.lines) {
-      PaintSeries(context_, scene_.options, plot, series, line.value,
+      PaintSeries(within, scene_.options, plot, series, line.value,
                   {line.color, pane.scaleMax, marker_size, line.keyedEligible});
     }
   }

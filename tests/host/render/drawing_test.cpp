@@ -14,6 +14,13 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
+// A clip of two parts.
+void ClipTo(HDC dc, const RECT& first, const RECT& second) {
+  IntersectClipRect(dc, first.left, first.top, first.right, first.bottom);
+  const platform::OwnedRegion more(CreateRectRgnIndirect(&second));
+  ExtSelectClipRgn(dc, more.Get(), RGN_OR);
+}
+
 TEST(Drawing, RoundedCornersAreSmoothAndLandWhereAskedThroughABuffer) {
   DibSurface surface;
   const RECT area{10, 10, 40, 30};
@@ -63,9 +70,7 @@ TEST(Drawing, ColumnsPaintAsTheirFillsInTurnWithinTheClip) {
   DibSurface expected, actual;
   for (DibSurface* surface : {&expected, &actual}) {
     const HDC dc = surface->Ensure(48, 20);
-    IntersectClipRect(dc, 0, 2, 20, 18);
-    const platform::OwnedRegion more(CreateRectRgn(25, 0, 48, 9));
-    ExtSelectClipRgn(dc, more.Get(), RGN_OR);
+    ClipTo(dc, {0, 2, 20, 18}, {25, 0, 48, 9});
     PixelCanvas canvas(dc, {0, 0, 48, 20});
     if (surface == &actual) {
       canvas.FillColumns(1, 19, columns);
@@ -98,6 +103,48 @@ TEST(Drawing, ACanvasPaintsAllThatItsClipLeavesHoweverManyParts) {
       }
     }
   }
+}
+
+// A canvas made within another paints just what one of its own would: the clip's parts that lie in both.
+TEST(Drawing, ACanvasWithinAnotherPaintsWhatItsOwnWould) {
+  const RECT outer{2, 1, 30, 15};
+  for (const RECT inner : {RECT{4, 3, 20, 12}, RECT{0, 0, 40, 20}, RECT{26, 10, 36, 18}, RECT{31, 0, 40, 5}}) {
+    SCOPED_TRACE(testing::Message() << inner.left << "," << inner.top);
+    DibSurface own, within;
+    for (DibSurface* surface : {&own, &within}) {
+      const HDC dc = surface->Ensure(40, 20);
+      ClipTo(dc, {0, 0, 12, 20}, {16, 5, 40, 13});
+      if (surface == &own) {
+        RECT both{};
+        IntersectRect(&both, &outer, &inner);
+        PixelCanvas(dc, both).Fill({0, 0, 40, 20}, kWhite);
+      } else {
+        const PixelCanvas surrounding(dc, outer);
+        PixelCanvas(surrounding, inner).Fill({0, 0, 40, 20}, kWhite);
+      }
+    }
+    EXPECT_TRUE(std::ranges::equal(own.Pixels(), within.Pixels()));
+  }
+}
+
+// Corners drawn through a clip of several parts are the corners drawn whole, cut by the clip.
+TEST(Drawing, RoundedCornersUnderAClipOfPartsAreTheWholeOnesCut) {
+  const RECT area{3, 2, 45, 30};
+  DibSurface whole, cut;
+  FillRoundedCorners(whole.Ensure(48, 32), area, 9, kWhite);
+  const HDC dc = cut.Ensure(48, 32);
+  ClipTo(dc, {0, 0, 8, 32}, {40, 4, 48, 27});
+  FillRoundedCorners(dc, area, 9, kWhite);
+  int lit = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const bool clipped_in = x < 8 || (x >= 40 && y >= 4 && y < 27);
+      const std::uint32_t pixel = cut.Pixels()[y * 48 + x];
+      EXPECT_EQ(pixel, clipped_in ? whole.Pixels()[y * 48 + x] : 0u) << x << "," << y;
+      lit += pixel != 0;
+    }
+  }
+  EXPECT_GT(lit, 0);
 }
 
 // Drawn in any colour over anything, a text changes no pixel outside its ink, and drawn in a rect that ends below its
