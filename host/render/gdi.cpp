@@ -4,7 +4,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 
@@ -19,7 +18,7 @@ namespace {
 
 struct SurfaceBitmaps {
   std::mutex mutex;
-  std::set<HGDIOBJ> handles;
+  std::map<HGDIOBJ, DibSurface::Bits> handles;
 };
 
 // Never destroyed, because static surfaces end at any point of the program's exit.
@@ -109,13 +108,15 @@ HDC DibSurface::Ensure(int width, int height) {
   pixels_ = static_cast<std::uint32_t*>(pixels);
   size_ = {width, height};
   const std::lock_guard lock(LiveSurfaceBitmaps().mutex);
-  LiveSurfaceBitmaps().handles.insert(bitmap_.Get());
+  LiveSurfaceBitmaps().handles.emplace(bitmap_.Get(), Bits{pixels_, size_});
   return Dc();
 }
 
-bool DibSurface::IsSurfaceBitmap(HGDIOBJ bitmap) {
+std::optional<DibSurface::Bits> DibSurface::SurfaceBits(HGDIOBJ bitmap) {
   const std::lock_guard lock(LiveSurfaceBitmaps().mutex);
-  return LiveSurfaceBitmaps().handles.contains(bitmap);
+  const auto found = LiveSurfaceBitmaps().handles.find(bitmap);
+  if (found == LiveSurfaceBitmaps().handles.end()) return std::nullopt;
+  return found->second;
 }
 
 void DibSurface::DeleteSurfaceBitmap(HBITMAP bitmap) {

@@ -118,7 +118,11 @@ class DibSurface {
   std::span<std::uint32_t> Pixels();  // 0xAARRGGBB, rows without padding; flushes GDI first
 
   // Windows does not tell which way up a bitmap's rows lie, so only those of a surface can be written in place.
-  static bool IsSurfaceBitmap(HGDIOBJ bitmap);
+  struct Bits {
+    std::uint32_t* pixels;
+    SIZE size;
+  };
+  static std::optional<Bits> SurfaceBits(HGDIOBJ bitmap);
 
  private:
   static void DeleteSurfaceBitmap(HBITMAP bitmap);

@@ -169,9 +169,10 @@ void DrawMarker(PixelCanvas& canvas, GraphPoint base, float size, COLORREF fill,
     float x = left + 0.5f - base.x;
     for (std::uint32_t& pixel : row) {
       const float distance = std::max(x, (std::abs(y + 0.5f - base.y) - x - size) / std::numbers::sqrt2_v<float>);
+      x += 1;
+      if (distance - edge >= 0.5f) continue;  // the marker's outline is out of reach; most of the box is
       if (outlined) pixel = BlendPixel(pixel, OpaquePixel(RGB(0, 0, 0)), weight(distance - edge));
       pixel = BlendPixel(pixel, OpaquePixel(fill), weight(distance + edge));
-      x += 1;
     }
   });
 }

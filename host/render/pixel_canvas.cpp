@@ -100,9 +100,8 @@ PixelCanvas::~PixelCanvas() {
 }
 
 bool PixelCanvas::AttachToBitmap() {
-  const HGDIOBJ handle = GetCurrentObject(dc_, OBJ_BITMAP);
-  BITMAP bitmap{};
-  if (!DibSurface::IsSurfaceBitmap(handle) || !GetObjectW(handle, sizeof bitmap, &bitmap)) return false;
+  const std::optional<DibSurface::Bits> bitmap = DibSurface::SurfaceBits(GetCurrentObject(dc_, OBJ_BITMAP));
+  if (!bitmap) return false;
   constexpr LONG kProbe = 1024;
   POINT probes[] = {{0, 0}, {kProbe, kProbe}};
   LPtoDP(dc_, probes, 2);
@@ -110,10 +109,10 @@ bool PixelCanvas::AttachToBitmap() {
   if (!unscaled) return false;
 
   GdiFlush();
-  pixels_ = static_cast<std::uint32_t*>(bitmap.bmBits);
-  stride_ = bitmap.bmWidth;
+  pixels_ = bitmap->pixels;
+  stride_ = bitmap->size.cx;
   origin_ = probes[0];
-  const RECT whole = RectAt(-origin_.x, -origin_.y, bitmap.bmWidth, bitmap.bmHeight), wanted = bounds_;
+  const RECT whole = RectAt(-origin_.x, -origin_.y, bitmap->size.cx, bitmap->size.cy), wanted = bounds_;
   IntersectRect(&bounds_, &wanted, &whole);
   return true;
 }
