@@ -1,6 +1,8 @@
 #include "providers/windows/inventory/service_description_cache.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <ranges>
 #include <utility>
 
 #include "core/model/clock.h"
@@ -17,22 +19,30 @@ constexpr std::size_t kCapacity = 16'384;
 void ServiceDescriptionCache::BeginListing() {
   const std::scoped_lock lock(mutex_);
   ++listing_;
-  listed_ = 0;
+  seen_.clear();
+  next_ = 0;
 }
 
-void ServiceDescriptionCache::MarkListed(Entry& entry) {
-  if (std::exchange(entry.listing, listing_) != listing_) ++listed_;
+ServiceDescriptionCache::Entry* ServiceDescriptionCache::Find(const std::string& name) {
+  if (next_ < entries_.size() && entries_[next_].name == name) return &entries_[next_++];
+  const auto found = slots_.find(name);
+  if (found == slots_.end()) return nullptr;
+  next_ = found->second + 1;  // a service was left out or moved: the listing goes on from there, most likely
+  return &entries_[found->second];
+}
+
+void ServiceDescriptionCache::MarkListed(std::uint32_t slot) {
+  if (std::exchange(entries_[slot].listing, listing_) != listing_) seen_.push_back(slot);
 }
 
 std::optional<ServiceDetails> ServiceDescriptionCache::Lookup(const std::string& name, std::int64_t now_ns,
                                                               std::size_t& refresh_budget) {
   const std::scoped_lock lock(mutex_);
-  const auto found = entries_.find(name);
-  if (found == entries_.end()) return std::nullopt;
-  Entry& entry = found->second;
-  MarkListed(entry);
-  const bool stale = now_ns - entry.queriedAtNs >= (entry.ok ? kRefreshPeriodNs : kRetryPeriodNs);
-  if (!stale || refresh_budget == 0) return entry.details;
+  Entry* const entry = Find(name);
+  if (entry == nullptr) return std::nullopt;
+  MarkListed(static_cast<std::uint32_t>(entry - entries_.data()));
+  const bool stale = now_ns - entry->queriedAtNs >= (entry->ok ? kRefreshPeriodNs : kRetryPeriodNs);
+  if (!stale || refresh_budget == 0) return entry->details;
   --refresh_budget;
   return std::nullopt;
 }
@@ -40,26 +50,42 @@ std::optional<ServiceDetails> ServiceDescriptionCache::Lookup(const std::string&
 ServiceDetails ServiceDescriptionCache::Store(const std::string& name, std::optional<ServiceDetails> queried,
                                               std::int64_t now_ns) {
   const std::scoped_lock lock(mutex_);
-  if (entries_.size() >= kCapacity && !entries_.contains(name)) return queried.value_or(ServiceDetails{});
-  Entry& entry = entries_[name];
-  MarkListed(entry);
-  entry.queriedAtNs = now_ns;
-  entry.ok = queried.has_value();
-  if (queried) entry.details = std::move(*queried);
-  return entry.details;
+  Entry* entry = Find(name);
+  if (entry == nullptr) {
+    if (entries_.size() >= kCapacity) return queried.value_or(ServiceDetails{});
+    slots_.emplace(name, static_cast<std::uint32_t>(entries_.size()));
+    entry = &entries_.emplace_back(Entry{.name = name});
+  }
+  MarkListed(static_cast<std::uint32_t>(entry - entries_.data()));
+  entry->queriedAtNs = now_ns;
+  entry->ok = queried.has_value();
+  if (queried) entry->details = std::move(*queried);
+  return entry->details;
 }
 
 void ServiceDescriptionCache::Prune() {
   const std::scoped_lock lock(mutex_);
-  if (listed_ == entries_.size()) return;
-  std::erase_if(entries_, [this](const auto& entry) { return entry.second.listing != listing_; });
-  listed_ = entries_.size();
+  const auto kept_order = std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(entries_.size()));
+  if (std::ranges::equal(seen_, kept_order)) return;  // the listing saw every entry, in the order they are kept
+  constexpr std::uint32_t kForgotten = UINT32_MAX;
+  std::vector<std::uint32_t> new_slot(entries_.size(), kForgotten);
+  std::vector<Entry> kept;
+  kept.reserve(seen_.size());
+  for (const std::uint32_t slot : seen_) {
+    new_slot[slot] = static_cast<std::uint32_t>(kept.size());
+    kept.push_back(std::move(entries_[slot]));
+  }
+  std::erase_if(slots_, [&](const auto& item) { return new_slot[item.second] == kForgotten; });
+  for (auto& [name, slot] : slots_) slot = new_slot[slot];
+  entries_ = std::move(kept);
 }
 
 void ServiceDescriptionCache::Clear() {
   const std::scoped_lock lock(mutex_);
   entries_.clear();
-  listed_ = 0;
+  slots_.clear();
+  seen_.clear();
+  next_ = 0;
 }
 
 std::size_t ServiceDescriptionCache::Size() {

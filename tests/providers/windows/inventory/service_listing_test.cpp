@@ -107,6 +107,32 @@ TEST_F(ServiceListingTest, RefreshesDescriptionsRarelyAndAFewAtATime) {
   EXPECT_EQ(queries_, 40);
 }
 
+TEST_F(ServiceListingTest, RemembersEachServiceWhateverOrderItIsListedIn) {
+  const std::vector<tests::FakeService> services = NumberedServices(100);
+  std::vector<tests::FakeService> changed(services.rbegin(), services.rend());
+  changed.erase(changed.begin() + 40, changed.begin() + 50);  // s59 to s50
+  changed.insert(changed.begin() + 20, {{u"new1"}, {u"new2"}});
+  List(FakeServicePages(services));
+  details_ = ServiceDetails{"Shares", "Group", "host.exe"};
+
+  const auto rows = List(FakeServicePages(changed), 1).rows;
+  EXPECT_EQ(queries_, 2);
+  ASSERT_EQ(rows.size(), 92U);
+  EXPECT_EQ(rows.front().name, "new1");
+  EXPECT_EQ(rows.front().description, "Shares");
+  EXPECT_EQ(rows.back().description, "Prints");
+  EXPECT_EQ(cache_.Size(), 92U);
+
+  EXPECT_FALSE(List(FakeServicePages({{u"s1"}, {u"s1"}}), 2).refreshed);  // forgets nothing
+  for (const int second : {3, 4}) {
+    for (const auto& row : List(FakeServicePages(services), second).rows) {
+      EXPECT_EQ(row.description, row.name.starts_with("s5") && row.name.size() == 3 ? "Shares" : "Prints") << row.name;
+    }
+    EXPECT_EQ(queries_, second == 3 ? 10 : 0) << second;
+  }
+  EXPECT_EQ(cache_.Size(), 100U);
+}
+
 TEST_F(ServiceListingTest, AFailedQueryKeepsTheOldTextsAndIsRetriedSooner) {
   const auto pages = FakeServicePages({{u"a"}});
   List(pages);
