@@ -50,31 +50,49 @@ std::optional<core::ProcessKey> HostProcess(std::uint32_t process_id, const Proc
   return found->second;
 }
 
-// Rows are large and lie far apart, so their names are sorted apart from them, each under its first eight bytes read
-// as one number, which settle most comparisons without reaching the text. Then each row is moved about once, in place:
-// a second list of thousands of rows would be fresh memory, which costs more than the moves.
-void SortByName(std::vector<ServiceSnapshot>& rows) {
-  struct Name {
-    std::uint64_t prefix;
-    std::string_view text;
-    std::size_t row;
-  };
-  std::vector<Name> names;
-  names.reserve(rows.size());
-  for (const ServiceSnapshot& row : rows) {
-    std::uint64_t prefix = 0;  // a short name ends in zeros, which put it before any longer one that it begins
-    for (std::size_t i = 0; i < sizeof(prefix); ++i) {
-      prefix = prefix << 8 | (i < row.name.size() ? static_cast<unsigned char>(row.name[i]) : 0);
-    }
-    names.push_back({prefix, row.name, names.size()});
-  }
-  std::ranges::sort(
-      names, [](const Name& a, const Name& b) { return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text; });
-  std::vector<std::size_t> order(rows.size());
-  std::ranges::transform(names, order.begin(), &Name::row);
+// Rows are large and lie far apart, so their names are sorted apart from them: each name's first six bytes, with the
+// row's position below them, make one number, taken while the row is fresh in the processor's cache. Those numbers
+// settle most comparisons; only names that share their first six bytes are compared whole. Then each row is moved about
+// once, in place: a second list of thousands of rows would be fresh memory, which costs more than the moves.
+class NameOrder {
+ public:
+  explicit NameOrder(std::size_t expected) { keys_.reserve(expected); }
 
-  core::ArrangeInOrder(rows, std::move(order));
-}
+  void Add(std::string_view name) {
+    std::uint64_t prefix = 0;  // a short name ends in zeros, which put it before any longer one that it begins
+    for (std::size_t i = 0; i < kPrefixBytes; ++i) {
+      prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+    }
+    keys_.push_back(static_cast<std::size_t>(prefix << kRowBits) | keys_.size());
+  }
+
+  // False, and the rows as they were, when two rows have the same name.
+  bool Arrange(std::vector<ServiceSnapshot>& rows) && {
+    std::ranges::sort(keys_);
+    const auto row = [](std::size_t key) { return key & kRowMask; };
+    const auto by_name = [&](std::size_t a, std::size_t b) { return rows[row(a)].name < rows[row(b)].name; };
+    const auto same_name = [&](std::size_t a, std::size_t b) { return rows[row(a)].name == rows[row(b)].name; };
+    for (auto run = keys_.begin(); run != keys_.end();) {
+      const auto run_end = std::find_if(run, keys_.end(), [&](std::size_t key) { return (key ^ *run) > kRowMask; });
+      if (run_end - run > 1) {
+        std::sort(run, run_end, by_name);
+        if (std::adjacent_find(run, run_end, same_name) != run_end) return false;
+      }
+      run = run_end;
+    }
+    for (std::size_t& key : keys_) key = row(key);
+    core::ArrangeInOrder(rows, std::move(keys_));
+    return true;
+  }
+
+ private:
+  static constexpr int kRowBits = 16;
+  static constexpr std::size_t kRowMask = (std::size_t{1} << kRowBits) - 1;
+  static constexpr std::size_t kPrefixBytes = (64 - kRowBits) / 8;
+  static_assert(sizeof(std::size_t) == 8 && kEntryLimit <= kRowMask + 1);
+
+  std::vector<std::size_t> keys_;
+};
 
 }  // namespace
 
@@ -89,6 +107,7 @@ Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache,
   cache.BeginListing();
   std::vector<ServiceSnapshot> rows;
   rows.reserve(cache.Size());  // as many as last time, most likely
+  NameOrder order(rows.capacity());
   InventoryBudget budget{.byteLimit = kByteLimit};
   std::size_t refresh_budget = kRefreshesPerRead;
   const ServiceListOutcome outcome = EnumerateServices(source.listPage, kEntryLimit, stop, [&](ServiceEntry entry) {
@@ -98,6 +117,7 @@ Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache,
 
     std::optional<ServiceDetails> details = cache.Lookup(entry.name, now_ns, refresh_budget);
     if (!details) details = cache.Store(entry.name, source.queryDetails(entry.name), now_ns);
+    order.Add(entry.name);
     rows.push_back({.name = entry.name,
                     .displayName = std::move(*entry.displayName),
                     .serviceName = entry.name,
@@ -113,8 +133,7 @@ Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache,
     return Result::Failed(kErrorInvalidData, "SCM returned a resume handle after completing enumeration");
   }
 
-  SortByName(rows);
-  if (std::ranges::adjacent_find(rows, {}, &ServiceSnapshot::name) != rows.end()) {
+  if (!std::move(order).Arrange(rows)) {
     return Result::Failed(kErrorInvalidData, "SCM returned a duplicate service identity");
   }
   cache.Prune();

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/model/byte_reader.h"
 #include "core/model/for_each_reading.h"
 #include "core/model/lowercase.h"
+#include "core/model/permutation.h"
 #include "core/model/printf.h"
 #include "core/model/saturating.h"
 
@@ -98,6 +102,22 @@ TEST(ByteReader, NeverReadsPastTheEnd) {
   EXPECT_FALSE(ReadAt<std::uint16_t>(bytes, 2));
   EXPECT_FALSE(ReadAt<std::uint16_t>(bytes, SIZE_MAX));
   EXPECT_FALSE(SliceAt(bytes, 2, SIZE_MAX));
+}
+
+// Cycles shorter and longer than the distance at which the items ahead are fetched, and items that stay.
+TEST(ArrangeInOrder, PutsEachItemWhereTheOrderSays) {
+  std::vector<std::size_t> shuffled(1000);
+  std::iota(shuffled.begin(), shuffled.end(), 0);
+  for (std::size_t i = 0; i < shuffled.size(); ++i) std::swap(shuffled[i], shuffled[(i * 7919 + 13) % (i + 1)]);
+  const std::vector<std::vector<std::size_t>> orders = {
+      {}, {0}, {1, 0}, {0, 2, 1, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, shuffled};
+  for (const std::vector<std::size_t>& order : orders) {
+    std::vector<std::string> items, expected;
+    for (std::size_t i = 0; i < order.size(); ++i) items.push_back("item " + std::to_string(i) + std::string(20, 'x'));
+    for (const std::size_t from : order) expected.push_back(items[from]);
+    ArrangeInOrder(items, order);
+    EXPECT_EQ(items, expected) << order.size();
+  }
 }
 
 TEST(Saturating, SticksAtTheLargestValue) {

@@ -79,6 +79,8 @@ TEST_F(ServiceListingTest, AFaultyEnumerationGivesItsErrorAndNoRows) {
       {Always({.error = 234, .resumeHandle = 1}), 13, "SCM service enumeration made no bounded progress"},
       {FakeServicePages({{u"a", u"\xD800"}}), 13, "SCM returned an invalid service string"},
       {FakeServicePages({{u"a"}, {u"b"}, {u"a"}}), 13, "SCM returned a duplicate service identity"},
+      {FakeServicePages({{u"Service1"}, {u"Service10"}, {u"Service1"}}), 13,
+       "SCM returned a duplicate service identity"},
       {FakeServicePages(NumberedServices(65), 1), 234, "SCM service enumeration exceeds the bounded page limit"},
       {FakeServicePages(NumberedServices(16'385)), 234, "SCM service enumeration exceeds the entry limit"},
   };
