@@ -14,9 +14,12 @@ void ArrangeInOrder(std::vector<Item>& items, std::vector<std::size_t> order) {
   // A cycle visits items all over a list that outgrows the processor's cache; asking for the items a few steps ahead
   // lets their loads overlap the moves, which would otherwise wait for each in turn.
   constexpr int kStepsAhead = 4;
+  constexpr std::size_t kCacheLineBytes = 64;
   const auto fetch = [&items](std::size_t position) {
     const char* const first = reinterpret_cast<const char*>(&items[position]);
-    for (std::size_t offset = 0; offset < sizeof(Item); offset += 64) __builtin_prefetch(first + offset, 1);
+    for (std::size_t offset = 0; offset < sizeof(Item); offset += kCacheLineBytes) {
+      __builtin_prefetch(first + offset, 1);
+    }
     __builtin_prefetch(first + sizeof(Item) - 1, 1);
   };
   for (std::size_t start = 0; start < items.size(); ++start) {
