@@ -1,6 +1,7 @@
 #include "core/sampling/counter_rates.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/model/clock.h"
@@ -37,16 +38,54 @@ MetricReading ProcessCpuPercent(std::optional<ProcessorTimes> previous, Processo
   return MakeMetricReadingFromDouble(std::min(share, 100.0), provenance);
 }
 
+std::optional<ProcessRateBaseline> ProcessRateState::Exchange(const ProcessKey& key,
+                                                              const ProcessRateBaseline& current) {
+  // A key that is not after the walk's place starts it again from the front.
+  if (next_ > 0 && key <= known_[next_ - 1].first) next_ = 0;
+  auto known = known_.begin() + static_cast<std::ptrdiff_t>(next_);
+  if (known != known_.end() && known->first < key) known = std::lower_bound(known, known_.end(), key, KeyLess);
+  next_ = static_cast<std::size_t>(known - known_.begin());
+  if (known != known_.end() && known->first == key) {
+    ++next_;
+    return std::exchange(known->second, current);
+  }
+  // In key order, each new process goes to the end.
+  const auto added = std::lower_bound(added_.begin(), added_.end(), key, KeyLess);
+  if (added != added_.end() && added->first == key) return std::exchange(added->second, current);
+  added_.emplace(added, key, current);
+  return std::nullopt;
+}
+
+void ProcessRateState::Retain(std::span<const ProcessKey> sorted_keys) {
+  merged_.clear();
+  std::ranges::merge(known_, added_, std::back_inserter(merged_), {}, &Entry::first, &Entry::first);
+  known_.clear();
+  auto live = sorted_keys.begin();
+  for (const Entry& entry : merged_) {
+    while (live != sorted_keys.end() && *live < entry.first) ++live;
+    if (live != sorted_keys.end() && *live == entry.first) known_.push_back(entry);
+  }
+  added_.clear();
+  next_ = 0;
+}
+
+void ProcessRateState::Clear() {
+  known_.clear();
+  added_.clear();
+  next_ = 0;
+}
+
 ProcessRates ComputeProcessRates(ProcessRateState& state, const ProcessKey& key, const ProcessRateBaseline& current,
                                  std::int64_t interval_ns, std::uint32_t processor_count,
                                  const Provenance& provenance) {
-  const auto [entry, is_new] = state.try_emplace(key, current);
-  if (is_new) return {MakePendingReading(provenance), MakePendingReading(provenance), MakePendingReading(provenance)};
+  const std::optional<ProcessRateBaseline> previous = state.Exchange(key, current);
+  if (!previous) {
+    return {MakePendingReading(provenance), MakePendingReading(provenance), MakePendingReading(provenance)};
+  }
 
-  const ProcessRateBaseline previous = std::exchange(entry->second, current);
-  return {ProcessCpuPercent(previous.times, current.times, interval_ns, processor_count, provenance),
-          RateFromCounters(previous.readTransferBytes, current.readTransferBytes, interval_ns, provenance),
-          RateFromCounters(previous.writeTransferBytes, current.writeTransferBytes, interval_ns, provenance)};
+  return {ProcessCpuPercent(previous->times, current.times, interval_ns, processor_count, provenance),
+          RateFromCounters(previous->readTransferBytes, current.readTransferBytes, interval_ns, provenance),
+          RateFromCounters(previous->writeTransferBytes, current.writeTransferBytes, interval_ns, provenance)};
 }
 
 void PruneProcessRateState(ProcessRateState& state, std::span<const ProcessKey> live_keys) {
@@ -56,7 +95,7 @@ void PruneProcessRateState(ProcessRateState& state, std::span<const ProcessKey> 
     std::ranges::sort(sorted);
     live_keys = sorted;
   }
-  std::erase_if(state, [&](const auto& entry) { return !std::ranges::binary_search(live_keys, entry.first); });
+  state.Retain(live_keys);
 }
 
 }  // namespace zorv::core

@@ -87,9 +87,7 @@ bool ProcessTracker::AppendRows(core::SystemSnapshot& snapshot, std::span<Proces
     snapshot.processes.push_back(std::move(entry.snapshot));
     budget.Count(snapshot.processes.back());
   }
-  // Every live process has a baseline by now, so there are others only when the state holds more.
-  live.erase(std::ranges::unique(live).begin(), live.end());
-  if (rates_.size() > live.size()) core::PruneProcessRateState(rates_, live);
+  core::PruneProcessRateState(rates_, live);
   had_io_counters_ = std::move(with_io_counters);
   return true;
 }

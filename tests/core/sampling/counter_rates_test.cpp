@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "core/model/clock.h"
 
 namespace zorv::core {
@@ -45,6 +49,30 @@ TEST(CounterRates, BaselinesFollowResetsAndDieWithTheirProcess) {
   PruneProcessRateState(state, live);
   EXPECT_EQ(read_rate({8, 2}, 95).value, 5);
   EXPECT_EQ(read_rate({8, 1}, 40).status, kPending);
+}
+
+// The state is walked in key order; a pass that asks out of order, or twice, must still meet each baseline.
+TEST(CounterRates, BaselinesAreFoundWhateverTheOrderOfThePass) {
+  ProcessRateState state;
+  std::uint64_t bytes = 0;
+  const auto pass = [&](std::initializer_list<std::uint32_t> pids) {
+    std::vector<ProcessKey> keys;
+    std::string rated;
+    bytes += 100;
+    for (const std::uint32_t pid : pids) {
+      const MetricReading rate =
+          ComputeProcessRates(state, {pid, 1}, {.readTransferBytes = bytes + pid}, kNsPerSecond, 4, {}).diskReadRate;
+      rated += rate.status == kPending ? "-" : std::to_string(static_cast<int>(*rate.value));
+      keys.push_back({pid, 1});
+    }
+    PruneProcessRateState(state, keys);
+    return rated;
+  };
+  EXPECT_EQ(pass({4, 12, 20}), "---");
+  EXPECT_EQ(pass({20, 4, 16, 12, 8, 16}), "100100-100-0") << "a process listed twice meets its own first counters";
+  EXPECT_EQ(pass({4, 8, 12, 16, 20}), "100100100100100");
+  EXPECT_EQ(pass({8, 20}), "100100");
+  EXPECT_EQ(pass({4, 8, 12, 16, 20}), "-100--100") << "the others were forgotten";
 }
 
 }  // namespace
