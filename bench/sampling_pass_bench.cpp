@@ -24,8 +24,9 @@ core::SampleRequest NextRequest() {
   return {++sequence, core::kNsPerSecond, core::kNsPerSecond};
 }
 
-std::shared_ptr<core::SystemSnapshot> EmptySnapshot() {
-  auto snapshot = core::MakeSystemSnapshot();
+// As the pass makes them: a snapshot that has gone lends its rows' memory to a later one.
+std::shared_ptr<core::SystemSnapshot> EmptySnapshot(const ProcessTracker& tracker) {
+  auto snapshot = tracker.MakeSnapshot();
   snapshot->logicalProcessorCount = 8;
   return snapshot;
 }
@@ -54,7 +55,8 @@ void ProcessPhases(ProcessInventoryReader& reader, ProcessTracker& tracker) {
   const core::SampleRequest request = NextRequest();
   ProcessInventoryResult inventory = reader.ReadProcessInventory(request, core::SteadyNowNs());
   const ProcessIdMap pids = IndexByProcessId(inventory.entries);
-  tracker.PublishRows(EmptySnapshot(), std::move(inventory), pids, EnumerateVisibleWindows(pids, request), request);
+  tracker.PublishRows(EmptySnapshot(tracker), std::move(inventory), pids, EnumerateVisibleWindows(pids, request),
+                      request);
   Keep(FindNotRespondingProcesses(pids, request));
 }
 
@@ -75,8 +77,15 @@ void MeasureAgainstBareCalls() {
   std::printf("  bare calls %.2f ms, process phases %.2f ms, whole pass %.2f ms\n", bare_ms, phases_ms, pass_ms);
 }
 
+// Writes through more memory than the processor's caches hold.
+void EmptyCaches() {
+  static std::vector<char> larger_than_caches(128 << 20);
+  for (std::size_t at = 0; at < larger_than_caches.size(); at += 64) ++larger_than_caches[at];
+  Keep(larger_than_caches);
+}
+
 // One chain of parents through all the processes, with a window at its root, listed children first.
-double MillisecondsForRecords(std::uint32_t count) {
+double MillisecondsForRecords(std::uint32_t count, bool from_empty_caches = false) {
   ProcessInventoryResult records{.usable = true, .complete = true};
   for (std::uint32_t i = count; i > 0; --i) {
     records.entries.push_back({.snapshot = {.key = {4 * i + 8, i},
@@ -91,26 +100,24 @@ double MillisecondsForRecords(std::uint32_t count) {
   double best_ms = 1e9;
   for (int run = 0; run < 30; ++run) {
     ProcessInventoryResult inventory = records;
-    best_ms = std::min(best_ms, BestMilliseconds(1, [&] {
-                         const ProcessIdMap pids = IndexByProcessId(inventory.entries);
-                         tracker.PublishRows(EmptySnapshot(), std::move(inventory), pids, windows, NextRequest());
-                       }));
+    if (from_empty_caches) EmptyCaches();
+    best_ms =
+        std::min(best_ms, BestMilliseconds(1, [&] {
+                   const ProcessIdMap pids = IndexByProcessId(inventory.entries);
+                   tracker.PublishRows(EmptySnapshot(tracker), std::move(inventory), pids, windows, NextRequest());
+                 }));
   }
   return best_ms;
-}
-
-// What the rows' own memory costs: a pass writes them into a list that is new each time.
-double MillisecondsForFreshList(std::size_t count) {
-  return BestMilliseconds(30, [count] { Keep(std::vector<core::ProcessSnapshot>(count)); });
 }
 
 void MeasureGrowth() {
   const double small_ms = MillisecondsForRecords(500), large_ms = MillisecondsForRecords(5000);
   ReportAtMost("Process rows, 5,000 in one chain against 500", large_ms / small_ms, 12, "x");
   std::printf("  500 in %.2f ms, 5,000 in %.2f ms\n", small_ms, large_ms);
-  const double small_list_ms = MillisecondsForFreshList(500), large_list_ms = MillisecondsForFreshList(5000);
-  std::printf("  a fresh list of 500 empty rows %.2f ms, of 5,000 %.2f ms: %.1f times\n", small_list_ms, large_list_ms,
-              large_list_ms / small_list_ms);
+  // 500 rows stay in the processor's caches between runs, and ten times as many do not.
+  const double cold_small_ms = MillisecondsForRecords(500, true), cold_large_ms = MillisecondsForRecords(5000, true);
+  std::printf("  with the caches emptied before each run: 500 in %.2f ms, 5,000 in %.2f ms: %.1f times\n",
+              cold_small_ms, cold_large_ms, cold_large_ms / cold_small_ms);
 }
 
 struct Footprint {

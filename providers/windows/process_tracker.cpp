@@ -39,6 +39,33 @@ ProcessIdMap IndexByProcessId(std::span<const ProcessInventoryEntry> entries) {
   return pids;
 }
 
+std::shared_ptr<core::SystemSnapshot> ProcessTracker::MakeSnapshot() const {
+  // The deleter runs where the last holder lets go.
+  return {std::make_unique<core::SystemSnapshot>().release(),
+          [spare_rows = spare_rows_](core::SystemSnapshot* snapshot) {
+            const std::unique_ptr<core::SystemSnapshot> owned(snapshot);
+            spare_rows->Give(std::move(owned->processes));
+          }};
+}
+
+void ProcessTracker::SpareRows::Give(std::vector<core::ProcessSnapshot> rows) {
+  rows.clear();
+  const std::scoped_lock lock(mutex_);
+  if (rows.capacity() > rows_.capacity()) rows_.swap(rows);
+}
+
+std::vector<core::ProcessSnapshot> ProcessTracker::SpareRows::Take(std::size_t count) {
+  std::vector<core::ProcessSnapshot> rows;
+  {
+    const std::scoped_lock lock(mutex_);
+    rows.swap(rows_);
+  }
+  // A list from a busier moment would keep its memory for good.
+  if (rows.capacity() / 2 > count) rows = std::vector<core::ProcessSnapshot>();
+  rows.reserve(count);
+  return rows;
+}
+
 bool ProcessTracker::PublishRows(const std::shared_ptr<core::SystemSnapshot>& snapshot,
                                  ProcessInventoryResult inventory, const ProcessIdMap& pids,
                                  const VisibleWindowScan& windows, const core::SampleRequest& request) {
@@ -71,7 +98,7 @@ bool ProcessTracker::AppendRows(core::SystemSnapshot& snapshot, std::span<Proces
   std::vector<ProcessKey> live, with_io_counters;
   live.reserve(entries.size());
   with_io_counters.reserve(entries.size());
-  snapshot.processes.reserve(entries.size());
+  if (snapshot.processes.empty()) snapshot.processes = spare_rows_->Take(entries.size());
   // Both lists are sorted, so one walk through the older finds each key's place in it.
   auto had_io_counters = had_io_counters_.begin();
   for (const auto& [key, index] : SortedByKey(entries)) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,10 @@ ProcessIdMap IndexByProcessId(std::span<const ProcessInventoryEntry> entries);
 
 class ProcessTracker {
  public:
+  // A snapshot for a pass. Once its last holder lets it go, on whatever thread, its rows' memory goes to a later pass:
+  // thousands of rows written into memory fresh from the system in every pass cost as much again as the rows.
+  std::shared_ptr<core::SystemSnapshot> MakeSnapshot() const;
+
   // For a usable inventory. The rows come out sorted by key. False when the request was stopped midway.
   bool PublishRows(const std::shared_ptr<core::SystemSnapshot>& snapshot, ProcessInventoryResult inventory,
                    const ProcessIdMap& pids, const VisibleWindowScan& windows, const core::SampleRequest& request);
@@ -32,6 +37,17 @@ class ProcessTracker {
   void Reset() { *this = {}; }
 
  private:
+  // The emptied list of a snapshot that has gone. Shared with the snapshots, which may outlive the tracker.
+  class SpareRows {
+   public:
+    void Give(std::vector<core::ProcessSnapshot> rows);
+    std::vector<core::ProcessSnapshot> Take(std::size_t count);
+
+   private:
+    std::mutex mutex_;
+    std::vector<core::ProcessSnapshot> rows_;
+  };
+
   bool AppendRows(core::SystemSnapshot& snapshot, std::span<ProcessInventoryEntry> entries, const ProcessIdMap& pids,
                   const core::SampleRequest& request, const core::Provenance& provenance, ProcessPageBudget& budget);
   // `had_io_counters`: the previous pass read the transfers of this very process.
@@ -42,6 +58,7 @@ class ProcessTracker {
   std::vector<core::ProcessKey> had_io_counters_;  // in the previous pass; sorted
   LastGoodProcessPage last_good_;
   core::ProviderStatusRow status_;
+  std::shared_ptr<SpareRows> spare_rows_ = std::make_shared<SpareRows>();
 };
 
 }  // namespace zorv::providers

@@ -48,7 +48,7 @@ void AddComputerDevice(core::HardwareTelemetryExtras& extras) {
 struct WindowsPlatformServices::Pass {
   const core::SampleRequest& request;
   const std::int64_t timeNs = core::SteadyNowNs();
-  const std::shared_ptr<core::SystemSnapshot> shared = core::MakeSystemSnapshot();
+  const std::shared_ptr<core::SystemSnapshot> shared;
   core::SystemSnapshot& snapshot = *shared;
   bool cancelled = false;  // by a reader
 
@@ -122,7 +122,7 @@ WindowsPlatformServices::WindowsPlatformServices(const PlatformServicesOptions& 
 
 std::shared_ptr<core::SystemSnapshot> WindowsPlatformServices::Collect(const core::SampleRequest& request) {
   if (request.stopToken.stop_requested()) return nullptr;
-  Pass pass{request};
+  Pass pass{.request = request, .shared = processes_.MakeSnapshot()};
   SamplingLogPass log(request.sequence, request.intervalNs);
   for (const Phase& phase : Phases()) {
     (this->*phase.run)(pass);

@@ -43,8 +43,11 @@ class ProcessTrackerTest : public testing::Test {
  private:
   std::shared_ptr<core::SystemSnapshot> Next(std::int64_t after_ns) {
     now_ns_ += after_ns;
-    return std::make_shared<core::SystemSnapshot>(
-        core::SystemSnapshot{.sequence = ++sequence_, .steadyTimeNs = now_ns_, .logicalProcessorCount = 4});
+    auto snapshot = tracker_.MakeSnapshot();
+    snapshot->sequence = ++sequence_;
+    snapshot->steadyTimeNs = now_ns_;
+    snapshot->logicalProcessorCount = 4;
+    return snapshot;
   }
 
   std::int64_t now_ns_ = 0;
@@ -58,6 +61,25 @@ TEST_F(ProcessTrackerTest, SortsRowsAndLinksOnlyToParentsThatStartedFirst) {
   for (const auto& row : rows) parents.push_back(row.parentKey);
   const ProcessKey parent{8, 10};
   EXPECT_EQ(parents, (std::vector<std::optional<ProcessKey>>{{}, parent, {}, {}, parent}));
+}
+
+// A list taken afresh would have room for its own rows only.
+TEST_F(ProcessTrackerTest, RowsGoIntoTheListOfASnapshotThatHasGone) {
+  Good({Entry({8, 1}), Entry({12, 1}), Entry({16, 1})});
+  Good({Entry({20, 1})});  // the last-good page lets the first go
+  const auto third = Good({Entry({24, 1}), Entry({8, 1})});
+  EXPECT_EQ(third->processes.capacity(), 3u);
+  std::vector<ProcessKey> keys;
+  for (const auto& row : third->processes) keys.push_back(row.key);
+  EXPECT_EQ(keys, (std::vector<ProcessKey>{{8, 1}, {24, 1}}));
+
+  Good(std::vector<ProcessInventoryEntry>(64, Entry({28, 1})));
+  Good({Entry({8, 1})});
+  EXPECT_EQ(Good({Entry({8, 1})})->processes.capacity(), 1u) << "a list from a busier pass is let go";
+
+  auto outliving = ProcessTracker().MakeSnapshot();
+  outliving->processes.resize(2);
+  outliving.reset();
 }
 
 TEST_F(ProcessTrackerTest, RatesNeedTwoReadableSamplesOfTheSameProcess) {
