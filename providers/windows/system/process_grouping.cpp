@@ -80,12 +80,19 @@ bool GroupProcesses(std::span<ProcessInventoryEntry> entries, const ProcessKeySe
   return true;
 }
 
+// Folded as they are compared, since copying the texts of thousands of processes in every pass would cost more.
 bool IsWindowsProcess(const core::ProcessSnapshot& process) {
   if (process.sessionId == 0u) return true;
-  const std::string user = core::LowercaseString(process.userName);
-  if (std::ranges::any_of(kWindowsAccountDomains, [&](auto domain) { return user.starts_with(domain); })) return true;
-  const std::string path = core::LowercaseString(process.imagePath);
-  return std::ranges::any_of(kWindowsFolders, [&](auto folder) { return path.find(folder) != std::string::npos; });
+  const std::string_view user = process.userName;
+  if (std::ranges::any_of(kWindowsAccountDomains, [&](std::string_view domain) {
+        return user.size() >= domain.size() &&
+               std::ranges::equal(user.substr(0, domain.size()), domain, {}, core::LowercaseAscii<char>);
+      })) {
+    return true;
+  }
+  return std::ranges::any_of(kWindowsFolders, [&](std::string_view folder) {
+    return !std::ranges::search(process.imagePath, folder, {}, core::LowercaseAscii<char>).empty();
+  });
 }
 
 }  // namespace zorv::providers

@@ -43,6 +43,7 @@ TEST(ProcessGrouping, RecognisesWindowsByAccountOrFolder) {
   const std::tuple<const char*, const char*, bool> cases[] = {{"NT AUTHORITY\\SYSTEM", "", true},
                                                               {"Window Manager\\DWM-1", "", true},
                                                               {"Font Driver Host\\UMFD-0", "", true},
+                                                              {"NT AUTHORITY", "", false},
                                                               {"PC\\nt authority\\x", "", false},
                                                               {"PC\\ada", "D:\\WINDOWS\\SysWOW64\\a.exe", true},
                                                               {"PC\\ada", "C:\\Windows\\System32\\a.exe", true},
