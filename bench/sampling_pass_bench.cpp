@@ -9,6 +9,7 @@
 
 #include "bench/goal.h"
 #include "core/model/clock.h"
+#include "core/model/reused_list.h"
 #include "platform/nt.h"
 #include "providers/windows/windows_platform_services.h"
 #include "tests/support/stand_in/stand_in_process.h"
@@ -53,7 +54,8 @@ void BareProcessCalls(std::vector<std::byte>& buffer) {
 
 void ProcessPhases(ProcessInventoryReader& reader, ProcessTracker& tracker) {
   const core::SampleRequest request = NextRequest();
-  ProcessInventoryResult inventory = reader.ReadProcessInventory(request, core::SteadyNowNs());
+  ProcessInventoryResult inventory =
+      reader.ReadProcessInventory(request, core::SteadyNowNs(), tracker.TakeInventoryList());
   const ProcessIdMap pids = IndexByProcessId(inventory.entries);
   tracker.PublishRows(EmptySnapshot(tracker), std::move(inventory), pids, EnumerateVisibleWindows(pids, request),
                       request);
@@ -99,7 +101,10 @@ double MillisecondsForRecords(std::uint32_t count, bool from_empty_caches = fals
   ProcessTracker tracker;
   double best_ms = 1e9;
   for (int run = 0; run < 30; ++run) {
-    ProcessInventoryResult inventory = records;
+    // As the reader does, into the list of the previous inventory.
+    ProcessInventoryResult inventory{
+        .entries = core::ReuseList(tracker.TakeInventoryList(), count), .usable = true, .complete = true};
+    inventory.entries.insert(inventory.entries.end(), records.entries.begin(), records.entries.end());
     if (from_empty_caches) EmptyCaches();
     best_ms =
         std::min(best_ms, BestMilliseconds(1, [&] {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/model/reused_list.h"
 #include "providers/windows/inventory_cache.h"
 
 namespace zorv::providers {
@@ -60,10 +61,7 @@ std::vector<core::ProcessSnapshot> ProcessTracker::SpareRows::Take(std::size_t c
     const std::scoped_lock lock(mutex_);
     rows.swap(rows_);
   }
-  // A list from a busier moment would keep its memory for good.
-  if (rows.capacity() / 2 > count) rows = std::vector<core::ProcessSnapshot>();
-  rows.reserve(count);
-  return rows;
+  return core::ReuseList(std::move(rows), count);
 }
 
 bool ProcessTracker::PublishRows(const std::shared_ptr<core::SystemSnapshot>& snapshot,
@@ -79,6 +77,8 @@ bool ProcessTracker::PublishRows(const std::shared_ptr<core::SystemSnapshot>& sn
   if (!GroupProcesses(inventory.entries, windows.processes, request)) return false;
   ProcessPageBudget budget;
   if (!AppendRows(*snapshot, inventory.entries, pids, request, provenance, budget)) return false;
+  inventory.entries.clear();
+  inventory_list_ = std::move(inventory.entries);
   if (!last_good_.RetainLastGoodProcessPage(snapshot, budget)) {
     inventory.note += "; current page exceeded the bounded process-cache budget and was not retained";
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/model/sample_request.h"
@@ -23,6 +24,9 @@ class ProcessTracker {
   // A snapshot for a pass. Once its last holder lets it go, on whatever thread, its rows' memory goes to a later pass:
   // thousands of rows written into memory fresh from the system in every pass cost as much again as the rows.
   std::shared_ptr<core::SystemSnapshot> MakeSnapshot() const;
+
+  // The emptied list of the last inventory, for the next read to fill.
+  std::vector<ProcessInventoryEntry> TakeInventoryList() { return std::exchange(inventory_list_, {}); }
 
   // For a usable inventory. The rows come out sorted by key. False when the request was stopped midway.
   bool PublishRows(const std::shared_ptr<core::SystemSnapshot>& snapshot, ProcessInventoryResult inventory,
@@ -59,6 +63,7 @@ class ProcessTracker {
   LastGoodProcessPage last_good_;
   core::ProviderStatusRow status_;
   std::shared_ptr<SpareRows> spare_rows_ = std::make_shared<SpareRows>();
+  std::vector<ProcessInventoryEntry> inventory_list_;
 };
 
 }  // namespace zorv::providers

@@ -185,7 +185,7 @@ void WindowsPlatformServices::ReadCpuDetails(Pass& pass) {
 
 void WindowsPlatformServices::ReadProcesses(Pass& pass) {
   const bool native_before = process_reader_.ReadsNativeRecords();
-  pass.inventory = process_reader_.ReadProcessInventory(pass.request, pass.timeNs);
+  pass.inventory = process_reader_.ReadProcessInventory(pass.request, pass.timeNs, processes_.TakeInventoryList());
   pass.cancelled = pass.inventory.cancelled;
   // The envelope described the road that the last pass took; this pass may have taken the other.
   if (process_reader_.ReadsNativeRecords() != native_before) {

@@ -37,8 +37,9 @@ void ExplainFallback(ProcessInventoryResult& fallback, const ProcessInventoryRes
 }  // namespace
 
 ProcessInventoryResult ProcessInventoryReader::ReadProcessInventory(const core::SampleRequest& request,
-                                                                    std::int64_t now) {
-  ProcessInventoryResult result = ReadSystemProcessInformation(request, now);
+                                                                    std::int64_t now,
+                                                                    std::vector<ProcessInventoryEntry> list) {
+  ProcessInventoryResult result = ReadSystemProcessInformation(request, now, std::move(list));
   if (!result.cancelled) fell_back_ = !result.complete;
   if (!result.cancelled && !result.complete) {
     ProcessInventoryResult fallback = ReadToolhelpProcesses(handles_, request, now);
@@ -50,8 +51,9 @@ ProcessInventoryResult ProcessInventoryReader::ReadProcessInventory(const core::
 }
 
 ProcessInventoryResult ProcessInventoryReader::ReadSystemProcessInformation(const core::SampleRequest& request,
-                                                                            std::int64_t now) {
-  ProcessInventoryResult result = QueryProcessRecords(request, now);
+                                                                            std::int64_t now,
+                                                                            std::vector<ProcessInventoryEntry> list) {
+  ProcessInventoryResult result = QueryProcessRecords(request, now, std::move(list));
   if (!result.usable) return result;
   if (!handles_.ApplyProcessHandleOverlay(result, request, now)) {
     return {.cancelled = true, .note = "Process handle overlay cancelled"};
@@ -61,8 +63,8 @@ ProcessInventoryResult ProcessInventoryReader::ReadSystemProcessInformation(cons
   return result;
 }
 
-ProcessInventoryResult ProcessInventoryReader::QueryProcessRecords(const core::SampleRequest& request,
-                                                                   std::int64_t now) {
+ProcessInventoryResult ProcessInventoryReader::QueryProcessRecords(const core::SampleRequest& request, std::int64_t now,
+                                                                   std::vector<ProcessInventoryEntry> list) {
   if (!query_) return {.error = ERROR_PROC_NOT_FOUND, .note = "NtQuerySystemInformation is not exported by ntdll"};
 
   platform::NtStatus status = 0;
@@ -84,7 +86,7 @@ ProcessInventoryResult ProcessInventoryReader::QueryProcessRecords(const core::S
 
   const std::size_t valid = returned != 0 && returned < records_.size() ? returned : records_.size();
   return ParseProcessRecords(std::span(records_).first(valid), reinterpret_cast<std::uintptr_t>(records_.data()),
-                             request, now);
+                             request, now, std::move(list));
 }
 
 }  // namespace zorv::providers

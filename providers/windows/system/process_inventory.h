@@ -20,15 +20,19 @@ class ProcessInventoryReader {
       platform::NtQuerySystemInformationCall* query = platform::ResolveNtQuerySystemInformation())
       : query_(query) {}
 
-  ProcessInventoryResult ReadProcessInventory(const core::SampleRequest& request, std::int64_t now);
+  // The rows go into `list`, a list from an earlier read, when it is given.
+  ProcessInventoryResult ReadProcessInventory(const core::SampleRequest& request, std::int64_t now,
+                                              std::vector<ProcessInventoryEntry> list = {});
 
   // Whether the list comes from the native query's records: the last read that was not cancelled took that road, or,
   // before any, the query is there to be asked.
   bool ReadsNativeRecords() const { return query_ && !fell_back_; }
 
  private:
-  ProcessInventoryResult ReadSystemProcessInformation(const core::SampleRequest& request, std::int64_t now);
-  ProcessInventoryResult QueryProcessRecords(const core::SampleRequest& request, std::int64_t now);
+  ProcessInventoryResult ReadSystemProcessInformation(const core::SampleRequest& request, std::int64_t now,
+                                                      std::vector<ProcessInventoryEntry> list);
+  ProcessInventoryResult QueryProcessRecords(const core::SampleRequest& request, std::int64_t now,
+                                             std::vector<ProcessInventoryEntry> list);
 
   platform::NtQuerySystemInformationCall* query_;
   bool fell_back_ = false;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/model/reused_list.h"
 #include "core/model/saturating.h"
 #include "platform/utf.h"
 #include "platform/win32_errors.h"
@@ -67,7 +68,8 @@ ProcessInventoryResult Cancelled() { return {.cancelled = true, .note = "SystemP
 }  // namespace
 
 ProcessInventoryResult ParseProcessRecords(core::ByteSpan records, std::uint64_t address,
-                                           const core::SampleRequest& request, std::int64_t now) {
+                                           const core::SampleRequest& request, std::int64_t now,
+                                           std::vector<ProcessInventoryEntry> list) {
   // The chain is checked first, so that the entries, which are large, are allocated once and never moved.
   std::vector<std::size_t> offsets;
   for (std::size_t offset = 0;;) {
@@ -89,8 +91,7 @@ ProcessInventoryResult ParseProcessRecords(core::ByteSpan records, std::uint64_t
   }
 
   const core::Provenance provenance = core::MakeProvenance("win.proc.spi", request, now);
-  ProcessInventoryResult result{.usable = true};
-  result.entries.reserve(offsets.size());
+  ProcessInventoryResult result{.entries = core::ReuseList(std::move(list), offsets.size()), .usable = true};
   for (const std::size_t offset : offsets) {
     if (request.stopToken.stop_requested()) return Cancelled();
     const SystemProcessRecord record = *core::ReadAt<SystemProcessRecord>(records, offset);

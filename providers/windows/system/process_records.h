@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/model/byte_reader.h"
 #include "core/model/sample_request.h"
@@ -36,9 +37,10 @@ static_assert(sizeof(SystemProcessRecord) == 256 && offsetof(SystemProcessRecord
               offsetof(SystemProcessRecord, pagefileUsage) == 184);
 
 // Names are given by address, so `address` says where `records` lay when Windows filled them. The result is usable
-// with every record, or holds none and says why.
+// with every record, or holds none and says why. Its entries go into `list`, a list from an earlier read, if given.
 ProcessInventoryResult ParseProcessRecords(core::ByteSpan records, std::uint64_t address,
-                                           const core::SampleRequest& request, std::int64_t now);
+                                           const core::SampleRequest& request, std::int64_t now,
+                                           std::vector<ProcessInventoryEntry> list = {});
 
 // What the fallback's entries share with these.
 void SetProcessorTimes(ProcessInventoryEntry& entry, std::uint64_t user_ticks, std::uint64_t kernel_ticks,

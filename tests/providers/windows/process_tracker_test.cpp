@@ -64,7 +64,7 @@ TEST_F(ProcessTrackerTest, SortsRowsAndLinksOnlyToParentsThatStartedFirst) {
 }
 
 // A list taken afresh would have room for its own rows only.
-TEST_F(ProcessTrackerTest, RowsGoIntoTheListOfASnapshotThatHasGone) {
+TEST_F(ProcessTrackerTest, RowsGoIntoTheListsOfAnEarlierPass) {
   Good({Entry({8, 1}), Entry({12, 1}), Entry({16, 1})});
   Good({Entry({20, 1})});  // the last-good page lets the first go
   const auto third = Good({Entry({24, 1}), Entry({8, 1})});
@@ -76,6 +76,10 @@ TEST_F(ProcessTrackerTest, RowsGoIntoTheListOfASnapshotThatHasGone) {
   Good(std::vector<ProcessInventoryEntry>(64, Entry({28, 1})));
   Good({Entry({8, 1})});
   EXPECT_EQ(Good({Entry({8, 1})})->processes.capacity(), 1u) << "a list from a busier pass is let go";
+
+  const std::vector<ProcessInventoryEntry> list = tracker_.TakeInventoryList();
+  EXPECT_TRUE(list.empty());
+  EXPECT_GE(list.capacity(), 1u) << "the inventory's list waits for the next read";
 
   auto outliving = ProcessTracker().MakeSnapshot();
   outliving->processes.resize(2);

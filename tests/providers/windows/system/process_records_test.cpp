@@ -45,6 +45,18 @@ TEST(ProcessRecords, ReadsEachFieldFromItsPlace) {
   EXPECT_EQ(process.gpuPercent.status, ReadingStatus::kUnsupported);
 }
 
+// A list from the previous read is filled from its start, so none of its old rows are left in it.
+TEST(ProcessRecords, FillsTheListOfAnEarlierRead) {
+  std::vector<ProcessInventoryEntry> earlier(3);
+  earlier[0].snapshot.key.pid = 99;
+  const ProcessInventoryResult result =
+      ParseProcessRecords(Record(8, 256).Append(Record(12)), kAddress, {}, 1, std::move(earlier));
+  ASSERT_EQ(result.entries.size(), 2u);
+  EXPECT_EQ(result.entries[0].snapshot.key.pid, 8u);
+  EXPECT_EQ(result.entries[1].snapshot.key.pid, 12u);
+  EXPECT_EQ(result.entries.capacity(), 3u);
+}
+
 TEST(ProcessRecords, ClampsTimesAndSkipsImpossibleIds) {
   RecordBytes records = Record(uint64_t{1} << 32, 256);
   records.Append(Record(8).Put<int64_t>(32, -1).Put(40, INT64_MAX).Put<int64_t>(48, -5).Put<int64_t>(232, -1));
