@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "bench/goal.h"
@@ -79,15 +80,14 @@ void MeasureAgainstBareCalls() {
   std::printf("  bare calls %.2f ms, process phases %.2f ms, whole pass %.2f ms\n", bare_ms, phases_ms, pass_ms);
 }
 
-// Writes through more memory than the processor's caches hold.
-void EmptyCaches() {
-  static std::vector<char> larger_than_caches(128 << 20);
+// Writing through more memory than the processor's caches hold leaves nothing of a run in them.
+void EmptyCaches(std::span<char> larger_than_caches) {
   for (std::size_t at = 0; at < larger_than_caches.size(); at += 64) ++larger_than_caches[at];
   Keep(larger_than_caches);
 }
 
 // One chain of parents through all the processes, with a window at its root, listed children first.
-double MillisecondsForRecords(std::uint32_t count, bool from_empty_caches = false) {
+double MillisecondsForRecords(std::uint32_t count, std::span<char> larger_than_caches = {}) {
   ProcessInventoryResult records{.usable = true, .complete = true};
   for (std::uint32_t i = count; i > 0; --i) {
     records.entries.push_back({.snapshot = {.key = {4 * i + 8, i},
@@ -105,7 +105,7 @@ double MillisecondsForRecords(std::uint32_t count, bool from_empty_caches = fals
     ProcessInventoryResult inventory{
         .entries = core::ReuseList(tracker.TakeInventoryList(), count), .usable = true, .complete = true};
     inventory.entries.insert(inventory.entries.end(), records.entries.begin(), records.entries.end());
-    if (from_empty_caches) EmptyCaches();
+    EmptyCaches(larger_than_caches);
     best_ms =
         std::min(best_ms, BestMilliseconds(1, [&] {
                    const ProcessIdMap pids = IndexByProcessId(inventory.entries);
@@ -120,7 +120,9 @@ void MeasureGrowth() {
   ReportAtMost("Process rows, 5,000 in one chain against 500", large_ms / small_ms, 12, "x");
   std::printf("  500 in %.2f ms, 5,000 in %.2f ms\n", small_ms, large_ms);
   // 500 rows stay in the processor's caches between runs, and ten times as many do not.
-  const double cold_small_ms = MillisecondsForRecords(500, true), cold_large_ms = MillisecondsForRecords(5000, true);
+  std::vector<char> larger_than_caches(128 << 20);
+  const double cold_small_ms = MillisecondsForRecords(500, larger_than_caches),
+               cold_large_ms = MillisecondsForRecords(5000, larger_than_caches);
   std::printf("  with the caches emptied before each run: 500 in %.2f ms, 5,000 in %.2f ms: %.1f times\n",
               cold_small_ms, cold_large_ms, cold_large_ms / cold_small_ms);
 }
