@@ -132,6 +132,8 @@ void PixelCanvas::Fill(const RECT& rect, COLORREF color) {
 }
 
 void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> columns, const Underlay& under) {
+  constexpr int kRowsAhead = 2;
+  constexpr std::size_t kCacheLine = 64;
   if (recording_) {
     for (const RECT& rect : under.rects) Fill(rect, under.color);
     for (const Column& column : columns) Fill({column.x, top, column.x + 1, bottom}, column.color);
@@ -152,6 +154,12 @@ void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> colum
   const std::uint32_t fill = OpaquePixel(under.color);
   ForEachRow(pass, [&](int y, int left, std::span<std::uint32_t> row) {
     const auto right = static_cast<int>(left + row.size());
+    // Rows lie a page or more apart, where the processor does not foresee the next, and a plot is seldom still in its
+    // cache from the frame before: asking for the row after next keeps the fill from waiting on each.
+    if (y + kRowsAhead < std::min(pass.bottom, bounds_.bottom)) {
+      const auto* ahead = reinterpret_cast<const char*>(row.data() + kRowsAhead * stride_);
+      for (std::size_t byte = 0; byte < row.size_bytes(); byte += kCacheLine) __builtin_prefetch(ahead + byte, 1);
+    }
     for (const RECT& rect : under.rects) {
       const int from = std::max<int>(rect.left, left), to = std::min<int>(rect.right, right);
       if (y >= rect.top && y < rect.bottom && from < to) std::ranges::fill(row.subspan(from - left, to - from), fill);
