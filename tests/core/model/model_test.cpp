@@ -65,7 +65,7 @@ TEST(ForEachReading, LeavesNoReadingOut) {
   EXPECT_EQ(UnlistedBytes<CpuDetails>(), 0u);
   EXPECT_EQ(UnlistedBytes<MemoryDetails>(), 0u);
   EXPECT_EQ(UnlistedBytes<DeviceSnapshot>(),
-            offsetof(DeviceSnapshot, utilizationPct) + sizeof(DeviceSnapshot::engines));
+            offsetof(DeviceSnapshot, utilizationPct) + sizeof(decltype(DeviceSnapshot::engines)));
   EXPECT_EQ(UnlistedBytes<ProcessSnapshot>(), offsetof(ProcessSnapshot, cpuPercent));
   EXPECT_EQ(UnlistedBytes<SessionSnapshot>(), offsetof(SessionSnapshot, cpuPercent));
   EXPECT_EQ(UnlistedBytes<AppHistorySnapshot>(), offsetof(AppHistorySnapshot, foregroundCycles));
@@ -76,7 +76,7 @@ TEST(ForEachReading, LeavesNoReadingOut) {
     return static_cast<const char*>(to) - static_cast<const char*>(from);
   };
   EXPECT_EQ(UnlistedBytes<SystemSnapshot>(),
-            sizeof(s) - distance(&s.lastShutdownReason, &s.processes) + sizeof(s.logicalProcessors));
+            sizeof(s) - distance(&s.lastShutdownReason, &s.processes) + sizeof(decltype(s.logicalProcessors)));
 }
 
 TEST(ForEachReading, OnlyValuesGoStale) {
