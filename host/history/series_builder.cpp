@@ -14,16 +14,17 @@ namespace {
 constexpr int kSamplesBeyondEdge = 2;
 constexpr double kOldestMarkerColumns = 6;
 
-// Collects points into runs, keeping of each pixel column its first, highest, lowest and last.
+// Collects points into the runs of a series, keeping of each pixel column its first, highest, lowest and last. The
+// runs are refilled where they stand, so that a series built again for each frame needs no fresh memory.
 class RunCollector {
  public:
-  // A run holds at most four points of each sample, and mostly about one.
-  RunCollector(GraphSeries& series, std::size_t samples) : series_(series) { run_.reserve(samples); }
+  explicit RunCollector(std::vector<std::vector<GraphPoint>>& runs) : runs_(runs) {}
 
   void Add(GraphPoint point) {
     const Numbered entry{++added_, point};
-    if (column_ && std::floor(point.x) != std::floor(column_->first.point.x)) CloseColumn();
-    if (!column_) column_ = {entry, entry, entry, entry};
+    const float column = PixelColumnOf(point.x);
+    if (column_ && column != column_->x) CloseColumn();
+    if (!column_) column_ = {column, entry, entry, entry, entry};
     if (point.y < column_->highest.point.y) column_->highest = entry;
     if (point.y > column_->lowest.point.y) column_->lowest = entry;
     column_->last = entry;
@@ -31,8 +32,14 @@ class RunCollector {
 
   void CloseRun() {
     CloseColumn();
-    if (run_.size() >= 2) series_.runs.push_back(std::move(run_));
-    run_.clear();
+    if (open_ && runs_[used_].size() >= 2) ++used_;
+    open_ = false;
+  }
+
+  // After the last point.
+  void Finish() {
+    CloseRun();
+    runs_.resize(used_);
   }
 
  private:
@@ -41,21 +48,33 @@ class RunCollector {
     GraphPoint point;
   };
   struct Column {
+    float x;  // of the pixel column
     Numbered first, highest, lowest, last;
   };
+
+  std::vector<GraphPoint>& OpenRun() {
+    if (!open_) {
+      if (used_ == runs_.size()) runs_.emplace_back();
+      runs_[used_].clear();
+      open_ = true;
+    }
+    return runs_[used_];
+  }
 
   void CloseColumn() {
     if (!column_) return;
     const auto [earlier, later] = std::ranges::minmax(column_->highest, column_->lowest, {}, &Numbered::number);
+    std::vector<GraphPoint>& run = OpenRun();
     std::size_t previous = 0;
     for (const Numbered& entry : {column_->first, earlier, later, column_->last}) {
-      if (std::exchange(previous, entry.number) != entry.number) run_.push_back(entry.point);
+      if (std::exchange(previous, entry.number) != entry.number) run.push_back(entry.point);
     }
     column_.reset();
   }
 
-  GraphSeries& series_;
-  std::vector<GraphPoint> run_;
+  std::vector<std::vector<GraphPoint>>& runs_;
+  std::size_t used_ = 0;  // runs of two points or more
+  bool open_ = false;     // runs_[used_] is being filled
   std::optional<Column> column_;
   std::size_t added_ = 0;
 };
@@ -177,9 +196,20 @@ SampleValue ValueOfNumaNode(const GraphHistory& history, std::uint32_t node, Cor
 
 GraphSeries BuildSeriesPoints(const HistorySeries& history, const SampleValue& value, const PlotArea& plot,
                               const GraphTimeAxis& axis, double scale_max, bool smooth) {
-  GraphSeries series{.smooth = smooth};
+  GraphSeries series;
+  BuildSeriesPoints(history, value, plot, axis, scale_max, smooth, series);
+  return series;
+}
+
+void BuildSeriesPoints(const HistorySeries& history, const SampleValue& value, const PlotArea& plot,
+                       const GraphTimeAxis& axis, double scale_max, bool smooth, GraphSeries& series) {
+  series.smooth = smooth;
+  series.marker.reset();
   const int width = plot.right - plot.left, height = plot.bottom - plot.top;
-  if (history.size() < 2 || axis.now == 0 || width <= 0 || height <= 0) return series;
+  if (history.size() < 2 || axis.now == 0 || width <= 0 || height <= 0) {
+    series.runs.clear();
+    return;
+  }
 
   TimePlaces& places = TimePlaces::On(axis, width);
   const double top_value = scale_max > 1 ? scale_max : 1;
@@ -197,7 +227,7 @@ GraphSeries BuildSeriesPoints(const HistorySeries& history, const SampleValue& v
 
   PresentValue present(axis);
   const auto samples = SamplesInView(history, value, axis, width);
-  RunCollector runs(series, samples.size());
+  RunCollector runs(series.runs);
   for (auto sample = samples.begin(); sample != samples.end(); ++sample) {
     const std::optional<double> shown = value(*sample);
     if (sample->breakBefore) present.NoteBreak();
@@ -206,9 +236,8 @@ GraphSeries BuildSeriesPoints(const HistorySeries& history, const SampleValue& v
     runs.Add({x_of(sample), y_of(*shown)});
     if (sample->time != 0) present.Note(sample->time, *shown);
   }
-  runs.CloseRun();
+  runs.Finish();
   if (const std::optional now = present.Value()) series.marker = {static_cast<float>(plot.right), y_of(*now)};
-  return series;
 }
 
 const HistorySample* NearestHistorySample(const HistorySeries& history, std::int64_t time) {

@@ -30,6 +30,9 @@ struct PlotArea {
 // line runs on a little past both edges. The cost depends on what is in view, not on the length of the history.
 GraphSeries BuildSeriesPoints(const HistorySeries& history, const SampleValue& value, const PlotArea& plot,
                               const GraphTimeAxis& axis, double scale_max, bool smooth);
+// The same into a series that is kept from one to the next, whose memory it reuses.
+void BuildSeriesPoints(const HistorySeries& history, const SampleValue& value, const PlotArea& plot,
+                       const GraphTimeAxis& axis, double scale_max, bool smooth, GraphSeries& series);
 
 // The older one of two that are equally near; null for an empty history.
 const HistorySample* NearestHistorySample(const HistorySeries& history, std::int64_t time);

@@ -1,6 +1,8 @@
 // One line of a history graph, in the pixels of whatever it is drawn on.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,6 +21,15 @@ struct GraphSeries {
   std::optional<GraphPoint> marker;           // the present value, on the right edge
   bool smooth = false;                        // curves instead of straight lines
 };
+
+// The pixel column that an x lies in: std::floor, which is a call of the library for every point on processors
+// without rounding instructions. Exact for every float.
+inline float PixelColumnOf(float x) {
+  constexpr float kWhole = 8'388'608;  // 2^23: every float at least this large is a whole number
+  if (!(std::abs(x) < kWhole)) return x;
+  const auto truncated = static_cast<float>(static_cast<std::int32_t>(x));
+  return truncated > x ? truncated - 1 : truncated;
+}
 
 // Appends a run as a polyline. A smooth curve passes through every point and never swings beyond two neighbours, so
 // it shows no peak that was not measured.

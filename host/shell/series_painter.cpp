@@ -23,8 +23,10 @@ void PaintSeries(const PaintContext& context, const GraphOptions& options, const
   const int stroke_room = (width + 1) / 2 + context.Scale(1);
   const SIZE inset = style.inset.value_or(SIZE{stroke_room, stroke_room});
   const RECT plot = Inset(rect, inset.cx, inset.cy);
-  GraphSeries series = BuildSeriesPoints(history, value, {plot.left, plot.top, plot.right, plot.bottom}, options.axis,
-                                         style.scaleMax, options.smooth);
+  // Kept from series to series, since a frame of a grid draws hundreds. User-interface thread only, like all painting.
+  static GraphSeries series;
+  BuildSeriesPoints(history, value, {plot.left, plot.top, plot.right, plot.bottom}, options.axis, style.scaleMax,
+                    options.smooth, series);
   if (series.marker && style.markerX) series.marker->x = std::clamp<float>(*style.markerX, plot.left, plot.right);
 
   const Theme& theme = context.theme;

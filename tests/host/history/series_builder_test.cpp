@@ -78,6 +78,28 @@ TEST(SeriesBuilder, TheMarkerShowsThePresentOnlyWhenThatIsKnown) {
   for (const auto& [history, marker] : cases) EXPECT_EQ(Build(history).marker, marker) << history.back().time;
 }
 
+// A series kept from frame to frame is refilled in place, and must hold no part of what it held before.
+TEST(SeriesBuilder, ASeriesBuiltAgainIsWhatABuildOfItsOwnGives) {
+  const HistorySeries histories[] = {
+      {At(910, 10), At(920, 20), At(930, std::nullopt), At(940, 1), At(950, 2), At(960, 3), At(995, 4)},
+      {At(950, 5), At(960, 6)},
+      {At(990, 1)},
+      {At(900, 1), At(910, 2), At(920, 3, true), At(930, 4), At(940, 5), At(950, 6, true), At(960, 7)},
+      {},
+      {At(990, 20), At(1030, 60)},
+  };
+  GraphSeries kept;
+  for (const bool smooth : {false, true}) {
+    for (const HistorySeries& history : histories) {
+      BuildSeriesPoints(history, &HistorySample::value, kPlot, kAxis, 100, smooth, kept);
+      const GraphSeries own = BuildSeriesPoints(history, &HistorySample::value, kPlot, kAxis, 100, smooth);
+      EXPECT_EQ(kept.runs, own.runs) << history.size();
+      EXPECT_EQ(kept.marker, own.marker) << history.size();
+      EXPECT_EQ(kept.smooth, smooth);
+    }
+  }
+}
+
 TEST(SeriesBuilder, ThroughputNeedsOnlyOneDirection) {
   EXPECT_EQ(ThroughputTotal({.writeOrSendRate = 7}), 7);
   EXPECT_EQ(ThroughputTotal({}), std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "host/render/graph_scale.h"
@@ -58,6 +59,15 @@ TEST(GraphCurve, PassesThroughItsPointsAndInventsNoPeak) {
 }
 
 double Brightness(const LedMeterAnimation& meter) { return std::reduce(meter.Cells().begin(), meter.Cells().end()); }
+
+TEST(GraphPoint, ItsColumnIsTheFloorOfItsX) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+  for (const float x : {0.0f, -0.0f, 0.25f, 1.0f, 1.999f, -0.001f, -1.0f, -1.5f, 2'000'000.5f, -2'000'000.5f,
+                        8'388'607.5f, -8'388'607.5f, 8'388'608.0f, -8'388'609.0f, 3e9f, -3e9f, infinity, -infinity}) {
+    EXPECT_EQ(PixelColumnOf(x), std::floor(x)) << x;
+  }
+  EXPECT_TRUE(std::isnan(PixelColumnOf(nan)));
+}
 
 TEST(LedMeterAnimation, StartsAtRestThenGlidesAndFades) {
   LedMeterAnimation meter;
