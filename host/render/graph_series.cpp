@@ -41,11 +41,14 @@ void AppendCurve(GraphPoint from, float from_slope, GraphPoint to, float to_slop
 }  // namespace
 
 void FlattenGraphRun(std::span<const GraphPoint> run, bool smooth, std::vector<GraphPoint>& polyline) {
+  const bool curved = smooth && run.size() >= 2;
+  float before = 0;  // the tangent at the point before, which each point's curve shares with the one before it
   for (std::size_t i = 0; i < run.size(); ++i) {
-    if (smooth && i > 0 && run[i].x - run[i - 1].x > kNarrowestCurve) {
-      AppendCurve(run[i - 1], TangentAt(run, i - 1), run[i], TangentAt(run, i), polyline);
-    }
+    const float at = curved ? TangentAt(run, i) : 0;
+    if (curved && i > 0 && run[i].x - run[i - 1].x > kNarrowestCurve)
+      AppendCurve(run[i - 1], before, run[i], at, polyline);
     polyline.push_back(run[i]);
+    before = at;
   }
 }
 
