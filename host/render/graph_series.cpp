@@ -42,7 +42,7 @@ void AppendCurve(GraphPoint from, float from_slope, GraphPoint to, float to_slop
 
 void FlattenGraphRun(std::span<const GraphPoint> run, bool smooth, std::vector<GraphPoint>& polyline) {
   const bool curved = smooth && run.size() >= 2;
-  float before = 0;  // the tangent at the point before, which each point's curve shares with the one before it
+  float before = 0;  // the tangent at the previous point: each tangent serves the curves on both sides of its point
   for (std::size_t i = 0; i < run.size(); ++i) {
     const float at = curved ? TangentAt(run, i) : 0;
     if (curved && i > 0 && run[i].x - run[i - 1].x > kNarrowestCurve)
