@@ -73,13 +73,12 @@ void PaintProcessorGraph(const SummaryScene& scene) {
   const SummaryPalette& palette = scene.palette;
   const auto dash = [&](LineDash style) { return scene.dashedLines ? style : LineDash::kSolid; };
 
-  DrawSummaryHistoryGraph(scene, plot, history, palette.green, {});
   // Unlike the utilisation line, these two span the whole height of the plot.
-  DrawSummaryLine(
-      scene, plot, history, &HistorySample::hotspotCelsius,
-      {.color = palette.orange, .scaleMax = kFullScaleCelsius, .dash = dash(LineDash::kDash), .inset = SIZE{0, 0}});
-  DrawSummaryLine(scene, plot, history, &HistorySample::kernelPercent,
-                  {.color = palette.kernel, .dash = dash(LineDash::kDot), .inset = SIZE{0, 0}});
+  const SummaryLine further_lines[] = {
+      {&HistorySample::hotspotCelsius,
+       {.color = palette.orange, .scaleMax = kFullScaleCelsius, .dash = dash(LineDash::kDash), .inset = SIZE{0, 0}}},
+      {&HistorySample::kernelPercent, {.color = palette.kernel, .dash = dash(LineDash::kDot), .inset = SIZE{0, 0}}}};
+  DrawSummaryHistoryGraph(scene, plot, history, palette.green, {}, further_lines);
   DrawSummaryMarkerAndFrame(scene, plot, palette.green);
 }
 

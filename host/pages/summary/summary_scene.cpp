@@ -111,7 +111,7 @@ void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_
 }
 
 void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const HistorySeries& history, COLORREF color,
-                             PercentRange range) {
+                             PercentRange range, std::span<const SummaryLine> further_lines) {
   const SummaryPalette& palette = scene.palette;
   // The grid fills the plot in the same pass, unless a range band must lie between the two.
   const int radius = scene.Scale(kPlotRadiusDips);
@@ -125,21 +125,25 @@ void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const 
     }
   }
   DrawRangeBand(scene, plot);
-  DrawGraphGrid(scene.context, plot, scene.graphOptions.axis, palette.plot, palette.grid, fill);
 
-  // As a percentage of the range, since a series cannot be scaled to less than 1, which a range may well be.
-  const auto share_of_range = [range](const HistorySample& sample) -> std::optional<double> {
-    if (!sample.value) return std::nullopt;
-    return (*sample.value - range.low) / (range.high - range.low) * 100;
+  // The grid and the lines share one canvas, which asks GDI for the plot's pixels once.
+  PixelCanvas canvas(scene.context.dc, plot);
+  PaintContext within = scene.context;
+  within.canvas = &canvas;
+  DrawGraphGrid(within, plot, scene.graphOptions.axis, palette.plot, palette.grid, fill);
+  const auto draw_line = [&](const SampleValue& value, SeriesStyle style) {
+    style.markerSize = scene.Scale(Height(plot) >= scene.Scale(30) ? 6 : 3);
+    if (!style.inset) style.inset = SIZE{0, 1};
+    PaintSeries(within, scene.graphOptions, plot, history, value, style);
   };
-  DrawSummaryLine(scene, plot, history, share_of_range, {.color = color});
-}
-
-void DrawSummaryLine(const SummaryScene& scene, const RECT& plot, const HistorySeries& history,
-                     const SampleValue& value, SeriesStyle style) {
-  style.markerSize = scene.Scale(Height(plot) >= scene.Scale(30) ? 6 : 3);
-  if (!style.inset) style.inset = SIZE{0, 1};
-  PaintSeries(scene.context, scene.graphOptions, plot, history, value, style);
+  // As a percentage of the range, since a series cannot be scaled to less than 1, which a range may well be.
+  draw_line(
+      [range](const HistorySample& sample) -> std::optional<double> {
+        if (!sample.value) return std::nullopt;
+        return (*sample.value - range.low) / (range.high - range.low) * 100;
+      },
+      {.color = color});
+  for (const SummaryLine& line : further_lines) draw_line(line.value, line.style);
 }
 
 void DrawSummaryMarkerAndFrame(const SummaryScene& scene, const RECT& plot, COLORREF frame_color) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "host/pages/summary/banner_cache.h"
@@ -58,12 +59,16 @@ void FillAroundSummaryTiles(const SummaryScene& scene, std::initializer_list<REC
 void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_view label, std::wstring_view value,
                        COLORREF value_color);
 
-// A graph is drawn in this order: its backdrop and first line, any further lines, and what lies over them.
+// A further line over a graph's first. Like the first, it lies one pixel inside the plot at its top and bottom, unless
+// its style has an inset of its own.
+struct SummaryLine {
+  SampleValue value;
+  SeriesStyle style;
+};
+
+// A graph is drawn in this order: its backdrop, its first line and the further ones, and what lies over them.
 void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const HistorySeries& history, COLORREF color,
-                             PercentRange range);
-// One pixel inside the plot at its top and bottom, unless the style has an inset of its own.
-void DrawSummaryLine(const SummaryScene& scene, const RECT& plot, const HistorySeries& history,
-                     const SampleValue& value, SeriesStyle style);
+                             PercentRange range, std::span<const SummaryLine> further_lines = {});
 void DrawSummaryMarkerAndFrame(const SummaryScene& scene, const RECT& plot, COLORREF frame_color);
 
 }  // namespace zorv::host
