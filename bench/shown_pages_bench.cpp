@@ -51,6 +51,10 @@ double ProgramUse(const ShownPage& page, bool motion) {
   if (page.popout) settings.Write(host::ui::kPopoutMode, host::PopoutMode::kNormal);
   profile.Save(settings);
 
+  // The pointer rests in a corner of the screen that the program's windows leave free, as on a page that is left to be
+  // watched. Over one of Summary's plots it would bring up the hint that follows it there, painted again at each step.
+  SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+
   double used = 0;
   std::jthread observer([&used, window_thread = GetCurrentThreadId()] {
     std::this_thread::sleep_for(kWarmUp);
