@@ -35,7 +35,9 @@ double ServicesMs(int rows) {
   const ServiceSource source = {tests::FakeServicePages(tests::NumberedServices(rows)),
                                 [](const std::string& name) { return ServiceDetails{name, name, name}; }};
   ServiceDescriptionCache cache;
-  return BestMilliseconds(kRuns, [&] { Keep(ListServices(source, cache, {}, 0, {})); });
+  // As the program reads them, into the list of an inventory that has gone.
+  std::vector<core::ServiceSnapshot> gone;
+  return BestMilliseconds(kRuns, [&] { gone = ListServices(source, cache, {}, 0, {}, std::move(gone)).rows; });
 }
 
 double DriversMs(int rows) {
@@ -57,7 +59,7 @@ void ReportGrowth(const char* name, double (*milliseconds)(int), int rows) {
   ReportAtMost(name, milliseconds(rows) / milliseconds(rows / 10), 13, "x");
 }
 
-// The service rows come out in a list that is new for each read.
+// Also what a fresh list of as many rows takes, which a read pays while no list has come back.
 void ReportServiceGrowth() {
   const double small_ms = ServicesMs(1600), large_ms = ServicesMs(16'000);
   ReportAtMost("Service inventory, 16,000 services against 1,600", large_ms / small_ms, 13, "x");

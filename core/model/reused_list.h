@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace zorv::core {
@@ -15,6 +18,39 @@ std::vector<Row> ReuseList(std::vector<Row> list, std::size_t count) {
   if (list.capacity() / 2 > count) list = std::vector<Row>();
   list.reserve(count);
   return list;
+}
+
+// The emptied list of rows that their last holder has let go, on whatever thread, waiting for a producer to fill it.
+// Of two lists given back, the larger is kept.
+template <typename Row>
+class SpareList {
+ public:
+  void Give(std::vector<Row> rows) {
+    rows.clear();
+    const std::scoped_lock lock(mutex_);
+    if (rows.capacity() > rows_.capacity()) rows_.swap(rows);
+  }
+
+  // Empty; its room is what was given.
+  std::vector<Row> Take() {
+    const std::scoped_lock lock(mutex_);
+    return std::exchange(rows_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Row> rows_;
+};
+
+// Shared read-only; once the last holder lets go, the rows' memory goes to `spare`, which may outlive the producer.
+template <typename Row>
+std::shared_ptr<const std::vector<Row>> ShareReturning(std::vector<Row> rows,
+                                                       const std::shared_ptr<SpareList<Row>>& spare) {
+  std::vector<Row>* list = std::make_unique<std::vector<Row>>(std::move(rows)).release();
+  return {list, [spare, list](const std::vector<Row>*) {
+            const std::unique_ptr<std::vector<Row>> owned(list);
+            spare->Give(std::move(*owned));
+          }};
 }
 
 }  // namespace zorv::core

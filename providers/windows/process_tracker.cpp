@@ -49,21 +49,6 @@ std::shared_ptr<core::SystemSnapshot> ProcessTracker::MakeSnapshot() const {
           }};
 }
 
-void ProcessTracker::SpareRows::Give(std::vector<core::ProcessSnapshot> rows) {
-  rows.clear();
-  const std::scoped_lock lock(mutex_);
-  if (rows.capacity() > rows_.capacity()) rows_.swap(rows);
-}
-
-std::vector<core::ProcessSnapshot> ProcessTracker::SpareRows::Take(std::size_t count) {
-  std::vector<core::ProcessSnapshot> rows;
-  {
-    const std::scoped_lock lock(mutex_);
-    rows.swap(rows_);
-  }
-  return core::ReuseList(std::move(rows), count);
-}
-
 bool ProcessTracker::PublishRows(const std::shared_ptr<core::SystemSnapshot>& snapshot,
                                  ProcessInventoryResult inventory, const ProcessIdMap& pids,
                                  const VisibleWindowScan& windows, const core::SampleRequest& request) {
@@ -98,7 +83,7 @@ bool ProcessTracker::AppendRows(core::SystemSnapshot& snapshot, std::span<Proces
   std::vector<ProcessKey> live, with_io_counters;
   live.reserve(entries.size());
   with_io_counters.reserve(entries.size());
-  if (snapshot.processes.empty()) snapshot.processes = spare_rows_->Take(entries.size());
+  if (snapshot.processes.empty()) snapshot.processes = core::ReuseList(spare_rows_->Take(), entries.size());
   // Both lists are sorted, so one walk through the older finds each key's place in it.
   auto had_io_counters = had_io_counters_.begin();
   for (const auto& [key, index] : SortedByKey(entries)) {

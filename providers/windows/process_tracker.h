@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "core/model/reused_list.h"
 #include "core/model/sample_request.h"
 #include "core/model/system_snapshot.h"
 #include "core/sampling/counter_rates.h"
@@ -41,17 +41,6 @@ class ProcessTracker {
   void Reset() { *this = {}; }
 
  private:
-  // The emptied list of a snapshot that has gone. Shared with the snapshots, which may outlive the tracker.
-  class SpareRows {
-   public:
-    void Give(std::vector<core::ProcessSnapshot> rows);
-    std::vector<core::ProcessSnapshot> Take(std::size_t count);
-
-   private:
-    std::mutex mutex_;
-    std::vector<core::ProcessSnapshot> rows_;
-  };
-
   bool AppendRows(core::SystemSnapshot& snapshot, std::span<ProcessInventoryEntry> entries, const ProcessIdMap& pids,
                   const core::SampleRequest& request, const core::Provenance& provenance, ProcessPageBudget& budget);
   // `had_io_counters`: the previous pass read the transfers of this very process.
@@ -62,7 +51,9 @@ class ProcessTracker {
   std::vector<core::ProcessKey> had_io_counters_;  // in the previous pass; sorted
   LastGoodProcessPage last_good_;
   core::ProviderStatusRow status_;
-  std::shared_ptr<SpareRows> spare_rows_ = std::make_shared<SpareRows>();
+  // The emptied list of a snapshot that has gone. Shared with the snapshots, which may outlive the tracker.
+  std::shared_ptr<core::SpareList<core::ProcessSnapshot>> spare_rows_ =
+      std::make_shared<core::SpareList<core::ProcessSnapshot>>();
   std::vector<ProcessInventoryEntry> inventory_list_;
 };
 

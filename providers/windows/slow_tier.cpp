@@ -124,7 +124,7 @@ SlowTier::Outcome SlowTier::RefreshSlowTier(const core::SampleRequest& request, 
   if (!reads) return Outcome::kStopped;
 
   session_instances_.AssignSessionInstanceNumbers(reads->sessions, processes);
-  cache_.Store({std::move(reads->sessions), core::MakeSharedList(std::move(reads->services)),
+  cache_.Store({std::move(reads->sessions), core::ShareReturning(std::move(reads->services), spare_services_),
                 core::MakeSharedList(MergeStartupItems(std::move(reads->startupItems)))},
                {end_ns, request.sequence});
   RecordHealth(reads->outcomes, {pass_time_ns, request.sequence});
@@ -137,12 +137,17 @@ std::optional<SlowTier::Reads> SlowTier::ReadSources(const core::SampleRequest& 
   Reads reads;
   const auto take_unless_stopped = [&](auto result, auto& rows) {
     reads.outcomes.push_back({result.refreshed, result.nativeError});
-    if (result.refreshed) std::ranges::move(result.rows, std::back_inserter(rows));
+    if (result.refreshed && rows.empty()) {
+      rows = std::move(result.rows);  // with the room of the list that the reader filled
+    } else if (result.refreshed) {
+      std::ranges::move(result.rows, std::back_inserter(rows));
+    }
     return !result.cancelled && !stop.stop_requested();
   };
 
   if (!take_unless_stopped(readers_.readSessions(stop), reads.sessions)) return std::nullopt;
-  if (!take_unless_stopped(readers_.readServices(pids, stop), reads.services)) return std::nullopt;
+  if (!take_unless_stopped(readers_.readServices(pids, stop, spare_services_->Take()), reads.services))
+    return std::nullopt;
   const core::Provenance provenance =
       core::MakeProvenance("windows.startup", request, pass_time_ns, core::ProvenanceFlag::kSecondary);
   StartupFolderScan folders;

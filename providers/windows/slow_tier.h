@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/model/clock.h"
+#include "core/model/reused_list.h"
 #include "core/model/sample_request.h"
 #include "core/model/system_snapshot.h"
 #include "providers/windows/inventory_cache.h"
@@ -66,6 +68,10 @@ class SlowTier {
   InventoryCache<SlowTierInventory> cache_;
   SessionInstanceRegistry session_instances_;
   Health health_;
+  // The rows of a service inventory that has gone, for the next read: thousands of them would otherwise be mapped
+  // afresh each time. Shared with the inventories, which may outlive the tier.
+  std::shared_ptr<core::SpareList<core::ServiceSnapshot>> spare_services_ =
+      std::make_shared<core::SpareList<core::ServiceSnapshot>>();
 };
 
 }  // namespace zorv::providers

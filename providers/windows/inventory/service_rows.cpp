@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model/permutation.h"
+#include "core/model/reused_list.h"
 #include "platform/win32_errors.h"
 
 namespace zorv::providers {
@@ -103,11 +104,11 @@ core::ServiceState ServiceStateFromScm(std::uint32_t state) {
 }
 
 Result ListServices(const ServiceSource& source, ServiceDescriptionCache& cache, const ProcessIdMap& processes,
-                    std::int64_t now_ns, const std::stop_token& stop) {
+                    std::int64_t now_ns, const std::stop_token& stop, std::vector<ServiceSnapshot> list) {
   cache.BeginListing();
-  std::vector<ServiceSnapshot> rows;
-  rows.reserve(cache.Size());  // as many as last time, most likely
-  NameOrder order(rows.capacity());
+  // As many as last time, most likely.
+  std::vector<ServiceSnapshot> rows = core::ReuseList(std::move(list), cache.Size());
+  NameOrder order(cache.Size());
   InventoryBudget budget{.byteLimit = kByteLimit};
   std::size_t refresh_budget = kRefreshesPerRead;
   const ServiceListOutcome outcome = EnumerateServices(source.listPage, kEntryLimit, stop, [&](ServiceEntry entry) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "providers/windows/inventory/service_description_cache.h"
 #include "providers/windows/inventory/service_enumeration.h"
@@ -24,6 +25,7 @@ core::ServiceState ServiceStateFromScm(std::uint32_t state);
 
 InventoryReadResult<core::ServiceSnapshot> ListServices(const ServiceSource& source, ServiceDescriptionCache& cache,
                                                         const ProcessIdMap& processes, std::int64_t now_ns,
-                                                        const std::stop_token& stop);
+                                                        const std::stop_token& stop,
+                                                        std::vector<core::ServiceSnapshot> list);
 
 }  // namespace zorv::providers

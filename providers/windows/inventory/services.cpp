@@ -1,5 +1,7 @@
 #include "providers/windows/inventory/services.h"
 
+#include <utility>
+
 #include "core/model/clock.h"
 #include "platform/utf.h"
 #include "providers/windows/inventory/service_manager.h"
@@ -24,7 +26,8 @@ std::optional<ServiceDetails> QueryServiceDetails(const ServiceManager& manager,
 
 }  // namespace
 
-InventoryReadResult<core::ServiceSnapshot> ReadServices(const ProcessIdMap& processes, const std::stop_token& stop) {
+InventoryReadResult<core::ServiceSnapshot> ReadServices(const ProcessIdMap& processes, const std::stop_token& stop,
+                                                        std::vector<core::ServiceSnapshot> list) {
   using Result = InventoryReadResult<core::ServiceSnapshot>;
   if (stop.stop_requested()) return Result::Cancelled(kServicesCancelledText);
   const ServiceManager manager;
@@ -34,7 +37,7 @@ InventoryReadResult<core::ServiceSnapshot> ReadServices(const ProcessIdMap& proc
   }
   const ServiceSource source = {manager.Pages(SERVICE_WIN32),
                                 [&](const std::string& name) { return QueryServiceDetails(manager, name); }};
-  return ListServices(source, Descriptions(), processes, core::SteadyNowNs(), stop);
+  return ListServices(source, Descriptions(), processes, core::SteadyNowNs(), stop, std::move(list));
 }
 
 void ClearServiceDescriptionCache() { Descriptions().Clear(); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "providers/windows/inventory_readers.h"
 
@@ -15,6 +16,7 @@ struct FakeInventories {
   InventoryReadResult<core::ServiceSnapshot> services{.refreshed = true};
   std::map<std::pair<core::StartupItemKind, RunKeyView>, StartupReadResult> startup;  // any other source is empty
   int sessionReads = 0, serviceReads = 0, descriptionClears = 0;
+  std::size_t serviceListRoom = 0;    // of the list that the last read of the services was given to fill
   std::atomic<int> appListReads = 0;  // of app history and installed applications, on threads of their own
   std::function<void()> duringSessionRead = [] {};
 
@@ -32,9 +34,13 @@ struct FakeInventories {
               return sessions;
             },
         .readServices =
-            [this](auto&&...) {
+            [this](auto&&, auto&&, std::vector<core::ServiceSnapshot> list) {
               ++serviceReads;
-              return services;
+              serviceListRoom = list.capacity();
+              InventoryReadResult<core::ServiceSnapshot> result = services;
+              list.assign(services.rows.begin(), services.rows.end());
+              result.rows = std::move(list);
+              return result;
             },
         .clearServiceDescriptions = [this] { ++descriptionClears; },
         .readRunKey = [this](auto kind, auto view, auto&&...) { return Startup(kind, view); },

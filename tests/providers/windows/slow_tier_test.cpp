@@ -64,6 +64,19 @@ TEST_F(SlowTierTest, SharesItsListsForFourSecondsOrUntilAReset) {
   EXPECT_EQ(fake_.descriptionClears, 1);
 }
 
+TEST_F(SlowTierTest, AReadOfTheServicesFillsTheListOfAnInventoryThatHasGone) {
+  fake_.services.rows = std::vector<core::ServiceSnapshot>(3, {.name = "Spooler"});
+  PassAt(100);
+  PassAt(104);
+  EXPECT_EQ(fake_.serviceListRoom, 0u) << "the first list was still published";
+  const auto held = PassAt(108);
+  EXPECT_EQ(fake_.serviceListRoom, 3u);
+  EXPECT_EQ(held.services->size(), 3u);
+  PassAt(112);
+  PassAt(116);
+  EXPECT_EQ(fake_.serviceListRoom, 0u) << "a list that a snapshot still holds is not filled";
+}
+
 TEST_F(SlowTierTest, AFailedSourceLosesOnlyItsOwnRows) {
   fake_.sessions.rows = {{.sessionId = 1, .logonTime = 5}};
   fake_.services = {.rows = {{.name = "half-read"}}, .nativeError = 5};

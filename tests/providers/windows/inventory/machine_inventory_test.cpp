@@ -131,7 +131,7 @@ TEST(MachineInventoryTest, TheStartupFolderIsReadOnceAndWithoutItsSubfolders) {
 }
 
 TEST(MachineInventoryTest, ListsTheSpoolerWithItsConfiguration) {
-  const auto result = ReadServices({}, {});
+  const auto result = ReadServices({}, {}, {});
   const auto spooler = std::ranges::find(result.rows, "Spooler", &core::ServiceSnapshot::name);
   ASSERT_NE(spooler, result.rows.end()) << result.message;
   EXPECT_TRUE(spooler->registration.ends_with("spoolsv.exe")) << spooler->registration;

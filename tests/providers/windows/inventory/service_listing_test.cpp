@@ -27,7 +27,8 @@ class ServiceListingTest : public testing::Test {
       ++queries_;
       return details_;
     };
-    return ListServices({std::move(pages), query}, cache_, processes_, second * core::kNsPerSecond, stop_.get_token());
+    return ListServices({std::move(pages), query}, cache_, processes_, second * core::kNsPerSecond, stop_.get_token(),
+                        {});
   }
 
   ServiceDescriptionCache cache_;
