@@ -63,7 +63,7 @@ TEST(DiagnosticLog, LinesOfSeveralThreadsStayWhole) {
   std::istringstream log(tests::ReadBytes(folder / "log.txt"));
   int lines = 0;
   for (std::string line; std::getline(log, line); ++lines) ASSERT_EQ(line, std::string(40, line[0]) + "\r");
-  EXPECT_GE(lines, 50);  // Wine appends by seeking and then writing, so there one line can overwrite another.
+  EXPECT_EQ(lines, 150);
 
   SetEnvironmentVariableW(L"ZORV_TEST_LOG", std::wstring(1024, 'x').c_str());
   EXPECT_EQ(platform::DiagnosticLogPath(L"ZORV_TEST_LOG"), L"");
