@@ -99,7 +99,7 @@ void AddRuns(Field& field, const GraphSeries& series, const GraphStroke& stroke)
     if (stroke.pen.dash != LineDash::kSolid) {
       AddDashes(field, drawn, stroke.pen);
     } else {
-      for (std::size_t i = 1; i < drawn.size(); ++i) field.AddSegment(drawn[i - 1], drawn[i]);
+      field.AddPolyline(drawn);
     }
   }
 }
@@ -109,6 +109,9 @@ struct RecordedField {
   void AddSegment(GraphPoint from, GraphPoint to) {
     segment.place = {from.x, from.y, to.x, to.y};
     recording.AddSegment(segment);
+  }
+  void AddPolyline(std::span<const GraphPoint> points) {
+    for (std::size_t i = 1; i < points.size(); ++i) AddSegment(points[i - 1], points[i]);
   }
 
   GpuRecording& recording;

@@ -31,18 +31,21 @@ struct RowSpan {
   bool IsEmpty() const { return left >= right; }
 };
 
-// Blocks of one row that a segment reaches, from `left` to `end`; its pixels lie `y` below the segment's start.
-struct RowPiece {
-  Level* levels;
-  int left, end;
-  float y;
+// The rows that a segment reaches, from `first` on. In the row at `first + i`, whose pixels lie `firstY + i` below the
+// segment's start, it reaches the blocks from `lefts[i]` to `ends[i]`.
+struct RowsReached {
+  int first, count;
+  float firstY;
+  const int* lefts;
+  const int* ends;
 };
 
 struct Workspace {
-  std::vector<Level> levels;     // all kUntouched between strokes
-  std::vector<RowSpan> spans;    // for each row; all empty between strokes
-  std::vector<int> touchedRows;  // each once
-  std::vector<RowPiece> pieces;  // of the segment being added
+  std::vector<Level> levels;                                            // all kUntouched between strokes
+  std::vector<RowSpan> spans;                                           // for each row; all empty between strokes
+  int touchedTop = std::numeric_limits<int>::max(), touchedBottom = 0;  // rows; between them, some spans are empty
+  std::vector<GraphPoint> line;                                         // of the polyline being added
+  std::vector<int> rowLefts, rowEnds;  // of the blocks that the segment being added reaches, row by row
   StrokeProfile profile{0};
   std::vector<std::uint16_t> weights;  // for each level within reach, and a last 0 for all beyond
 };
@@ -81,41 +84,118 @@ struct Segment {
 
 int ClampedToInt(float value, int limit) { return static_cast<int>(std::clamp<float>(value, 0, limit)); }
 
+// Pixels that lie within half a pixel of a region's edge are visited too, so that rounding leaves no pixel out.
+constexpr float kMargin = 0.5f;
+constexpr float kFar = std::numeric_limits<float>::infinity();
+
+// A part of the plane around a segment, seen from the segment's start: a box, cut by up to two lines on either side
+// of which the bounds on x in a row are linear in y. Only the pixels that may be nearest to this segment need a visit.
+// Every region has as many cuts, the unused ones far away, so that the rows' bounds take no branch.
+struct Region {
+  static constexpr int kMostCuts = 2;
+
+  // Nothing at all.
+  Region() = default;
+  Region(float left, float top, float right, float bottom)
+      : left(left - kMargin), top(top - kMargin), right(right + kMargin), bottom(bottom + kMargin) {}
+
+  // Keeps the side of a line where (x, y) * normal >= at. A line that is all but level would be a bound far out in x
+  // for some rows, and is left to the box: a wider region costs only time.
+  Region& Keep(float normal_x, float normal_y, float at) {
+    if (!(std::abs(normal_x) > 1e-3f * (std::abs(normal_x) + std::abs(normal_y)))) return *this;
+    Cut& cut = normal_x > 0 ? lows[lowCount++] : highs[highCount++];
+    cut = {-normal_y / normal_x, at / normal_x + (normal_x > 0 ? -kMargin : kMargin)};
+    return *this;
+  }
+
+  struct Cut {
+    float slope = 0, offset;
+    float At(float y) const { return slope * y + offset; }
+  };
+  float left = kFar, top = kFar, right = -kFar, bottom = -kFar;
+  Cut lows[kMostCuts] = {{0, -kFar}, {0, -kFar}}, highs[kMostCuts] = {{0, kFar}, {0, kFar}};
+  int lowCount = 0, highCount = 0;
+};
+
 // A segment as the field's rows see it.
 struct PlacedSegment {
   Segment segment;
   float startX, startY;  // in the field's columns and rows
-  float dx, dy;          // dy is never negative
-  float inverseDy;
+  // Where the pixels lie to which this segment may be nearest: beside it, and around its start and end where no other
+  // segment of the line takes them.
+  Region regions[3];
+  int regionCount = 0;
 };
 
-// The blocks of each row that the segment reaches, which are noted in the spans of the rows.
-std::span<const RowPiece> PlaceRows(const PlacedSegment& placed, Workspace& workspace, int stride, int height,
-                                    float reach) {
-  workspace.pieces.clear();
-  const int end_row = ClampedToInt(placed.startY + placed.dy + reach + 0.5f, height);
-  for (int row = ClampedToInt(placed.startY - reach + 0.5f, height); row < end_row; ++row) {
-    // Only the piece of the segment that is within reach of this row can light it.
-    const float y = row + 0.5f - placed.startY;
-    const float first_x = placed.dx * std::clamp((y - reach) * placed.inverseDy, 0.0f, 1.0f);
-    const float last_x = placed.dx * std::clamp((y + reach) * placed.inverseDy, 0.0f, 1.0f);
-    const int left = ClampedToInt(placed.startX + std::min(first_x, last_x) - reach, stride) / kBlock * kBlock;
-    const int right = ClampedToInt(placed.startX + std::max(first_x, last_x) + reach + 0.5f, stride);
-    if (left >= right) continue;
-    const int end = left + (right - left + kBlock - 1) / kBlock * kBlock;
-    workspace.pieces.push_back({&workspace.levels[static_cast<std::size_t>(row) * stride], left, end, y});
-    RowSpan& span = workspace.spans[row];
-    if (span.IsEmpty()) workspace.touchedRows.push_back(row);
-    span = {std::min(span.left, left), std::max(span.right, end)};
+// The blocks of each row that the segment reaches, which are noted in the spans of the rows. Rows far apart in one
+// field are not kept in order: the few between them that were not reached are passed over by their empty spans.
+RowsReached PlaceRows(const PlacedSegment& placed, Workspace& workspace, int stride, int height) {
+  const std::span<const Region> regions(placed.regions, placed.regionCount);
+  float top = kFar, bottom = -kFar;
+  for (const Region& region : regions) {
+    top = std::min(top, region.top);
+    bottom = std::max(bottom, region.bottom);
   }
-  return workspace.pieces;
+  // The rows whose middles lie within the regions.
+  const int first_row = ClampedToInt(placed.startY + top - 0.5f, height);
+  const int rows = ClampedToInt(placed.startY + bottom + 0.5f, height) - first_row;
+  if (rows <= 0) return {.count = 0};
+  // First all rows' bounds, four rows at a time.
+  constexpr int kRowsAtOnce = 4;
+  const std::size_t room = (rows + kRowsAtOnce - 1) / kRowsAtOnce * kRowsAtOnce;
+  workspace.rowLefts.resize(std::max(workspace.rowLefts.size(), room));
+  workspace.rowEnds.resize(workspace.rowLefts.size());
+  int* const lefts = workspace.rowLefts.data();
+  int* const ends = workspace.rowEnds.data();
+  const float first_y = first_row + 0.5f - placed.startY;
+  const __m128 start_x = _mm_set1_ps(placed.startX), half = _mm_set1_ps(0.5f), none = _mm_setzero_ps();
+  const __m128 widest = _mm_set1_ps(static_cast<float>(stride)), far_right = _mm_set1_ps(kFar),
+               far_left = _mm_set1_ps(-kFar);
+  const __m128i block = _mm_set1_epi32(-kBlock), block_less_one = _mm_set1_epi32(kBlock - 1);
+  const auto at = [](const Region::Cut& cut, __m128 y) {
+    return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(cut.slope), y), _mm_set1_ps(cut.offset));
+  };
+  for (int i = 0; i < rows; i += kRowsAtOnce) {
+    const __m128 y = _mm_add_ps(_mm_set1_ps(first_y + i), _mm_setr_ps(0, 1, 2, 3));
+    __m128 first = far_right, last = far_left;
+    for (const Region& region : regions) {
+      const __m128 left =
+          _mm_max_ps(_mm_set1_ps(region.left), _mm_max_ps(at(region.lows[0], y), at(region.lows[1], y)));
+      const __m128 right =
+          _mm_min_ps(_mm_set1_ps(region.right), _mm_min_ps(at(region.highs[0], y), at(region.highs[1], y)));
+      const __m128 inside =
+          _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(y, _mm_set1_ps(region.top)), _mm_cmple_ps(y, _mm_set1_ps(region.bottom))),
+                     _mm_cmple_ps(left, right));
+      first = _mm_min_ps(first, _mm_or_ps(_mm_and_ps(inside, left), _mm_andnot_ps(inside, far_right)));
+      last = _mm_max_ps(last, _mm_or_ps(_mm_and_ps(inside, right), _mm_andnot_ps(inside, far_left)));
+    }
+    // Whole blocks, and a row that no region reaches ends where it starts.
+    const auto column = [&](__m128 x) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(x, none), widest)); };
+    const __m128i reached = _mm_castps_si128(_mm_cmple_ps(first, last));
+    const __m128i left = _mm_and_si128(column(_mm_sub_ps(_mm_add_ps(start_x, first), half)), block);
+    const __m128i end =
+        _mm_and_si128(_mm_add_epi32(column(_mm_add_ps(_mm_add_ps(start_x, last), half)), block_less_one),
+                      _mm_and_si128(block, reached));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lefts + i), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), end);
+  }
+  workspace.touchedTop = std::min(workspace.touchedTop, first_row);
+  workspace.touchedBottom = std::max(workspace.touchedBottom, first_row + rows);
+  RowSpan* const spans = &workspace.spans[first_row];
+  for (int i = 0; i < rows; ++i) {
+    if (lefts[i] >= ends[i]) continue;
+    spans[i] = {std::min(spans[i].left, lefts[i]), std::max(spans[i].right, ends[i])};
+  }
+  return {first_row, rows, first_y, lefts, ends};
 }
 
 // Leaves the segment's levels in each row that it reaches.
-void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int stride, int height, float reach) {
-  for (const RowPiece& piece : PlaceRows(placed, workspace, stride, height, reach)) {
-    for (int x = piece.left; x < piece.end; x += kBlock) {
-      placed.segment.Approach(piece.levels + x, x + 0.5f - placed.startX, piece.y);
+void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int stride, int height) {
+  const RowsReached reached = PlaceRows(placed, workspace, stride, height);
+  for (int i = 0; i < reached.count; ++i) {
+    Level* const levels = &workspace.levels[static_cast<std::size_t>(reached.first + i) * stride];
+    for (int x = reached.lefts[i]; x < reached.ends[i]; x += kBlock) {
+      placed.segment.Approach(levels + x, x + 0.5f - placed.startX, reached.firstY + i);
     }
   }
 }
@@ -123,18 +203,23 @@ void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int strid
 // The same measure in the wider vectors and with the fused multiplies of the processors that have them, which the
 // compiler does not find by itself: the share along the segment grows by one step from a pixel to the next. The levels
 // differ from the narrow ones by rounding at most.
-[[gnu::target("avx2,fma")]] void ApproachWide(const PlacedSegment& placed, Workspace& workspace, int stride, int height,
-                                              float reach) {
+[[gnu::target("avx2,fma")]] void ApproachWide(const PlacedSegment& placed, Workspace& workspace, int stride,
+                                              int height) {
   const Segment& segment = placed.segment;
   const __m256 dx = _mm256_set1_ps(segment.dx), dy = _mm256_set1_ps(segment.dy);
   const __m256 along_per_x = _mm256_set1_ps(segment.dx * segment.inverseSquaredLength);
   const __m256 none = _mm256_setzero_ps(), whole = _mm256_set1_ps(1), step = _mm256_set1_ps(kBlock);
   const __m256 levels_per_square_pixel = _mm256_set1_ps(kLevelsPerSquarePixel), most = _mm256_set1_ps(kUntouched);
-  for (const RowPiece& piece : PlaceRows(placed, workspace, stride, height, reach)) {
-    const __m256 y = _mm256_set1_ps(piece.y);
-    const __m256 along_at_y = _mm256_set1_ps(piece.y * segment.dy * segment.inverseSquaredLength);
-    __m256 x = _mm256_add_ps(_mm256_set1_ps(piece.left + 0.5f - placed.startX), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
-    for (Level* block = piece.levels + piece.left; block < piece.levels + piece.end; block += kBlock) {
+  const RowsReached reached = PlaceRows(placed, workspace, stride, height);
+  for (int i = 0; i < reached.count; ++i) {
+    if (reached.lefts[i] >= reached.ends[i]) continue;
+    Level* const levels = &workspace.levels[static_cast<std::size_t>(reached.first + i) * stride];
+    const float row_y = reached.firstY + i;
+    const __m256 y = _mm256_set1_ps(row_y);
+    const __m256 along_at_y = _mm256_set1_ps(row_y * segment.dy * segment.inverseSquaredLength);
+    __m256 x =
+        _mm256_add_ps(_mm256_set1_ps(reached.lefts[i] + 0.5f - placed.startX), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+    for (Level* block = levels + reached.lefts[i]; block < levels + reached.ends[i]; block += kBlock) {
       const __m256 along = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(x, along_per_x, along_at_y), none), whole);
       const __m256 across_x = _mm256_fnmadd_ps(along, dx, x), across_y = _mm256_fnmadd_ps(along, dy, y);
       const __m256 squared = _mm256_fmadd_ps(across_x, across_x, _mm256_mul_ps(across_y, across_y));
@@ -187,18 +272,65 @@ StrokeField::StrokeField(PixelCanvas& canvas, const StrokeProfile& profile)
 }
 
 void StrokeField::AddSegment(GraphPoint from, GraphPoint to) {
-  if (!std::isfinite(from.x + from.y + to.x + to.y)) return;
-  if (from.y > to.y) std::swap(from, to);
-  const float dx = to.x - from.x, dy = to.y - from.y;
-  const PlacedSegment placed{.segment = {dx, dy, 1 / std::max(dx * dx + dy * dy, 1e-6f)},
-                             .startX = from.x - bounds_.left,
-                             .startY = from.y - bounds_.top,
-                             .dx = dx,
-                             .dy = dy,
-                             .inverseDy = 1 / std::max(dy, 1e-6f)};
+  if (std::isfinite(from.x + from.y + to.x + to.y)) AddPiece(from, to, nullptr, true);
+}
+
+void StrokeField::AddPolyline(std::span<const GraphPoint> points) {
+  // Points that all but coincide make one, since a segment between them has no direction to go by.
+  constexpr float kSamePoint = 1e-3f;
+  const auto draw = [this](std::span<const GraphPoint> line, bool is_dot) {
+    if (line.size() == 1 && is_dot) AddPiece(line[0], line[0], nullptr, true);
+    for (std::size_t i = 1; i < line.size(); ++i)
+      AddPiece(line[i - 1], line[i], i > 1 ? &line[i - 2] : nullptr, i + 1 == line.size());
+  };
+  std::vector<GraphPoint>& line = SharedWorkspace().line;
+  line.clear();
+  bool is_dot = false;  // two or more points that make one are drawn as a dot, as a segment without length is
+  for (const GraphPoint& point : points) {
+    if (!std::isfinite(point.x + point.y)) {
+      draw(line, is_dot);
+      line.clear();
+      is_dot = false;
+    } else if (!line.empty() && std::abs(point.x - line.back().x) < kSamePoint &&
+               std::abs(point.y - line.back().y) < kSamePoint) {
+      is_dot = true;
+    } else {
+      line.push_back(point);
+    }
+  }
+  draw(line, is_dot);
+}
+
+// A segment of a line, from the end of the one `before` it if there is one, and the line's last unless `is_last` is
+// false. Each pixel is left to a segment to which it is nearest, which need not be the only one: beside a segment, the
+// segment itself; beyond a joint, on the outside of the turn, the segment after it; around an end, the end's segment.
+void StrokeField::AddPiece(GraphPoint from, GraphPoint to, const GraphPoint* before, bool is_last) {
+  const float dx = to.x - from.x, dy = to.y - from.y, squared_length = dx * dx + dy * dy;
+  const float reach = reach_;
+  PlacedSegment placed{.segment = {dx, dy, 1 / std::max(squared_length, 1e-6f)},
+                       .startX = from.x - bounds_.left,
+                       .startY = from.y - bounds_.top};
+  Region* region = placed.regions;
+  if (!(squared_length >= 1e-6f)) {
+    *region++ = {-reach, -reach, reach, reach};
+  } else {
+    const float length = std::sqrt(squared_length);
+    const float across_x = reach * std::abs(dy) / length, across_y = reach * std::abs(dx) / length;
+    *region++ = Region(std::min(0.0f, dx) - across_x, std::min(0.0f, dy) - across_y, std::max(0.0f, dx) + across_x,
+                       std::max(0.0f, dy) + across_y)
+                    .Keep(dx, dy, 0)                  // not before the start
+                    .Keep(-dx, -dy, -squared_length)  // nor beyond the end
+                    .Keep(dy, -dx, -reach * length)   // within reach on the one side
+                    .Keep(-dy, dx, -reach * length);  // and on the other
+    *region = Region(-reach, -reach, reach, reach).Keep(-dx, -dy, 0);
+    if (before) region->Keep(from.x - before->x, from.y - before->y, 0);  // beyond the end of the segment before
+    ++region;
+    if (is_last) *region++ = Region(dx - reach, dy - reach, dx + reach, dy + reach).Keep(dx, dy, squared_length);
+  }
+  placed.regionCount = static_cast<int>(region - placed.regions);
   Workspace& workspace = SharedWorkspace();
-  kHasWideVectors ? ApproachWide(placed, workspace, stride_, Height(bounds_), reach_)
-                  : ApproachNarrow(placed, workspace, stride_, Height(bounds_), reach_);
+  kHasWideVectors ? ApproachWide(placed, workspace, stride_, Height(bounds_))
+                  : ApproachNarrow(placed, workspace, stride_, Height(bounds_));
 }
 
 void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
@@ -209,8 +341,9 @@ void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
     for (int i = 0; i < kBlock; ++i) nearest = std::min(nearest, block[i]);
     return nearest < beyond;
   };
-  for (const int row : workspace.touchedRows) {
+  for (int row = workspace.touchedTop; row < workspace.touchedBottom; ++row) {
     const RowSpan span = std::exchange(workspace.spans[row], {});
+    if (span.IsEmpty()) continue;
     Level* const levels = &workspace.levels[static_cast<std::size_t>(row) * stride_];
     const std::uint32_t pixel = OpaquePixel(color_of_row(bounds_.top + row));
     // Blocks between the segments that reached this row can be dark; each run of lit ones is blended in one go.
@@ -231,7 +364,8 @@ void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
     }
     std::fill(levels + span.left, levels + span.right, kUntouched);
   }
-  workspace.touchedRows.clear();
+  workspace.touchedTop = std::numeric_limits<int>::max();
+  workspace.touchedBottom = 0;
 }
 
 }  // namespace zorv::host

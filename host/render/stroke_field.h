@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <span>
 
 #include "host/render/graph_series.h"
 #include "host/render/pixel_canvas.h"
@@ -25,11 +26,17 @@ class StrokeField {
  public:
   StrokeField(PixelCanvas& canvas, const StrokeProfile& profile);
 
+  // A segment on its own, with round ends.
   void AddSegment(GraphPoint from, GraphPoint to);
+  // A line through the points, with round joints and ends. It costs far less than its segments one by one, which
+  // would each visit all pixels within reach of both their ends. A point that is not finite breaks the line.
+  void AddPolyline(std::span<const GraphPoint> points);
   // Once, after the last segment.
   void Paint(const std::function<COLORREF(int y)>& color_of_row);
 
  private:
+  void AddPiece(GraphPoint from, GraphPoint to, const GraphPoint* before, bool is_last);
+
   PixelCanvas& canvas_;
   RECT bounds_;
   int stride_;

@@ -59,6 +59,33 @@ TEST_F(GraphDrawingTest, PointsOnTheLineAreLeftOutAndNoOtherIs) {
   EXPECT_GT(LargestDifference(), 10);
 }
 
+// A line visits only the pixels to which each of its segments may be nearest. Drawn as separate runs, each segment
+// visits all pixels within its reach, so any pixel that the line leaves out shows.
+TEST_F(GraphDrawingTest, AJointedLineLooksAsItsSegmentsDrawnOneByOne) {
+  std::vector<GraphPoint> jagged;
+  unsigned seed = 7;
+  for (float x = -10, step = 0.3f; x < 210; x += step, step = step > 15 ? 0.3f : step * 1.6f) {
+    seed = seed * 1103515245 + 12345;
+    jagged.push_back({x, 10 + static_cast<float>(seed >> 16 & 1023) / 10.24f});
+  }
+  const struct {
+    const char* shape;
+    std::vector<GraphPoint> points;
+  } lines[] = {
+      {"jagged, with steps from short to long", jagged},
+      {"straight up and down", {{20, 100}, {20, 10}, {60, 10}, {60, 110}, {61, 110}, {61, 50}}},
+      {"back and forth", {{10, 60}, {150, 40}, {40, 50}, {190, 30}, {190.0001f, 30}, {195, 90}}},
+      {"sharp turns", {{0, 118}, {100, 2}, {101, 118}, {102, 5}, {198, 110}}},
+  };
+  for (const auto& [shape, points] : lines) {
+    GraphSeries apart;
+    for (std::size_t i = 1; i < points.size(); ++i) apart.runs.push_back({points[i - 1], points[i]});
+    DrawGraphSeriesGlow({Blank(actual_)}, {{points}}, kArea, {2, kInk}, 0, 0.6f);
+    DrawGraphSeriesGlow({Blank(expected_)}, apart, kArea, {2, kInk}, 0, 0.6f);
+    EXPECT_LE(LargestDifference(), 1) << shape;
+  }
+}
+
 TEST_F(GraphDrawingTest, AStrokeIsSolidWithSmoothEdgesAndItsGlowFadesAway) {
   const HDC dc = Blank(actual_);
   DrawGraphSeries({dc}, {{{{0, 20.5f}, {200, 20.5f}}}}, kArea, {2, kInk});
