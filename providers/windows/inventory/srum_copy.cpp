@@ -115,6 +115,13 @@ DWORD CopyFileWithBackupSemantics(const std::wstring& source, const std::wstring
 
 SrumScratchCopy PrepareSrumScratchCopy(const std::wstring& source, const SrumScratchPlace& place,
                                        const SrumReadBudget& budget) {
+  // Where there is no database, a workspace would be made only to be removed again; and one that is not recognised as
+  // ours when it is removed would be left behind with every read.
+  if (IsMissing(source)) {
+    const DWORD failure = GetLastError();
+    return FailedCopy(source, failure,
+                      WithWin32Error("Could not open SRUM source \"" + platform::ToUtf8(source) + '"', failure));
+  }
   SrumScratchWorkspace workspace(place);
   if (workspace.Path().empty()) {
     const DWORD failure = LastFailure();

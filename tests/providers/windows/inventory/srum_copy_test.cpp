@@ -69,7 +69,12 @@ TEST_F(SrumCopyTest, OnlyTheOwnerAndTheSystemMayEnterTheWorkspace) {
 TEST_F(SrumCopyTest, AFailedCopySaysWhyAndLeavesNothing) {
   const SrumScratchCopy missing = Copy();
   EXPECT_TRUE(missing.databaseMissing);
+  EXPECT_TRUE(missing.error.starts_with("Could not open SRUM source \"" + source_.string() + "\" (Win32 error 2)"))
+      << missing.error;
   EXPECT_TRUE(missing.error.ends_with("administrator elevation alone does not create history.")) << missing.error;
+  // Nor is a workspace made for it, which would stay where its owner is not recognised.
+  EXPECT_TRUE(PrepareSrumScratchCopy(source_, {scratch_, L"S-1-5-32-544"}, {}).databaseMissing);
+  EXPECT_TRUE(fs::is_empty(scratch_));
 
   WriteBytes(source_, "data");
   const SrumScratchCopy late = Copy({.budgetNs = 0});
