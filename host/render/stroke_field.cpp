@@ -127,14 +127,36 @@ struct PlacedSegment {
   int regionCount = 0;
 };
 
+// A region's bounds in each of four rows at once, its constants spread over the lanes before the rows are visited.
+struct RegionLanes {
+  explicit RegionLanes(const Region& region)
+      : left(_mm_set1_ps(region.left)),
+        right(_mm_set1_ps(region.right)),
+        top(_mm_set1_ps(region.top)),
+        bottom(_mm_set1_ps(region.bottom)) {
+    for (int i = 0; i < Region::kMostCuts; ++i) {
+      lows[i] = {_mm_set1_ps(region.lows[i].slope), _mm_set1_ps(region.lows[i].offset)};
+      highs[i] = {_mm_set1_ps(region.highs[i].slope), _mm_set1_ps(region.highs[i].offset)};
+    }
+  }
+
+  struct Cut {
+    __m128 slope, offset;
+    __m128 At(__m128 y) const { return _mm_add_ps(_mm_mul_ps(slope, y), offset); }
+  };
+  __m128 left, right, top, bottom;
+  Cut lows[Region::kMostCuts], highs[Region::kMostCuts];
+};
+
 // The blocks of each row that the segment reaches, which are noted in the spans of the rows. Rows far apart in one
 // field are not kept in order: the few between them that were not reached are passed over by their empty spans.
-RowsReached PlaceRows(const PlacedSegment& placed, Workspace& workspace, int stride, int height) {
-  const std::span<const Region> regions(placed.regions, placed.regionCount);
+// Inlined, it takes the wider instructions of the processors that have them.
+[[gnu::always_inline]] inline RowsReached PlaceRows(const PlacedSegment& placed, Workspace& workspace, int stride,
+                                                    int height) {
   float top = kFar, bottom = -kFar;
-  for (const Region& region : regions) {
-    top = std::min(top, region.top);
-    bottom = std::max(bottom, region.bottom);
+  for (int i = 0; i < placed.regionCount; ++i) {
+    top = std::min(top, placed.regions[i].top);
+    bottom = std::max(bottom, placed.regions[i].bottom);
   }
   // The rows whose middles lie within the regions.
   const int first_row = ClampedToInt(placed.startY + top - 0.5f, height);
@@ -152,40 +174,36 @@ RowsReached PlaceRows(const PlacedSegment& placed, Workspace& workspace, int str
   const __m128 widest = _mm_set1_ps(static_cast<float>(stride)), far_right = _mm_set1_ps(kFar),
                far_left = _mm_set1_ps(-kFar);
   const __m128i block = _mm_set1_epi32(-kBlock), block_less_one = _mm_set1_epi32(kBlock - 1);
-  const auto at = [](const Region::Cut& cut, __m128 y) {
-    return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(cut.slope), y), _mm_set1_ps(cut.offset));
-  };
+  const __m128i unused_left = _mm_set1_epi32(RowSpan{}.left);
+  const RegionLanes all_lanes[] = {RegionLanes(placed.regions[0]), RegionLanes(placed.regions[1]),
+                                   RegionLanes(placed.regions[2])};
+  const std::span<const RegionLanes> regions(all_lanes, placed.regionCount);
   for (int i = 0; i < rows; i += kRowsAtOnce) {
     const __m128 y = _mm_add_ps(_mm_set1_ps(first_y + i), _mm_setr_ps(0, 1, 2, 3));
     __m128 first = far_right, last = far_left;
-    for (const Region& region : regions) {
-      const __m128 left =
-          _mm_max_ps(_mm_set1_ps(region.left), _mm_max_ps(at(region.lows[0], y), at(region.lows[1], y)));
-      const __m128 right =
-          _mm_min_ps(_mm_set1_ps(region.right), _mm_min_ps(at(region.highs[0], y), at(region.highs[1], y)));
-      const __m128 inside =
-          _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(y, _mm_set1_ps(region.top)), _mm_cmple_ps(y, _mm_set1_ps(region.bottom))),
-                     _mm_cmple_ps(left, right));
+    for (const RegionLanes& region : regions) {
+      const __m128 left = _mm_max_ps(region.left, _mm_max_ps(region.lows[0].At(y), region.lows[1].At(y)));
+      const __m128 right = _mm_min_ps(region.right, _mm_min_ps(region.highs[0].At(y), region.highs[1].At(y)));
+      const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(y, region.top), _mm_cmple_ps(y, region.bottom)),
+                                       _mm_cmple_ps(left, right));
       first = _mm_min_ps(first, _mm_or_ps(_mm_and_ps(inside, left), _mm_andnot_ps(inside, far_right)));
       last = _mm_max_ps(last, _mm_or_ps(_mm_and_ps(inside, right), _mm_andnot_ps(inside, far_left)));
     }
-    // Whole blocks, and a row that no region reaches ends where it starts.
+    // Whole blocks. A row that no region reaches, whose bounds cross, or that they reach only beyond the field's
+    // edges, starts at the far right and ends at 0, which leaves its span as it was.
     const auto column = [&](__m128 x) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(x, none), widest)); };
-    const __m128i reached = _mm_castps_si128(_mm_cmple_ps(first, last));
     const __m128i left = _mm_and_si128(column(_mm_sub_ps(_mm_add_ps(start_x, first), half)), block);
     const __m128i end =
-        _mm_and_si128(_mm_add_epi32(column(_mm_add_ps(_mm_add_ps(start_x, last), half)), block_less_one),
-                      _mm_and_si128(block, reached));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lefts + i), left);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), end);
+        _mm_and_si128(_mm_add_epi32(column(_mm_add_ps(_mm_add_ps(start_x, last), half)), block_less_one), block);
+    const __m128i used = _mm_cmplt_epi32(left, end);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lefts + i),
+                     _mm_or_si128(_mm_and_si128(used, left), _mm_andnot_si128(used, unused_left)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), _mm_and_si128(used, end));
   }
   workspace.touchedTop = std::min(workspace.touchedTop, first_row);
   workspace.touchedBottom = std::max(workspace.touchedBottom, first_row + rows);
   RowSpan* const spans = &workspace.spans[first_row];
-  for (int i = 0; i < rows; ++i) {
-    if (lefts[i] >= ends[i]) continue;
-    spans[i] = {std::min(spans[i].left, lefts[i]), std::max(spans[i].right, ends[i])};
-  }
+  for (int i = 0; i < rows; ++i) spans[i] = {std::min(spans[i].left, lefts[i]), std::max(spans[i].right, ends[i])};
   return {first_row, rows, first_y, lefts, ends};
 }
 
