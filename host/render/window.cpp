@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <dwmapi.h>
 
+#include <deque>
 #include <memory>
 
 #include "host/render/translation.h"
@@ -10,8 +11,6 @@
 
 namespace zorv::host {
 namespace {
-
-using SharedHandler = std::shared_ptr<const MessageHandler>;
 
 MessageResult CallGuarded(const MessageHandler& handler, const Message& message) {
   try {
@@ -22,19 +21,83 @@ MessageResult CallGuarded(const MessageHandler& handler, const Message& message)
   }
 }
 
-// `data` is the window's own share of the handler, which it gives up with its last message.
-LRESULT CALLBACK SubclassProc(HWND window, UINT id, WPARAM wparam, LPARAM lparam, UINT_PTR subclass_id,
-                              DWORD_PTR data) {
-  auto* share = reinterpret_cast<SharedHandler*>(data);
-  const SharedHandler handler = *share;
-  const MessageResult result = CallGuarded(*handler, {window, id, wparam, lparam});
-  if (id == WM_NCDESTROY) {
-    const std::unique_ptr<SharedHandler> released(share);
-    RemoveWindowSubclass(window, SubclassProc, subclass_id);
-  } else if (result) {
-    return *result;
+// All of a window's handlers, behind one subclass. A subclass finds its place through a window property, which under
+// Wine is a round trip to its server: with a subclass for each handler, a list with four of them would pay for five
+// with every message that it passes on.
+class HandlerChain {
+ public:
+  static constexpr UINT_PTR kSubclassId = 1;
+  static constexpr wchar_t kProperty[] = L"ZORV.Handlers";  // where a further handler finds the chain
+
+  explicit HandlerChain(MessageHandler first) { Add(std::move(first)); }
+
+  void Add(MessageHandler handler) { handlers_.push_back(std::move(handler)); }  // it answers before the others
+
+  LRESULT Receive(const Message& message);
+  // The handlers older than `index`, newest first, and then the window's own procedure.
+  LRESULT PassOn(const Message& message, std::size_t index);
+
+ private:
+  // A handler may destroy its window, and the chain with it, while outer messages are still on their way through.
+  class Passing {
+   public:
+    explicit Passing(HandlerChain& chain) : chain_(chain) { ++chain_.passing_; }
+    ~Passing() {
+      if (--chain_.passing_ == 0 && chain_.window_gone_) delete &chain_;
+    }
+    Passing(const Passing&) = delete;
+    Passing& operator=(const Passing&) = delete;
+
+   private:
+    HandlerChain& chain_;
+  };
+
+  MessageResult Call(std::size_t index, const Message& message);
+
+  std::deque<MessageHandler> handlers_;  // oldest first; adding one moves none of the others
+  int passing_ = 0;
+  bool window_gone_ = false;
+};
+
+// Where the message that a handler is answering has got to, for CallDefault. The innermost is the latest.
+struct HandlerPlace {
+  HandlerChain* chain;
+  HWND window;
+  std::size_t index;
+  const HandlerPlace* outer;
+};
+thread_local const HandlerPlace* innermost_place = nullptr;
+
+LRESULT CALLBACK SubclassProc(HWND window, UINT id, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR chain) {
+  return reinterpret_cast<HandlerChain*>(chain)->Receive({window, id, wparam, lparam});
+}
+
+MessageResult HandlerChain::Call(std::size_t index, const Message& message) {
+  const HandlerPlace place{this, message.window, index, innermost_place};
+  innermost_place = &place;
+  const MessageResult result = CallGuarded(handlers_[index], message);
+  innermost_place = place.outer;
+  return result;
+}
+
+LRESULT HandlerChain::Receive(const Message& message) {
+  if (message.id != WM_NCDESTROY) return PassOn(message, handlers_.size());
+  // Every handler sees the window's last message, whatever the others answer.
+  const Passing passing(*this);
+  for (std::size_t index = handlers_.size(); index-- > 0;) Call(index, message);
+  RemoveWindowSubclass(message.window, SubclassProc, kSubclassId);
+  RemovePropW(message.window, kProperty);
+  window_gone_ = true;
+  return DefSubclassProc(message.window, message.id, message.wParam, message.lParam);
+}
+
+LRESULT HandlerChain::PassOn(const Message& message, std::size_t index) {
+  const Passing passing(*this);
+  while (index-- > 0) {
+    if (const MessageResult result = Call(index, message)) return *result;
+    if (window_gone_) return 0;
   }
-  return DefSubclassProc(window, id, wparam, lparam);
+  return window_gone_ ? 0 : DefSubclassProc(message.window, message.id, message.wParam, message.lParam);
 }
 
 void EnsureWindowClass(HINSTANCE instance, const WindowOptions& options) {
@@ -73,12 +136,21 @@ HWND CreateWindowTranslated(const WindowOptions& options, MessageHandler handler
 
 void SubclassWindow(HWND window, MessageHandler handler) {
   if (!window || !handler) return;
-  auto share = std::make_unique<SharedHandler>(std::make_shared<const MessageHandler>(std::move(handler)));
-  const auto data = reinterpret_cast<DWORD_PTR>(share.get());
-  if (SetWindowSubclass(window, SubclassProc, data, data)) std::ignore = share.release();
+  if (auto* chain = static_cast<HandlerChain*>(GetPropW(window, HandlerChain::kProperty))) {
+    chain->Add(std::move(handler));
+    return;
+  }
+  auto chain = std::make_unique<HandlerChain>(std::move(handler));
+  if (!SetPropW(window, HandlerChain::kProperty, chain.get())) return;
+  if (SetWindowSubclass(window, SubclassProc, HandlerChain::kSubclassId, reinterpret_cast<DWORD_PTR>(chain.get())))
+    std::ignore = chain.release();
+  else
+    RemovePropW(window, HandlerChain::kProperty);
 }
 
 LRESULT CallDefault(const Message& message) {
+  if (const HandlerPlace* place = innermost_place; place && place->window == message.window)
+    return place->chain->PassOn(message, place->index);
   return DefSubclassProc(message.window, message.id, message.wParam, message.lParam);
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "host/render/dialog.h"
 #include "host/render/menu.h"
@@ -24,6 +25,46 @@ TEST(Window, HandlerMayThrowOrDestroyItsWindowAndIsThenReleased) {
   SendMessageW(window, WM_APP, 0, 0);
   EXPECT_EQ(SendMessageW(window, WM_APP + 1, 0, 0), 2);
   EXPECT_EQ(token.use_count(), 1);
+}
+
+// One window's handlers share one subclass, and must still behave as a stack of subclasses does.
+TEST(Window, HandlersAnswerNewestFirstAndPassOnToTheOlderOnes) {
+  std::wstring seen;
+  const auto note = [&seen](const Message& message, wchar_t handler) {
+    if (message.id == WM_APP) seen += handler;
+    if (message.id == WM_NCDESTROY) seen += std::wstring(L"~") + handler;
+  };
+  const HWND window = CreateWindowTranslated({.className = L"ZORV.Test", .style = WS_POPUP},
+                                             [&](const Message& message) -> MessageResult {
+                                               note(message, L'1');
+                                               return std::nullopt;
+                                             });
+  SubclassWindow(window, [&](const Message& message) -> MessageResult {
+    note(message, L'2');
+    if (message.id != WM_APP) return std::nullopt;
+    // The older handler and then the window's own procedure, which answers an unknown message with 0.
+    return 40 + CallDefault(message);
+  });
+  SubclassWindow(window, [&](const Message& message) -> MessageResult {
+    note(message, L'3');
+    if (message.id == WM_APP && message.wParam == 1) {
+      // A handler added while a message is on its way answers only the messages after it.
+      SubclassWindow(message.window, [&](const Message& later) -> MessageResult {
+        note(later, L'4');
+        return std::nullopt;
+      });
+    }
+    return std::nullopt;
+  });
+
+  EXPECT_EQ(SendMessageW(window, WM_APP, 1, 0), 40);
+  EXPECT_EQ(seen, L"321");
+  seen.clear();
+  EXPECT_EQ(SendMessageW(window, WM_APP, 0, 0), 40);
+  EXPECT_EQ(seen, L"4321");
+  seen.clear();
+  DestroyWindow(window);
+  EXPECT_EQ(seen, L"~4~3~2~1");
 }
 
 TEST(Menu, KeepsItsTextsAndAnswersMnemonics) {
