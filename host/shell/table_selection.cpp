@@ -46,12 +46,11 @@ TableSelection ReadListSelection(HWND list) {
   return selection;
 }
 
-void WriteListSelection(HWND list, const TableSelection& selection) {
-  const TableSelection before = ReadListSelection(list);
-  SetSelectedWhereMissing(list, before.selected, selection.selected, 0);
-  SetSelectedWhereMissing(list, selection.selected, before.selected, LVIS_SELECTED);
-  if (before.focused != selection.focused) {
-    if (before.focused != kNoRow) SetRowState(list, before.focused, 0, LVIS_FOCUSED);
+void WriteListSelection(HWND list, const TableSelection& selection, const TableSelection& current) {
+  SetSelectedWhereMissing(list, current.selected, selection.selected, 0);
+  SetSelectedWhereMissing(list, selection.selected, current.selected, LVIS_SELECTED);
+  if (current.focused != selection.focused) {
+    if (current.focused != kNoRow) SetRowState(list, current.focused, 0, LVIS_FOCUSED);
     if (IsInView(list, selection.focused)) SetRowState(list, selection.focused, LVIS_FOCUSED, LVIS_FOCUSED);
   }
   ListView_SetSelectionMark(list, selection.mark);

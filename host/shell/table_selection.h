@@ -26,8 +26,12 @@ struct TableSelection {
 RECT ListRowRect(HWND list, int row);
 
 TableSelection ReadListSelection(HWND list);
-// Changes only what differs. A row that is out of view does not get the focus, because a list may scroll to it.
-void WriteListSelection(HWND list, const TableSelection& selection);
+// Changes only what differs from `current`, which the list holds now. A row that is out of view does not get the
+// focus, because a list may scroll to it.
+void WriteListSelection(HWND list, const TableSelection& selection, const TableSelection& current);
+inline void WriteListSelection(HWND list, const TableSelection& selection) {
+  WriteListSelection(list, selection, ReadListSelection(list));
+}
 
 int FindRowByKey(std::span<const DisplayRow> rows, std::wstring_view key);
 

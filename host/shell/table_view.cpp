@@ -152,8 +152,13 @@ void TableView::ReplaceRows(std::vector<DisplayRow> rows) {
   has_pictures_ = std::ranges::any_of(rows_, HasPicture);
 
   updating_ = true;
-  if (count_changed) ListView_SetItemCountEx(list_, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  WriteListSelection(list_, after);
+  if (count_changed) {
+    // A shorter list drops what lay past its end.
+    ListView_SetItemCountEx(list_, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    WriteListSelection(list_, after);
+  } else {
+    WriteListSelection(list_, after, before);  // nothing has touched the list's selection since it was read
+  }
   updating_ = false;
 
   // A new sample must not take the list away from where the user scrolled it; a new search may.
