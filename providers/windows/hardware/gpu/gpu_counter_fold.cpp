@@ -29,10 +29,10 @@ class NameScanner {
   }
 
   bool SkipPast(std::wstring_view marker) {
-    for (; !rest_.empty(); rest_.remove_prefix(1)) {
-      if (Skip(marker)) return true;
-    }
-    return false;
+    const std::size_t found = rest_.find(marker);
+    if (found == std::wstring_view::npos) return false;
+    rest_.remove_prefix(found + marker.size());
+    return true;
   }
 
   bool Decimal(std::uint32_t& value) { return Number(10, std::wstring_view::npos, value); }
@@ -85,16 +85,19 @@ std::optional<std::uint64_t> ParseCounterLuid(std::wstring_view instance_name) {
   return std::uint64_t{high} << 32 | low;
 }
 
+// Windows names them "pid_…_luid_0x…_0x…_phys_…_eng_…_engtype_…", in that order, and one pass reads them.
 std::optional<GpuEngineInstance> ParseGpuEngineInstance(std::wstring_view instance_name) {
-  const std::optional<std::uint64_t> luid = ParseCounterLuid(instance_name);
-  if (!luid) return {};
-  GpuEngineInstance instance{.luid = *luid};
-  NameScanner process(instance_name), engine(instance_name);
-  const bool parsed = process.SkipPast(L"pid_") && process.Decimal(instance.processId) &&        //
-                      engine.SkipPast(L"_phys_") && engine.Decimal(instance.physicalAdapter) &&  //
-                      engine.Skip(L"_eng_") && engine.Decimal(instance.engineIndex) && engine.Skip(L"_engtype_");
+  NameScanner name(instance_name);
+  GpuEngineInstance instance;
+  std::uint32_t high = 0, low = 0;
+  const bool parsed = name.SkipPast(L"pid_") && name.Decimal(instance.processId) &&          //
+                      name.SkipPast(L"luid_0x") && name.Hexadecimal(high) &&                 //
+                      name.Skip(L"_0x") && name.Hexadecimal(low) &&                          //
+                      name.SkipPast(L"_phys_") && name.Decimal(instance.physicalAdapter) &&  //
+                      name.Skip(L"_eng_") && name.Decimal(instance.engineIndex) && name.Skip(L"_engtype_");
   if (!parsed) return {};
-  instance.engineType = engine.Rest();
+  instance.luid = std::uint64_t{high} << 32 | low;
+  instance.engineType = name.Rest();
   return instance;
 }
 
@@ -106,9 +109,22 @@ void GpuCounterFold::AddEngineUtilization(std::wstring_view instance_name, doubl
   engine_.type.resize(instance->engineType.size());
   std::ranges::transform(instance->engineType, engine_.type.begin(), core::LowercaseAscii<wchar_t>);
 
-  GpuCounterSample& adapter = adapters_[instance->luid];
-  adapter.enginePct[engine_] += percent;
-  adapter.processPct.try_emplace(instance->processId);
+  // The instances come sorted by name, so that a process's instances follow each other, on one adapter.
+  if (!last_.adapter || last_.luid != instance->luid) {
+    last_ = {.luid = instance->luid, .adapter = &adapters_[instance->luid]};
+  }
+  GpuCounterSample& adapter = *last_.adapter;
+  // Each process has an instance on each engine, so the engines come round again and again.
+  EngineSlot& slot = engine_slots_[engine_.index % engine_slots_.size()];
+  if (slot.adapter != &adapter || slot.engine->first != engine_) {
+    slot = {.adapter = &adapter, .engine = adapter.enginePct.try_emplace(engine_).first};
+  }
+  slot.engine->second += percent;
+  if (!last_.processKnown || last_.processId != instance->processId) {
+    adapter.processPct.try_emplace(instance->processId);
+    last_.processId = instance->processId;
+    last_.processKnown = true;
+  }
   // Nearly every instance is idle, and an idle one changes no sum.
   if (percent != 0) shares_.push_back({&adapter, instance->processId, engine_.physicalAdapter, engine_.index, percent});
 }
@@ -139,6 +155,9 @@ void GpuCounterFold::SettleProcesses() {
 
 GpuCounterSamples GpuCounterFold::Finish() {
   SettleProcesses();
+  // What they point to goes with the samples.
+  last_ = {};
+  engine_slots_ = {};
   for (auto& [luid, adapter] : adapters_) SettleEngines(adapter);
   return std::exchange(adapters_, {});
 }

@@ -2,6 +2,7 @@
 // each adapter.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -60,7 +61,23 @@ class GpuCounterFold {
 
   void SettleProcesses();
 
+  // The adapter and process of the instance before, which the next one most often shares.
+  struct LastInstance {
+    std::uint64_t luid = 0;
+    GpuCounterSample* adapter = nullptr;
+    std::uint32_t processId = 0;
+    bool processKnown = false;
+  };
+
+  // Where an engine of an adapter last added up, by its index.
+  struct EngineSlot {
+    const GpuCounterSample* adapter = nullptr;
+    std::map<GpuEngineId, double>::iterator engine;
+  };
+
   GpuCounterSamples adapters_;
+  LastInstance last_;
+  std::array<EngineSlot, 64> engine_slots_{};
   std::vector<ProcessShare> shares_;
   GpuEngineId engine_;  // kept so that a look-up allocates nothing
 };

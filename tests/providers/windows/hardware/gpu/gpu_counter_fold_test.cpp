@@ -51,5 +51,27 @@ TEST(GpuCounterFold, SumsWithinAnEngineAndTakesTheBusiest) {
   EXPECT_TRUE(fold.Finish().empty());
 }
 
+// Another adapter, physical adapter or type may follow at the same engine index, and the fold is used pass after pass.
+TEST(GpuCounterFold, KeepsApartWhatSharesAProcessOrAnEngineIndex) {
+  GpuCounterFold fold;
+  for (int pass = 0; pass < 2; ++pass) {
+    fold.AddEngineUtilization(L"pid_7_luid_0x0_0x1_phys_0_eng_0_engtype_3D", 10);
+    fold.AddEngineUtilization(L"pid_7_luid_0x0_0x2_phys_0_eng_0_engtype_3D", 20);
+    fold.AddEngineUtilization(L"pid_7_luid_0x0_0x2_phys_1_eng_0_engtype_3D", 5);
+    fold.AddEngineUtilization(L"pid_7_luid_0x0_0x2_phys_0_eng_0_engtype_Copy", 7);
+    fold.AddEngineUtilization(L"pid_7_luid_0x0_0x2_phys_0_eng_64_engtype_3D", 3);
+    fold.AddEngineUtilization(L"pid_7_luid_0x0_0x2_phys_0_eng_0_engtype_3D", 1);
+    const GpuCounterSamples adapters = fold.Finish();
+    ASSERT_EQ(adapters.size(), 2U);
+    EXPECT_EQ(adapters.at(1).processPct, (std::map<std::uint32_t, double>{{7, 10}}));
+    const GpuCounterSample& second = adapters.at(2);
+    // A process's share is by engine, whatever type each instance names.
+    EXPECT_EQ(second.processPct, (std::map<std::uint32_t, double>{{7, 28}}));
+    EXPECT_EQ(second.enginePct,
+              (std::map<GpuEngineId, double>{
+                  {{0, 0, L"3d"}, 21}, {{0, 0, L"copy"}, 7}, {{0, 64, L"3d"}, 3}, {{1, 0, L"3d"}, 5}}));
+  }
+}
+
 }  // namespace
 }  // namespace zorv::providers
