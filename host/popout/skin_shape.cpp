@@ -1,9 +1,9 @@
 #include "host/popout/skin_shape.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numbers>
 
+#include "host/render/gdi.h"
 #include "host/render/rect.h"
 
 namespace zorv::host {
@@ -126,27 +126,17 @@ AlphaMask StrokeOutline(std::span<const MaskPoint> outline, SIZE size, float wid
 }
 
 platform::OwnedRegion RegionOfMask(const AlphaMask& mask) {
-  // The header takes the room of whole rectangles, and they follow it directly.
-  constexpr std::size_t kHeaderRects = sizeof(RGNDATAHEADER) / sizeof(RECT);
-  static_assert(sizeof(RGNDATAHEADER) % sizeof(RECT) == 0);
-  std::vector<RECT> data(kHeaderRects);
-
+  std::vector<RECT> runs;
   const auto is_covered = [](std::uint8_t coverage) { return coverage >= kHalfCovered; };
   for (int y = 0; y < mask.Height(); ++y) {
     const std::span row = mask.Row(y);
     for (auto start = std::ranges::find_if(row, is_covered); start != row.end();) {
       const auto end = std::find_if_not(start, row.end(), is_covered);
-      data.push_back(RectAt(static_cast<int>(start - row.begin()), y, static_cast<int>(end - start), 1));
+      runs.push_back(RectAt(static_cast<int>(start - row.begin()), y, static_cast<int>(end - start), 1));
       start = std::find_if(end, row.end(), is_covered);
     }
   }
-  const RGNDATAHEADER header{.dwSize = sizeof(header),
-                             .iType = RDH_RECTANGLES,
-                             .nCount = static_cast<DWORD>(data.size() - kHeaderRects),
-                             .rcBound = {0, 0, mask.Width(), mask.Height()}};
-  std::memcpy(data.data(), &header, sizeof(header));
-  return platform::OwnedRegion(ExtCreateRegion(nullptr, static_cast<DWORD>(data.size() * sizeof(RECT)),
-                                               reinterpret_cast<const RGNDATA*>(data.data())));
+  return RegionOfRects(runs);
 }
 
 }  // namespace zorv::host

@@ -1,6 +1,7 @@
 #include "host/render/gdi.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -144,6 +145,26 @@ BufferedDc::BufferedDc(HDC target, const RECT& area) : target_(target), area_(ar
 BufferedDc::~BufferedDc() {
   if (!surface_.Dc()) return;
   BitBlt(target_, area_.left, area_.top, Width(area_), Height(area_), surface_.Dc(), area_.left, area_.top, SRCCOPY);
+}
+
+platform::OwnedRegion RegionOfRects(std::span<const RECT> rects) {
+  // The header takes the room of whole rectangles, and they follow it directly.
+  constexpr std::size_t kHeaderRects = sizeof(RGNDATAHEADER) / sizeof(RECT);
+  static_assert(sizeof(RGNDATAHEADER) % sizeof(RECT) == 0);
+  std::vector<RECT> data(kHeaderRects);
+  RECT bound{};
+  for (const RECT& rect : rects) {
+    if (IsEmpty(rect)) continue;
+    data.push_back(rect);
+    bound = Union(bound, rect);
+  }
+  const RGNDATAHEADER header{.dwSize = sizeof(header),
+                             .iType = RDH_RECTANGLES,
+                             .nCount = static_cast<DWORD>(data.size() - kHeaderRects),
+                             .rcBound = bound};
+  std::memcpy(data.data(), &header, sizeof(header));
+  return platform::OwnedRegion(ExtCreateRegion(nullptr, static_cast<DWORD>(data.size() * sizeof(RECT)),
+                                               reinterpret_cast<const RGNDATA*>(data.data())));
 }
 
 std::vector<RECT> RegionRects(HRGN region) {

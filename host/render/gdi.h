@@ -158,6 +158,9 @@ class GdiplusRuntime {
   ULONG_PTR token_ = 0;
 };
 
+// The union of the rectangles, made in one call.
+platform::OwnedRegion RegionOfRects(std::span<const RECT> rects);
+
 // These create no GDI object.
 // The rectangles that make up a region, which are few for one that was built of invalidated rectangles.
 std::vector<RECT> RegionRects(HRGN region);

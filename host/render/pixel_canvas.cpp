@@ -150,6 +150,7 @@ void PixelCanvas::FillColumns(int top, int bottom, std::span<const Column> colum
     std::uint32_t pixel;
   };
   std::vector<Placed> inside;  // the columns within the stretch of a row last seen
+  inside.reserve(columns.size());
   int inside_left = 0, inside_right = -1;
   const std::uint32_t fill = OpaquePixel(under.color);
   ForEachRow(pass, [&](int y, int left, std::span<std::uint32_t> row) {

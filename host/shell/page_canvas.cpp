@@ -91,17 +91,15 @@ MessageResult PageCanvas::HandleMessage(const Message& message) {
 
 void PageCanvas::RepaintNow(std::span<const RECT> parts) {
   // Frames for the graphics device go through WM_PAINT, where waiting repaints join them; and so does a paint that
-  // finds no memory for the back buffer.
+  // finds no memory for the back buffer or its region.
   const RECT bounds = Bounds();
-  if ((composer_ && composer_->IsComposing()) || !back_buffer_.Ensure(Width(bounds), Height(bounds))) {
+  const bool composing = composer_ && composer_->IsComposing();
+  const std::int64_t started = core::SteadyNowNs();
+  const platform::OwnedRegion dirty =
+      composing || !back_buffer_.Ensure(Width(bounds), Height(bounds)) ? platform::OwnedRegion() : RegionOfRects(parts);
+  if (!dirty) {
     for (const RECT& part : parts) Invalidate(part);
     return;
-  }
-  const std::int64_t started = core::SteadyNowNs();
-  const platform::OwnedRegion dirty(CreateRectRgn(0, 0, 0, 0));
-  for (const RECT& part : parts) {
-    const platform::OwnedRegion region(CreateRectRgnIndirect(&part));
-    CombineRgn(dirty.Get(), dirty.Get(), region.Get(), RGN_OR);
   }
   PaintWithGdi(dirty.Get());
   FinishFrame(started);

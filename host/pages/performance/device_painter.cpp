@@ -1,11 +1,13 @@
 #include "host/pages/performance/device_painter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/history/performance_devices.h"
 #include "host/render/dpi.h"
 #include "host/render/gdi.h"
 #include "host/render/glyphs.h"
+#include "host/render/gpu_recording.h"
 #include "host/render/gpu_text.h"
 #include "host/render/led_dots.h"
 #include "host/render/led_meter.h"
@@ -39,6 +41,13 @@ bool CellsOverlap(std::span<const GraphCellLayout> cells) {
     if (meet(i, i - 1) || (i >= columns && meet(i, i - columns))) return true;
   }
   return false;
+}
+
+// Whether nothing of a cell but its plot reaches into the plot, so that its plot can be repainted alone.
+bool KeepsOutOfPlot(const GraphCellLayout& placed, int radius, int thickness) {
+  const auto meets_plot = [&](const RECT& rect) { return !IsEmpty(RectIndex::Common(rect, placed.plot)); };
+  return !meets_plot(placed.title) && !meets_plot(placed.value) &&
+         std::ranges::none_of(RoundedFrameParts(placed.cell, radius, thickness), meets_plot);
 }
 
 class DevicePainter {
@@ -145,8 +154,10 @@ class DevicePainter {
   }
 
   // The grid fills `fill` in the same pass.
-  void PaintPlot(const GraphPane& pane, const RECT& plot, int marker_size, std::span<const RECT> fill) const {
-    PixelCanvas canvas(context_.dc, plot);
+  // `surface`, where given, holds the plot and is shared with other painters.
+  void PaintPlot(const GraphPane& pane, const RECT& plot, int marker_size, std::span<const RECT> fill,
+                 const PixelCanvas* surface = nullptr) const {
+    PixelCanvas canvas = surface ? PixelCanvas(*surface, plot) : PixelCanvas(context_.dc, plot);
     PaintContext within = context_;
     within.canvas = &canvas;
     DrawGraphGrid(within, plot, scene_.options.axis, colors_.tileBackground, page_.grid, fill);
@@ -195,15 +206,24 @@ class DevicePainter {
     if (!has_backdrop && !fills_plots) FillSolid(context_.dc, area, colors_.tileBackground);
     // Over that fill, a cell's own is the same colour, and changes nothing unless another cell reached into it.
     const bool fills_cells = !has_backdrop && CellsOverlap(cells);
-    const int radius = context_.Scale(kCellRadiusDips);
+    const int radius = context_.Scale(kCellRadiusDips), thickness = context_.Scale(1);
+    // Of a cell whose frame and texts keep out of its plot, the clip then leaves nothing but the plot. Where that holds
+    // for every cell, as in each step of the motion, nothing else is drawn between the plots, which share one look at
+    // the back buffer.
+    const auto bare = [&](const GraphCellLayout& placed) {
+      return fills_plots && !fills_cells && KeepsOutOfPlot(placed, radius, thickness);
+    };
+    std::optional<PixelCanvas> surface;
+    if (!GpuRecording::Of(context_.dc) && std::ranges::all_of(cells, bare)) surface.emplace(context_.dc, area);
     // Where the titles reach into the plots, they are drawn again with each step of their motion.
     const SelectedFont labels(context_.dc, fonts_.small, context_.IsOnScreen());
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const GraphCellLayout& placed = cells[i];
       if (fills_cells) FillRounded(context_.dc, placed.cell, radius, colors_.tileBackground);
       PaintPlot(panes[i], placed.plot, placed.markerSize,
-                fills_plots ? std::span(&placed.plot, 1) : std::span<const RECT>{});
-      if (!has_backdrop) FrameRounded(context_.dc, placed.cell, radius, colors_.accent, context_.Scale(1));
+                fills_plots ? std::span(&placed.plot, 1) : std::span<const RECT>{}, surface ? &*surface : nullptr);
+      if (bare(placed)) continue;
+      if (!has_backdrop) FrameRounded(context_.dc, placed.cell, radius, colors_.accent, thickness);
       Text(panes[i].title, placed.title, fonts_.small, page_.secondaryText, kCellTextFormat);
       Text(panes[i].valueText, placed.value, fonts_.small, page_.secondaryText, kCellTextFormat | DT_RIGHT);
     }
@@ -271,11 +291,7 @@ void PaintDeviceView(const PaintContext& context, const DeviceScene& scene, LedM
 
 std::vector<RECT> MovingParts(const PerformanceLayout& layout) {
   const int radius = ScaleForDpi(kCellRadiusDips, layout.dpi), thickness = ScaleForDpi(1, layout.dpi);
-  const auto keeps_out = [&](const GraphCellLayout& placed) {
-    const auto meets_plot = [&](const RECT& rect) { return !IsEmpty(RectIndex::Common(rect, placed.plot)); };
-    return !meets_plot(placed.title) && !meets_plot(placed.value) &&
-           std::ranges::none_of(RoundedFrameParts(placed.cell, radius, thickness), meets_plot);
-  };
+  const auto keeps_out = [&](const GraphCellLayout& placed) { return KeepsOutOfPlot(placed, radius, thickness); };
   std::vector<RECT> parts;
   const auto add = [&](const RECT& area, std::span<const GraphCellLayout> cells) {
     if (IsEmpty(area)) return;
