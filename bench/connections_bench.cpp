@@ -8,11 +8,12 @@ namespace {
 
 class ListPage final : public TablePage {
  public:
-  explicit ListPage(TableView& table) : TablePage({}), table_(table) {}
+  explicit ListPage(TableView& table) : TablePage({.reusesRows = true}), table_(table) {}
 
   void Refresh() override {
-    table_.SetTableRows(*this, ConnectionColumns(),
-                        BuildConnectionRows(records_, SearchText(L"ser"), ConnectionScopeFilter::kAll).rows);
+    table_.SetTableRows(
+        *this, ConnectionColumns(),
+        BuildConnectionRows(records_, SearchText(L"ser"), ConnectionScopeFilter::kAll, table_.TakeSpareRows()).rows);
   }
 
   double RefreshMilliseconds(std::uint32_t endpoints) {

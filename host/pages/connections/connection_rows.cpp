@@ -1,5 +1,6 @@
 #include "host/pages/connections/connection_rows.h"
 
+#include <array>
 #include <unordered_set>
 
 #include "host/render/translation.h"
@@ -32,9 +33,10 @@ std::span<const TableColumn> ConnectionColumns() {
 }
 
 ConnectionRows BuildConnectionRows(std::span<const ConnectionRecord> records, const SearchText& search,
-                                   ConnectionScopeFilter filter) {
-  ConnectionRows result;
+                                   ConnectionScopeFilter filter, std::vector<DisplayRow> reused) {
+  ConnectionRows result{.rows = std::move(reused)};
   result.rows.reserve(records.size());
+  std::size_t count = 0;
   std::unordered_set<core::ProcessKey> owners;
   for (const ConnectionRecord& record : records) {
     if (!search.Matches(record.processName)) continue;
@@ -44,14 +46,17 @@ ConnectionRows BuildConnectionRows(std::span<const ConnectionRecord> records, co
     owners.insert(record.ownerKey.value_or(core::ProcessKey{record.pid}));
     if (!Passes(record, filter)) continue;
 
-    DisplayRow& row = result.rows.emplace_back();
+    // A row of an earlier list is made anew but keeps the room of its strings, which the texts are copied into.
+    if (count == result.rows.size()) result.rows.emplace_back();
+    DisplayRow& row = result.rows[count++];
+    row = DisplayRow{.key = std::move(row.key), .cells = std::move(row.cells), .process = record.ownerKey};
     row.key = record.key;
-    row.process = record.ownerKey;
-    const auto texts = {&record.processName,   &record.protocol,   &record.state,
-                        &record.localEndpoint, &record.remoteText, &record.exposure};
-    row.cells.reserve(texts.size());
-    for (const std::wstring* text : texts) row.cells.push_back(*text);
+    const std::array texts = {&record.processName,   &record.protocol,   &record.state,
+                              &record.localEndpoint, &record.remoteText, &record.exposure};
+    row.cells.resize(texts.size());
+    for (std::size_t cell = 0; cell < texts.size(); ++cell) row.cells[cell] = *texts[cell];
   }
+  result.rows.resize(count);
   result.counts.processes = owners.size();
   return result;
 }

@@ -27,7 +27,8 @@ struct ConnectionRows {
 };
 
 std::span<const TableColumn> ConnectionColumns();
+// Into the rows of `reused`, whose strings keep their room.
 ConnectionRows BuildConnectionRows(std::span<const ConnectionRecord> records, const SearchText& search,
-                                   ConnectionScopeFilter filter);
+                                   ConnectionScopeFilter filter, std::vector<DisplayRow> reused = {});
 
 }  // namespace zorv::host

@@ -25,7 +25,7 @@ std::wstring TrafficText(const core::SharedSnapshot& snapshot) {
 
 ConnectionsPage::ConnectionsPage(MessageRouter& messages, BackgroundPoll& poll, PageHost& pages, TableView& table,
                                  const SnapshotFeed& snapshots, IProcessMenu& process_menu)
-    : TablePage({.detailsPane = true}),
+    : TablePage({.detailsPane = true, .reusesRows = true}),
       messages_(messages),
       poll_(poll),
       pages_(pages),
@@ -58,7 +58,9 @@ void ConnectionsPage::Leave() {
 
 void ConnectionsPage::Refresh() {
   ConnectionRows list;
-  if (inventory_) list = BuildConnectionRows(inventory_->records, SearchText(pages_.SearchText()), filter_);
+  if (inventory_) {
+    list = BuildConnectionRows(inventory_->records, SearchText(pages_.SearchText()), filter_, table_.TakeSpareRows());
+  }
   table_.SetTableRows(*this, ConnectionColumns(), std::move(list.rows), tiles_->Windows());
   tiles_->Show({list.counts, TrafficText(snapshots_.DisplaySnapshot()), filter_, State()});
   OnSelectionChanged();
