@@ -1,4 +1,5 @@
 // Each inventory page's refresh, for ten times the rows.
+#include <cstdio>
 #include <string>
 
 #include "bench/goal.h"
@@ -41,19 +42,25 @@ struct Machine {
   std::vector<providers::DriverInventoryRow> drivers;
 };
 
+// The table keeps the rows of the list before last for a page that builds in them, as the services page does.
 struct ListPage final : TablePage {
-  ListPage() : TablePage({}) {}
+  ListPage() : TablePage({.reusesRows = true}) {}
   void Refresh() override {}
 };
 
-const std::pair<const char*, std::vector<DisplayRow> (*)(const Machine&)> kPages[] = {
-    {"services", [](const Machine& machine) { return BuildServiceRows(*machine.snapshot.services, {}, std::nullopt); }},
-    {"startup apps", [](const Machine& machine) { return BuildStartupRows(*machine.snapshot.startupItems, {}); }},
-    {"users", [](const Machine& machine) { return BuildUserRows(machine.snapshot, {}, {}); }},
-    {"app history", [](const Machine& machine) { return BuildAppHistoryRows(machine.snapshot, {}); }},
+using Spare = std::vector<DisplayRow>;
+const std::pair<const char*, std::vector<DisplayRow> (*)(const Machine&, Spare)> kPages[] = {
+    {"services",
+     [](const Machine& machine, Spare spare) {
+       return BuildServiceRows(*machine.snapshot.services, {}, std::nullopt, std::move(spare));
+     }},
+    {"startup apps",
+     [](const Machine& machine, Spare) { return BuildStartupRows(*machine.snapshot.startupItems, {}); }},
+    {"users", [](const Machine& machine, Spare) { return BuildUserRows(machine.snapshot, {}, {}); }},
+    {"app history", [](const Machine& machine, Spare) { return BuildAppHistoryRows(machine.snapshot, {}); }},
     {"installed apps",
-     [](const Machine& machine) { return BuildInstalledAppRows(*machine.snapshot.installedApps, {}); }},
-    {"drivers", [](const Machine& machine) { return BuildDriverRows(machine.drivers, {}); }},
+     [](const Machine& machine, Spare) { return BuildInstalledAppRows(*machine.snapshot.installedApps, {}); }},
+    {"drivers", [](const Machine& machine, Spare) { return BuildDriverRows(machine.drivers, {}); }},
 };
 
 }  // namespace
@@ -69,10 +76,12 @@ int main() {
   const host::Machine few(host::kFew), many(host::kMany);
   for (const auto& [name, build] : host::kPages) {
     const auto cost = [&](const host::Machine& machine) {
-      return bench::BestMilliseconds(15, [&] { shell.table.SetTableRows(page, columns, build(machine)); });
+      return bench::BestMilliseconds(
+          15, [&] { shell.table.SetTableRows(page, columns, build(machine, shell.table.TakeSpareRows())); });
     };
-    const double base = cost(few);
-    bench::ReportAtMost((name + std::string(" page: 8,000 rows against 800")).c_str(), cost(many) / base, 13, "x");
+    const double base = cost(few), whole = cost(many);
+    bench::ReportAtMost((name + std::string(" page: 8,000 rows against 800")).c_str(), whole / base, 13, "x");
+    std::printf("  800 in %.2f ms, 8,000 in %.2f ms\n", base, whole);
   }
   shell.Close();
 }

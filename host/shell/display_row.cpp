@@ -28,7 +28,16 @@ std::wstring MakeProcessRowKey(const core::ProcessKey& key) {
   return text;
 }
 
-std::wstring MakeServiceRowKey(const std::string& name) { return L"service:" + Utf8ToWide(name); }
+void WriteServiceRowKey(const std::string& name, std::wstring& key) {
+  key = L"service:";
+  platform::AppendUtf8ToWide(key, name);
+}
+
+std::wstring MakeServiceRowKey(const std::string& name) {
+  std::wstring key;
+  WriteServiceRowKey(name, key);
+  return key;
+}
 
 std::wstring MakeSessionRowKey(const SessionRowRef& session) {
   return L"session:" + std::to_wstring(session.sessionId) + L':' + std::to_wstring(session.logonTime) + L':' +

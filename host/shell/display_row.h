@@ -80,6 +80,8 @@ std::wstring MakeProcessRowKey(const core::ProcessKey& key);
 // The same into `key`, whose buffer it keeps.
 void WriteProcessRowKey(const core::ProcessKey& process, std::wstring& key);
 std::wstring MakeServiceRowKey(const std::string& name);
+// The same into `key`, whose buffer it keeps.
+void WriteServiceRowKey(const std::string& name, std::wstring& key);
 std::wstring MakeSessionRowKey(const SessionRowRef& session);
 std::wstring MakeStartupRowKey(const StartupRowRef& item);
 

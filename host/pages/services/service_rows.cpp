@@ -4,6 +4,7 @@
 
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
+#include "platform/utf.h"
 
 namespace zorv::host {
 
@@ -27,29 +28,48 @@ bool HasEnded(const PendingServiceAction& pending, const core::SystemSnapshot& s
 }
 
 std::vector<DisplayRow> BuildServiceRows(std::span<const core::ServiceSnapshot> services, const SearchText& search,
-                                         const std::optional<PendingServiceAction>& pending) {
-  std::vector<DisplayRow> rows;
+                                         const std::optional<PendingServiceAction>& pending,
+                                         std::vector<DisplayRow> reused) {
+  enum Column { kRunning, kName, kProcessId, kDescription, kGroup, kCount };
+  const auto write = [](std::wstring& cell, std::string_view text) {
+    cell.clear();
+    platform::AppendUtf8ToWide(cell, text);
+  };
+  std::vector<DisplayRow> rows = std::move(reused);
   rows.reserve(services.size());
+  std::size_t count = 0;
   for (const core::ServiceSnapshot& service : services) {
     if (!search.MatchesAny(service.name, service.description)) continue;
-    std::wstring name = Utf8ToWide(service.name);
-    const wchar_t* running = service.state == ServiceState::kRunning   ? L"1"
-                             : service.state == ServiceState::kStopped ? L"0"
-                                                                       : L"-";
+    // A row of an earlier list is made anew but keeps the room of its strings, which the texts are written into.
+    if (count == rows.size()) rows.emplace_back();
+    DisplayRow& row = rows[count++];
+    row = DisplayRow{.key = std::move(row.key),
+                     .cells = std::move(row.cells),
+                     .process = service.hostProcess,
+                     .serviceName = std::move(row.serviceName),
+                     .sortValues = std::move(row.sortValues)};
+    WriteServiceRowKey(service.name, row.key);
+    row.cells.resize(kCount);
+    row.cells[kRunning] = service.state == ServiceState::kRunning   ? L"1"
+                          : service.state == ServiceState::kStopped ? L"0"
+                                                                    : L"-";
+    write(row.cells[kName], service.name);
     if (pending && pending->name == service.name) {
-      running = L"-";
-      name = FormatPlaceholders(
-          pending->target == ServiceState::kStopped ? N_(L"%1 — Stopping…") : N_(L"%1 — Starting…"), {name});
+      row.cells[kRunning] = L"-";
+      row.cells[kName] =
+          FormatPlaceholders(pending->target == ServiceState::kStopped ? N_(L"%1 — Stopping…") : N_(L"%1 — Starting…"),
+                             {row.cells[kName]});
     }
     const std::optional<double> pid =
         service.hostProcess ? std::optional<double>(service.hostProcess->pid) : std::nullopt;
-    rows.push_back({.key = MakeServiceRowKey(service.name),
-                    .cells = {running, name, pid ? FormatCount(service.hostProcess->pid) : kDash,
-                              Utf8ToWide(service.description), Utf8ToWide(service.group)},
-                    .process = service.hostProcess,
-                    .serviceName = service.name,
-                    .sortValues = {{}, {}, pid, {}, {}}});
+    row.cells[kProcessId] = pid ? FormatCount(service.hostProcess->pid) : kDash;
+    write(row.cells[kDescription], service.description);
+    write(row.cells[kGroup], service.group);
+    row.serviceName = service.name;
+    row.sortValues.assign(kCount, std::nullopt);
+    row.sortValues[kProcessId] = pid;
   }
+  rows.resize(count);
   return rows;
 }
 

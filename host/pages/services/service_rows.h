@@ -24,8 +24,9 @@ const core::ServiceSnapshot* FindService(const core::SystemSnapshot& snapshot, c
 // Also when the service has settled in some other state since the job: one may start and stop again unseen.
 bool HasEnded(const PendingServiceAction& pending, const core::SystemSnapshot& snapshot);
 
-// A service without a host process shows a dash for its id.
+// A service without a host process shows a dash for its id. Into the rows of `reused`, whose strings keep their room.
 std::vector<DisplayRow> BuildServiceRows(std::span<const core::ServiceSnapshot> services, const SearchText& search,
-                                         const std::optional<PendingServiceAction>& pending);
+                                         const std::optional<PendingServiceAction>& pending,
+                                         std::vector<DisplayRow> reused = {});
 
 }  // namespace zorv::host

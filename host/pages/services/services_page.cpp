@@ -32,7 +32,10 @@ ServicesPage::ServicesPage(MessageRouter& messages, BackgroundPoll& poll, Settin
                            TableView& table, SnapshotFeed& snapshots, IManagementJobs& jobs,
                            IProcessNavigator& processes)
     : InventoryPage(
-          {.firstColumn = FirstColumn::kCheckBox, .detailsPane = true, .spaceTogglesCheckBox = false},
+          {.firstColumn = FirstColumn::kCheckBox,
+           .detailsPane = true,
+           .spaceTogglesCheckBox = false,
+           .reusesRows = true},
           {N_(L"Collecting services"), N_(L"No matching services"), N_(L"No services were reported"), "services"},
           pages, table, snapshots),
       jobs_(jobs),
@@ -92,7 +95,7 @@ std::span<const TableColumn> ServicesPage::Columns() const {
 }
 
 std::vector<DisplayRow> ServicesPage::BuildRows(const core::SystemSnapshot& snapshot, const SearchText& search) const {
-  return BuildServiceRows(*snapshot.services, search, pending_);
+  return BuildServiceRows(*snapshot.services, search, pending_, table_.TakeSpareRows());
 }
 
 void ServicesPage::ToggleSelectedService(const DisplayRow& row) {

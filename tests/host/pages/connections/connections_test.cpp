@@ -10,6 +10,7 @@
 #include "host/shell/control_ids.h"
 #include "tests/support/program/program_profile.h"
 #include "tests/support/program/running_program.h"
+#include "tests/support/shell/reused_rows.h"
 
 namespace zorv::host {
 namespace {
@@ -96,30 +97,13 @@ TEST_F(ConnectionsTest, CountersFollowTheSearchButNotTheFilter) {
 // another kind.
 TEST_F(ConnectionsTest, RowsBuiltIntoAnEarlierListAreTheRowsBuiltAnew) {
   const ConnectionInventory inventory = Collect(1);
-  const auto shown = [](const DisplayRow& row) {
-    return std::tuple(row.key, row.cells, row.process, row.isSectionHeader, row.sortValues, row.cpuText, row.processes,
-                      row.depth);
-  };
-  const auto lines = [&](const std::vector<DisplayRow>& rows) {
-    std::vector<decltype(shown(rows.front()))> all;
-    for (const DisplayRow& row : rows) all.push_back(shown(row));
-    return all;
-  };
-  const DisplayRow stale{.key = std::wstring(300, L'k'),
-                         .cells = std::vector<std::wstring>(9, std::wstring(100, L'c')),
-                         .process = core::ProcessKey{99, 1},
-                         .processes = {{98, 1}},
-                         .isSectionHeader = true,
-                         .sortValues = {1.0},
-                         .cpuText = L"5%",
-                         .depth = 3};
   const SearchText search(L"server");
   const auto fresh = BuildConnectionRows(inventory.records, search, ConnectionScopeFilter::kAll);
   ASSERT_EQ(fresh.rows.size(), 6u);
   for (const std::size_t earlier : {0u, 2u, 6u, 20u}) {
-    const auto built = BuildConnectionRows(inventory.records, search, ConnectionScopeFilter::kAll,
-                                           std::vector<DisplayRow>(earlier, stale));
-    EXPECT_EQ(lines(built.rows), lines(fresh.rows)) << earlier << " rows before";
+    const auto built =
+        BuildConnectionRows(inventory.records, search, ConnectionScopeFilter::kAll, tests::StaleRows(earlier));
+    EXPECT_EQ(tests::AllRowFields(built.rows), tests::AllRowFields(fresh.rows)) << earlier << " rows before";
     EXPECT_EQ(built.counts.connections, fresh.counts.connections);
   }
 }

@@ -7,6 +7,7 @@
 #include "host/pages/services/service_rows.h"
 #include "host/pages/startup/startup_page.h"
 #include "host/pages/users/user_rows.h"
+#include "tests/support/shell/reused_rows.h"
 
 namespace zorv::host {
 namespace {
@@ -34,6 +35,16 @@ TEST(ServiceRows, ShowStateHostAndThePendingAction) {
               ElementsAre(L"1|Spooler|44|Prints|G", L"0|Fax|—||", L"-|Slow|—||"));
   EXPECT_THAT(Lines(BuildServiceRows(services, SearchText(L"PRINT"), {{"Spooler", ServiceState::kStopped}})),
               ElementsAre(L"-|Spooler — Stopping…|44|Prints|G"));
+
+  // The page builds each list into the rows of the one before last, which may hold more or fewer rows, and rows of
+  // another kind.
+  const PendingServiceAction pending{"Fax", ServiceState::kRunning};
+  const std::vector<DisplayRow> fresh = BuildServiceRows(services, {}, pending);
+  for (const std::size_t earlier : {0u, 1u, 3u, 10u}) {
+    EXPECT_EQ(tests::AllRowFields(BuildServiceRows(services, {}, pending, tests::StaleRows(earlier))),
+              tests::AllRowFields(fresh))
+        << earlier << " rows before";
+  }
 }
 
 TEST(PendingServiceAction, EndsAtItsTargetOrOnceALaterInventoryShowsTheServiceSettled) {
