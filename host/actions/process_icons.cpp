@@ -27,10 +27,12 @@ ProcessIcons::ProcessIcons(MessageRouter& messages, SnapshotFeed& snapshots, Pag
 
 HICON ProcessIcons::ProcessIconFor(const core::ProcessSnapshot& process) {
   if (process.imagePathStatus != core::ReadingStatus::kValue || process.imagePath.empty()) return GenericIcon();
-  const std::wstring path = Utf8ToWide(process.imagePath);
-  const std::wstring key = ToLowerText(path);
-  if (const auto cached = icons_.find(key); cached != icons_.end()) return cached->second.Get();
-  if (!IsFull() && !FailedRecently(key)) resolver_.Request(key, path);
+  // A refresh asks for the icon of each of thousands of rows, so the path goes into strings that keep their room.
+  path_.clear();
+  AppendUtf8ToWide(path_, process.imagePath);
+  WriteLowerText(path_, key_);
+  if (const auto cached = icons_.find(key_); cached != icons_.end()) return cached->second.Get();
+  if (!IsFull() && !FailedRecently(key_)) resolver_.Request(key_, path_);
   return GenericIcon();
 }
 

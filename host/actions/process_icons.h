@@ -40,6 +40,7 @@ class ProcessIcons final : public IProcessIcons {
   // Both by the path in lower case.
   std::unordered_map<std::wstring, platform::OwnedIcon> icons_;
   std::unordered_map<std::wstring, std::int64_t> failed_at_ns_;
+  std::wstring path_, key_;  // of the last row asked for
   ProcessIconResolver resolver_;
 };
 

@@ -49,12 +49,18 @@ std::wstring_view TrimText(std::wstring_view text) {
 }
 
 std::wstring ToLowerText(std::wstring_view text) {
-  std::wstring lowered = core::LowercaseWideString(std::wstring(text));
-  if (IsAscii(text)) return lowered;
+  std::wstring lowered;
+  WriteLowerText(text, lowered);
+  return lowered;
+}
+
+void WriteLowerText(std::wstring_view text, std::wstring& lowered) {
+  lowered.assign(text);
+  for (wchar_t& c : lowered) c = core::LowercaseAscii(c);
+  if (IsAscii(text)) return;
   const int length = static_cast<int>(text.size());
   LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), length, lowered.data(), length, nullptr, nullptr,
                 0);
-  return lowered;
 }
 
 bool ContainsIgnoreCase(std::wstring_view haystack, std::wstring_view needle) {

@@ -31,6 +31,8 @@ std::wstring_view TrimText(std::wstring_view text);
 
 // Folds the letters of every script, whatever the user's locale.
 std::wstring ToLowerText(std::wstring_view text);
+// The same into a string that keeps its room, for callers that fold a text for each of many rows.
+void WriteLowerText(std::wstring_view text, std::wstring& lowered);
 bool ContainsIgnoreCase(std::wstring_view haystack, std::wstring_view needle);
 
 // What the user typed into a search box, folded once for all the rows that it is held against. An empty one

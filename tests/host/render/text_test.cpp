@@ -30,6 +30,15 @@ TEST(Text, SearchFoldsEveryScript) {
   EXPECT_TRUE(SearchText(L"É").MatchesAny(L"none", std::string("café")));
 }
 
+TEST(Text, LoweringIntoAStringLeavesNothingOfItsEarlierText) {
+  std::wstring lowered = L"C:\\PROGRAM FILES\\LONGER NAME.EXE";
+  WriteLowerText(L"ŽLUŤ.EXE", lowered);
+  EXPECT_EQ(lowered, L"žluť.exe");
+  WriteLowerText(L"A.EXE", lowered);
+  EXPECT_EQ(lowered, L"a.exe");
+  EXPECT_EQ(ToLowerText(L"Дом.EXE"), L"дом.exe");
+}
+
 TEST(Text, SearchMatchesUtf8AsItsWideText) {
   struct Case {
     const wchar_t* needle;
