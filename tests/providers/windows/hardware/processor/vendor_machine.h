@@ -7,9 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/environment.h"
+#include "platform/owned.h"
 #include "platform/registry.h"
+#include "platform/utf.h"
 #include "tests/providers/windows/hardware/processor/stand_in_script.h"
 #include "tests/support/locations.h"
 #include "tests/support/temporary_folder.h"
@@ -52,19 +57,74 @@ bool Eventually(Condition condition) {
   return condition();
 }
 
+// A scenario's process runs the whole test program again, its filter set to the test, and the scenario's number in
+// this variable: it passes over the test's earlier scenarios and runs that one.
+inline constexpr wchar_t kScenarioVariable[] = L"ZORV_TEST_SCENARIO";
+inline constexpr DWORD kScenarioPassed = 90;  // not an exit code that a program ends with by chance
+
 [[noreturn]] inline void ExitWithVerdict() {
   const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
   for (int i = 0; i < result.total_part_count(); ++i) {
     std::fprintf(stderr, "line %d: %s\n", result.GetTestPartResult(i).line_number(),
                  result.GetTestPartResult(i).message());
   }
-  std::exit(result.Failed());
+  std::fflush(stderr);
+  std::exit(result.Failed() ? EXIT_FAILURE : kScenarioPassed);
+}
+
+// Counted through the current test, whatever the scenarios' types.
+inline int NextScenarioNumber() {
+  static const testing::TestInfo* test = nullptr;
+  static int count = 0;
+  const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
+  if (std::exchange(test, current) != current) count = 0;
+  return count++;
+}
+
+// The exit code of the scenario's process. Starting a process fails now and then on a busy machine, which is no
+// verdict on the scenario, so a start is tried a few times.
+inline std::optional<DWORD> RunScenarioProcess(int scenario) {
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+  std::wstring command = L'"' + platform::ProgramPath() + L"\" --gtest_filter=" +
+                         platform::Utf8ToWide(std::string(test.test_suite_name()) + "." + test.name());
+  SECURITY_ATTRIBUTES inherited{.nLength = sizeof(inherited), .bInheritHandle = TRUE};
+  const platform::OwnedHandle nowhere(
+      CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
+  STARTUPINFOW startup{.cb = sizeof(startup), .dwFlags = STARTF_USESTDHANDLES};
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = nowhere.Get();  // the scenario's verdict goes to the error stream
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  SetEnvironmentVariableW(kScenarioVariable, std::to_wstring(scenario).c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  PROCESS_INFORMATION started{};
+  bool running = false;
+  for (int attempt = 0; attempt < 5 && !running; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    running = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
+    if (!running) std::fprintf(stderr, "The scenario's process did not start: error %lu\n", GetLastError());
+  }
+  SetEnvironmentVariableW(kScenarioVariable, nullptr);
+  if (!running) return std::nullopt;
+  const platform::OwnedHandle process(started.hProcess), thread(started.hThread);
+  DWORD exit_code = 0;
+  WaitForSingleObject(process.Get(), INFINITE);
+  GetExitCodeProcess(process.Get(), &exit_code);
+  return exit_code;
 }
 
 // A process has one session and one fault latch, so each scenario gets a process of its own.
 template <typename Scenario>
 void InOwnProcess(Scenario scenario) {
-  EXPECT_EXIT((scenario(), ExitWithVerdict()), testing::ExitedWithCode(0), "");
+  const int number = NextScenarioNumber();
+  if (const std::wstring wanted = platform::EnvironmentVariable(kScenarioVariable); !wanted.empty()) {
+    if (std::to_wstring(number) != wanted) return;
+    scenario();
+    ExitWithVerdict();
+  }
+  const std::optional<DWORD> exit_code = RunScenarioProcess(number);
+  ASSERT_TRUE(exit_code) << "scenario " << number;
+  EXPECT_EQ(*exit_code, kScenarioPassed) << "scenario " << number;
 }
 
 }  // namespace zorv::tests
