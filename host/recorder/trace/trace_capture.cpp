@@ -1,8 +1,8 @@
 #include "host/recorder/trace/trace_capture.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
+#include <vector>
 
 #include "core/hash/sha256.h"
 #include "core/model/lowercase.h"
@@ -14,7 +14,8 @@ namespace {
 using core::DeviceSnapshot;
 using core::ReadingNumber;
 using core::SystemSnapshot;
-using NamedValues = std::multimap<std::string, TraceValue>;
+using NamedValue = std::pair<std::string, TraceValue>;
+using NamedValues = std::vector<NamedValue>;
 
 enum class CoreKind { kPerformance, kEfficiency };
 enum class EngineClass { kGeneral, kMedia };
@@ -27,12 +28,25 @@ struct ThermalSensor {
 TraceValue AsUtilization(TraceValue value) { return IsValidUtilization(value) ? value : std::nullopt; }
 TraceValue AsTemperature(TraceValue value) { return IsValidTemperature(value) ? value : std::nullopt; }
 
-// Each value is taken once, so that two engines of one name each keep their own.
-TraceValues TakeValuesByName(const TraceNames& names, NamedValues values) {
+// Those of one name stay in the order in which they were found.
+NamedValues SortedByName(NamedValues values) {
+  std::ranges::stable_sort(values, {}, &NamedValue::first);
+  return values;
+}
+
+// Each value is taken once, so that two engines of one name each keep their own: the first found goes to the first
+// place of that name, and so on.
+TraceValues TakeValuesByName(const TraceNames& names, const NamedValues& sorted) {
   TraceValues series(names.size());
+  std::vector<bool> taken(sorted.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto found = values.lower_bound(names[i]);
-    if (found != values.end() && found->first == names[i]) series[i] = values.extract(found).mapped();
+    auto at =
+        static_cast<std::size_t>(std::ranges::lower_bound(sorted, names[i], {}, &NamedValue::first) - sorted.begin());
+    while (at < sorted.size() && taken[at] && sorted[at].first == names[i]) ++at;
+    if (at < sorted.size() && sorted[at].first == names[i]) {
+      taken[at] = true;
+      series[i] = sorted[at].second;
+    }
   }
   return series;
 }
@@ -47,19 +61,21 @@ CoreKind KindOf(const core::LogicalProcessorUtilization& processor) {
   return processor.processorClass == core::ProcessorClass::kEfficiency ? CoreKind::kEfficiency : CoreKind::kPerformance;
 }
 
+// By label, sorted once for both kinds of core.
 NamedValues CollectProcessorReadings(const SystemSnapshot& snapshot) {
   NamedValues readings;
+  readings.reserve(snapshot.logicalProcessors.size());
   for (const auto& processor : snapshot.logicalProcessors) {
-    readings.emplace(LogicalProcessorLabel(processor), AsUtilization(ReadingNumber(processor.busyPct)));
+    readings.emplace_back(LogicalProcessorLabel(processor), AsUtilization(ReadingNumber(processor.busyPct)));
   }
-  return readings;
+  return SortedByName(std::move(readings));
 }
 
 // By label; for a header without labels, by position.
-TraceValues BuildCoreSeries(const SystemSnapshot& snapshot, const TraceNames& labels, std::uint64_t count,
-                            CoreKind kind) {
+TraceValues BuildCoreSeries(const SystemSnapshot& snapshot, const NamedValues& readings, const TraceNames& labels,
+                            std::uint64_t count, CoreKind kind) {
   if (count == 0) return {};
-  if (labels.size() == count) return TakeValuesByName(labels, CollectProcessorReadings(snapshot));
+  if (labels.size() == count) return TakeValuesByName(labels, readings);
   TraceValues series;
   for (const auto& processor : snapshot.logicalProcessors) {
     if (KindOf(processor) == kind) series.push_back(AsUtilization(ReadingNumber(processor.busyPct)));
@@ -84,10 +100,10 @@ TraceValues BuildEngineSeries(const DeviceSnapshot* device, const TraceNames& na
   NamedValues values;
   for (const core::GpuEngineReading& engine : device->engines) {
     if (IsMediaEngineName(engine.label) == (engine_class == EngineClass::kMedia)) {
-      values.emplace(engine.label, AsUtilization(ReadingNumber(engine.utilization)));
+      values.emplace_back(engine.label, AsUtilization(ReadingNumber(engine.utilization)));
     }
   }
-  return TakeValuesByName(names, std::move(values));
+  return TakeValuesByName(names, SortedByName(std::move(values)));
 }
 
 std::string ThermalSensorKey(const core::MetricKey& metric) {
@@ -113,9 +129,10 @@ TraceValues BuildThermalSeries(const SystemSnapshot& snapshot, const TraceHeader
   const bool keyed = header.thermalSensorKeys.size() == header.thermalSensorNames.size();
   NamedValues values;
   for (ThermalSensor& sensor : CollectThermalSensors(snapshot)) {
-    values.emplace(std::move(keyed ? sensor.key : sensor.name), AsTemperature(sensor.value));
+    values.emplace_back(std::move(keyed ? sensor.key : sensor.name), AsTemperature(sensor.value));
   }
-  return TakeValuesByName(keyed ? header.thermalSensorKeys : header.thermalSensorNames, std::move(values));
+  return TakeValuesByName(keyed ? header.thermalSensorKeys : header.thermalSensorNames,
+                          SortedByName(std::move(values)));
 }
 
 TraceValue MemoryUsedPercent(const SystemSnapshot& snapshot) {
@@ -163,10 +180,11 @@ TraceHeader BuildTraceHeader(const SystemSnapshot& snapshot, std::string_view pl
 TraceSample BuildTraceSample(const SystemSnapshot& snapshot, const TraceHeader& header, double t) {
   const DeviceSnapshot* gpu = FirstDevice(snapshot, core::DeviceKind::kGpu);
   const DeviceSnapshot* npu = FirstDevice(snapshot, core::DeviceKind::kNpu);
+  const NamedValues processors = CollectProcessorReadings(snapshot);
   TraceSample sample{.t = t,
-                     .performanceCores = BuildCoreSeries(snapshot, header.performanceCoreLabels,
+                     .performanceCores = BuildCoreSeries(snapshot, processors, header.performanceCoreLabels,
                                                          header.performanceCoreCount, CoreKind::kPerformance),
-                     .efficiencyCores = BuildCoreSeries(snapshot, header.efficiencyCoreLabels,
+                     .efficiencyCores = BuildCoreSeries(snapshot, processors, header.efficiencyCoreLabels,
                                                         header.efficiencyCoreCount, CoreKind::kEfficiency),
                      .gpuEngines = BuildEngineSeries(gpu, header.gpuEngineNames, EngineClass::kGeneral),
                      .npuEngines = BuildEngineSeries(npu, header.npuEngineNames, EngineClass::kGeneral),
