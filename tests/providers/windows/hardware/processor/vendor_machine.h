@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/environment.h"
 #include "platform/owned.h"
@@ -72,13 +71,19 @@ inline constexpr DWORD kScenarioPassed = 90;  // not an exit code that a program
   std::exit(result.Failed() ? EXIT_FAILURE : kScenarioPassed);
 }
 
-// Counted through the current test, whatever the scenarios' types.
+// Counted through each run of a test, whatever the scenarios' types.
 inline int NextScenarioNumber() {
-  static const testing::TestInfo* test = nullptr;
-  static int count = 0;
-  const testing::TestInfo* current = testing::UnitTest::GetInstance()->current_test_info();
-  if (std::exchange(test, current) != current) count = 0;
-  return count++;
+  struct Counter final : testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { count = 0; }
+    int count = 0;
+  };
+  // Made during the first test to have scenarios, and owned by the framework.
+  static Counter* const counter = [] {
+    auto* made = new Counter;
+    testing::UnitTest::GetInstance()->listeners().Append(made);
+    return made;
+  }();
+  return counter->count++;
 }
 
 // The exit code of the scenario's process. Starting a process fails now and then on a busy machine, which is no
