@@ -8,6 +8,7 @@
 
 #include "platform/owned.h"
 #include "tests/support/locations.h"
+#include "tests/support/start_process.h"
 
 namespace zorv::host::screensaver {
 namespace {
@@ -28,11 +29,10 @@ bool Eventually(const std::function<bool()>& condition) {
 class Screensaver {
  public:
   explicit Screensaver(const std::wstring& arguments) {
-    std::wstring command_line = L"ZORV.scr " + arguments;
+    const std::wstring program = tests::ProgramPath("ZORV.scr");
     STARTUPINFOW startup = {.cb = sizeof(startup)};
     PROCESS_INFORMATION started{};
-    CreateProcessW(tests::ProgramPath("ZORV.scr").c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                   nullptr, &startup, &started);
+    tests::StartProcess(L"ZORV.scr " + arguments, startup, started, {.application = program.c_str()});
     process_.Reset(started.hProcess);
     const platform::OwnedHandle thread(started.hThread);
   }

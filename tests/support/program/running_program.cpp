@@ -6,6 +6,7 @@
 
 #include "host/shell/control_ids.h"
 #include "host/shell/main_window.h"
+#include "tests/support/start_process.h"
 
 namespace zorv::tests {
 namespace {
@@ -85,11 +86,10 @@ void PressKey(HWND window, UINT virtual_key) {
 }
 
 RunningProgram::RunningProgram(const std::wstring& arguments, const std::filesystem::path& program) {
-  std::wstring command_line = L'"' + program.native() + L"\" " + arguments;
+  const std::wstring command_line = L'"' + program.native() + L"\" " + arguments;
   STARTUPINFOW startup{.cb = sizeof(startup)};
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &started)) {
+  if (!StartProcess(command_line, startup, started, {.application = program.c_str()})) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), program.string());
   }
   const platform::OwnedHandle thread(started.hThread);

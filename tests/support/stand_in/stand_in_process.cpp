@@ -5,6 +5,7 @@
 
 #include "platform/process_identity.h"
 #include "tests/support/locations.h"
+#include "tests/support/start_process.h"
 
 namespace zorv::tests {
 namespace {
@@ -26,12 +27,11 @@ HANDLE StandInJob() {
 }  // namespace
 
 StandInProcess::StandInProcess(StandInKind kind, const std::wstring& arguments) {
-  std::wstring command = L'"' + TestProgramPath("stand_in.exe").make_preferred().wstring() + L"\" " +
-                         std::to_wstring(static_cast<int>(kind)) + L' ' + arguments;
+  const std::wstring command = L'"' + TestProgramPath("stand_in.exe").make_preferred().wstring() + L"\" " +
+                               std::to_wstring(static_cast<int>(kind)) + L' ' + arguments;
   STARTUPINFOW startup{.cb = sizeof(startup)};
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | DETACHED_PROCESS, nullptr,
-                      nullptr, &startup, &started)) {
+  if (!StartProcess(command, startup, started, {.flags = CREATE_SUSPENDED | DETACHED_PROCESS})) {
     throw std::runtime_error("The stand-in could not be started: error " + std::to_string(GetLastError()));
   }
   process_.Reset(started.hProcess);

@@ -16,6 +16,7 @@
 #include "platform/utf.h"
 #include "tests/providers/windows/hardware/processor/stand_in_script.h"
 #include "tests/support/locations.h"
+#include "tests/support/start_process.h"
 #include "tests/support/temporary_folder.h"
 
 namespace zorv::tests {
@@ -86,12 +87,11 @@ inline int NextScenarioNumber() {
   return counter->count++;
 }
 
-// The exit code of the scenario's process. Starting a process fails now and then on a busy machine, which is no
-// verdict on the scenario, so a start is tried a few times.
+// The exit code of the scenario's process.
 inline std::optional<DWORD> RunScenarioProcess(int scenario) {
   const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring command = L'"' + platform::ProgramPath() + L"\" --gtest_filter=" +
-                         platform::Utf8ToWide(std::string(test.test_suite_name()) + "." + test.name());
+  const std::wstring command = L'"' + platform::ProgramPath() + L"\" --gtest_filter=" +
+                               platform::Utf8ToWide(std::string(test.test_suite_name()) + "." + test.name());
   SECURITY_ATTRIBUTES inherited{.nLength = sizeof(inherited), .bInheritHandle = TRUE};
   const platform::OwnedHandle nowhere(
       CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr));
@@ -103,12 +103,7 @@ inline std::optional<DWORD> RunScenarioProcess(int scenario) {
   std::fflush(stdout);
   std::fflush(stderr);
   PROCESS_INFORMATION started{};
-  bool running = false;
-  for (int attempt = 0; attempt < 5 && !running; ++attempt) {
-    if (attempt > 0) Sleep(200);
-    running = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
-    if (!running) std::fprintf(stderr, "The scenario's process did not start: error %lu\n", GetLastError());
-  }
+  const bool running = StartProcess(command, startup, started, {.inherit_handles = TRUE});
   SetEnvironmentVariableW(kScenarioVariable, nullptr);
   if (!running) return std::nullopt;
   const platform::OwnedHandle process(started.hProcess), thread(started.hThread);
