@@ -42,7 +42,7 @@ std::vector<RECT> MergeDirtyRects(std::vector<RECT> rects) {
 }
 
 Animator::Animator(MessageRouter& messages, SettingsStore& settings) : messages_(messages), settings_(settings) {
-  messages.OnTimer(IDT_DEFERRED_REPAINT, [this] { RepaintRequested(); });
+  messages.OnFrameTimer(IDT_DEFERRED_REPAINT, [this] { RepaintRequested(); });
   settings.Watch(&AppSettings::visualFrameRate, [this] {
     messages_.StopTimer(IDT_DEFERRED_REPAINT);
     ArmAnimationTimer();

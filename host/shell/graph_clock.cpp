@@ -20,7 +20,7 @@ GraphClock::GraphClock(MessageRouter& messages, SettingsStore& settings, Snapsho
                        const LiveHistory& history, Animator& animator)
     : messages_(messages), settings_(settings), snapshots_(snapshots), history_(history), animator_(animator) {
   snapshots.OnSnapshot(SnapshotFeed::Stage::kDerive, [this] { FollowNewestSample(); });
-  messages.OnTimer(IDT_SMOOTH_GRAPHS, [this] { Tick(); });
+  messages.OnFrameTimer(IDT_SMOOTH_GRAPHS, [this] { Tick(); });
   // The next sample starts the timer again, at the new rate.
   settings.Watch(&AppSettings::visualFrameRate, [this] { Settle(); });
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <ranges>
+#include <utility>
+
+#include "core/model/clock.h"
 
 namespace zorv::host {
 namespace {
@@ -58,14 +61,35 @@ void MessageRouter::OnControl(int id, MessageHandler handler) { controls_.emplac
 
 void MessageRouter::OnTimer(TimerId id, Action action) { timers_[id] = std::move(action); }
 
+void MessageRouter::OnFrameTimer(TimerId id, Action action) {
+  OnTimer(id, std::move(action));
+  frame_timer_ids_.insert(id);
+}
+
 bool MessageRouter::StartTimer(TimerId id, UINT period_ms) {
-  if (shutting_down_ || SetTimer(window_, id, period_ms, nullptr) == 0) return false;
+  if (shutting_down_) return false;
+  if (frame_timer_ids_.contains(id)) {
+    FrameTimer& timer = frame_timers_[id];
+    timer.periodMs = std::max(period_ms, static_cast<UINT>(USER_TIMER_MINIMUM));  // as a window timer's would be
+    timer.periodNs = timer.periodMs * core::kNsPerMillisecond;
+    timer.dueNs = core::SteadyNowNs() + timer.periodNs;
+    if (window_timer_holds_ > 0) SetWindowTimer(id, timer);
+  } else if (SetTimer(window_, id, period_ms, nullptr) == 0) {
+    return false;
+  }
   running_timers_.insert(id);
   return true;
 }
 
 void MessageRouter::StopTimer(TimerId id) {
-  if (running_timers_.erase(id) != 0) KillTimer(window_, id);
+  if (running_timers_.erase(id) == 0) return;
+  const auto frame = frame_timers_.find(id);
+  if (frame == frame_timers_.end() || frame->second.windowTimer) KillTimer(window_, id);
+  if (frame != frame_timers_.end()) frame_timers_.erase(frame);
+}
+
+void MessageRouter::SetWindowTimer(TimerId id, FrameTimer& timer) {
+  timer.windowTimer = SetTimer(window_, id, timer.periodMs, nullptr) != 0;
 }
 
 void MessageRouter::AddShortcut(BYTE modifiers, WORD virtual_key, int command_id) {
@@ -86,14 +110,60 @@ void MessageRouter::OnCloseQuery(std::function<bool()> may_close) { close_querie
 
 void MessageRouter::OnShutdown(Action action) { shutdown_actions_.push_back(std::move(action)); }
 
+void MessageRouter::HoldWindowTimers() {
+  if (window_timer_holds_++ != 0) return;
+  for (auto& [id, timer] : frame_timers_) SetWindowTimer(id, timer);
+}
+
+void MessageRouter::ReleaseWindowTimers() {
+  if (--window_timer_holds_ != 0) return;
+  for (auto& [id, timer] : frame_timers_) {
+    if (std::exchange(timer.windowTimer, false)) KillTimer(window_, id);
+  }
+}
+
 int MessageRouter::RunMessageLoop() {
+  ReleaseWindowTimers();
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (NextMessage(message)) {
+    const WindowTimerHold handling(*this);
     if (PreTranslate(message) || RunTimerTick(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  HoldWindowTimers();
   return exit_code_;
+}
+
+// False for WM_QUIT.
+bool MessageRouter::NextMessage(MSG& message) {
+  while (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // The queue stays empty while a wait runs out, so the frame timers' ticks come between the waits.
+    DWORD woken = WAIT_TIMEOUT;
+    while (woken == WAIT_TIMEOUT) {
+      RunDueFrameTimer();
+      woken = MsgWaitForMultipleObjectsEx(0, nullptr, MillisecondsToNextFrame(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    if (woken == WAIT_FAILED) WaitMessage();
+  }
+  return message.message != WM_QUIT;
+}
+
+void MessageRouter::RunDueFrameTimer() {
+  const std::int64_t now = core::SteadyNowNs();
+  const auto due = std::ranges::find_if(frame_timers_, [now](const auto& timer) { return timer.second.dueNs <= now; });
+  if (due == frame_timers_.end()) return;
+  // The next tick keeps to the beat, as a window timer's does, unless this one came later than that.
+  FrameTimer& timer = due->second;
+  timer.dueNs = timer.dueNs + timer.periodNs > now ? timer.dueNs + timer.periodNs : now + timer.periodNs;
+  timers_.at(due->first)();
+}
+
+DWORD MessageRouter::MillisecondsToNextFrame() const {
+  if (frame_timers_.empty()) return INFINITE;
+  const std::int64_t next = std::ranges::min(frame_timers_ | std::views::values, {}, &FrameTimer::dueNs).dueNs;
+  const std::int64_t wait = next - core::SteadyNowNs();
+  return wait <= 0 ? 0 : static_cast<DWORD>((wait + core::kNsPerMillisecond - 1) / core::kNsPerMillisecond);
 }
 
 void MessageRouter::Quit(int exit_code) {
@@ -118,8 +188,7 @@ MessageResult MessageRouter::Route(const Message& message) {
       if (message.lParam == 0 || HIWORD(message.wParam) == BN_CLICKED) RunCommand(LOWORD(message.wParam));
       return 0;
     case WM_TIMER:
-      // Stopping a timer does not withdraw a tick that is already in the queue.
-      if (const auto id = static_cast<TimerId>(message.wParam); IsTimerRunning(id)) timers_.at(id)();
+      RunTimer(static_cast<TimerId>(message.wParam));
       return 0;
     case WM_CLOSE:
       if (std::ranges::all_of(close_queries_, [](const auto& may_close) { return may_close(); })) Quit(0);
@@ -138,11 +207,21 @@ MessageResult MessageRouter::Route(const Message& message) {
 bool MessageRouter::RunTimerTick(const MSG& message) {
   if (message.message != WM_TIMER || message.hwnd != window_ || message.lParam != 0 || shutting_down_) return false;
   const auto id = static_cast<TimerId>(message.wParam);
-  const auto action = timers_.find(id);
-  if (action == timers_.end()) return false;
-  // Stopping a timer does not withdraw a tick that is already in the queue.
-  if (IsTimerRunning(id)) action->second();
+  if (!timers_.contains(id)) return false;
+  // The loop keeps the frame timers itself while it runs: a tick of a window timer that stood in for one, left in the
+  // queue, is not run.
+  if (!frame_timer_ids_.contains(id)) RunTimer(id);
   return true;
+}
+
+void MessageRouter::RunTimer(TimerId id) {
+  // Stopping a timer does not withdraw a tick that is already in the queue.
+  if (!IsTimerRunning(id)) return;
+  // A window timer's tick, in a modal loop, stands for the loop's.
+  if (const auto frame = frame_timers_.find(id); frame != frame_timers_.end()) {
+    frame->second.dueNs = core::SteadyNowNs() + frame->second.periodNs;
+  }
+  timers_.at(id)();
 }
 
 bool MessageRouter::PreTranslate(MSG& message) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -37,6 +38,11 @@ class MessageRouter {
   void OnControl(int id, MessageHandler handler);
 
   void OnTimer(TimerId id, Action action);
+  // For a timer that drives motion, many times a second. The loop keeps it while it waits for messages, which spares
+  // each tick a timer message and the calls to the window server that come with it. Before the loop runs, and while
+  // it handles a message, where a modal loop may take the thread over, it is a window timer as well. Its action must
+  // not run a modal loop itself.
+  void OnFrameTimer(TimerId id, Action action);
   bool StartTimer(TimerId id, UINT period_ms);  // restarts one that runs
   void StopTimer(TimerId id);
   bool IsTimerRunning(TimerId id) const { return running_timers_.contains(id); }
@@ -59,9 +65,33 @@ class MessageRouter {
   void Quit(int exit_code);
 
  private:
+  struct FrameTimer {
+    std::int64_t periodNs = 0, dueNs = 0;
+    UINT periodMs = 0;
+    bool windowTimer = false;  // set with the window too, while the timers are held
+  };
+  // For as long as one lasts, the frame timers are window timers as well.
+  class WindowTimerHold {
+   public:
+    explicit WindowTimerHold(MessageRouter& router) : router_(router) { router_.HoldWindowTimers(); }
+    ~WindowTimerHold() { router_.ReleaseWindowTimers(); }
+    WindowTimerHold(const WindowTimerHold&) = delete;
+    WindowTimerHold& operator=(const WindowTimerHold&) = delete;
+
+   private:
+    MessageRouter& router_;
+  };
+
   MessageResult Route(const Message& message);
   bool PreTranslate(MSG& message);
   bool RunTimerTick(const MSG& message);
+  bool NextMessage(MSG& message);
+  void RunTimer(TimerId id);
+  void RunDueFrameTimer();
+  DWORD MillisecondsToNextFrame() const;
+  void HoldWindowTimers();
+  void ReleaseWindowTimers();
+  void SetWindowTimer(TimerId id, FrameTimer& timer);
 
   HWND window_;
   std::multimap<UINT, MessageHandler> handlers_;
@@ -69,6 +99,9 @@ class MessageRouter {
   std::multimap<int, MessageHandler> controls_;
   std::map<TimerId, Action> timers_;
   std::set<TimerId> running_timers_;
+  std::set<TimerId> frame_timer_ids_;
+  std::map<TimerId, FrameTimer> frame_timers_;  // those that run
+  int window_timer_holds_ = 1;                  // one for as long as the loop does not run
   std::vector<ACCEL> shortcuts_;
   platform::Owned<HACCEL, DestroyAcceleratorTable> shortcut_table_;
   std::vector<std::function<bool(const MSG&)>> input_filters_;

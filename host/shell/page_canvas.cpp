@@ -24,7 +24,7 @@ PageCanvas::PageCanvas(MessageRouter& messages, SettingsStore& settings, PageHos
 
   pages.OnPageSelected([this] { DropView(); });
   pages.OnLayout([this](const PageLayout& layout) { PlaceWindow(window_, layout.content); });
-  messages.OnTimer(IDT_PAGE_ANIMATION, [this] { OnAnimationTimer(); });
+  messages.OnFrameTimer(IDT_PAGE_ANIMATION, [this] { OnAnimationTimer(); });
   messages.OnMessage(WM_SIZE, [this](const Message&) { UpdateAnimationTimer(); });
   settings.Watch(&AppSettings::visualFrameRate, [this] {
     messages_.StopTimer(IDT_PAGE_ANIMATION);

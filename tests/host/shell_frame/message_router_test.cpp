@@ -37,5 +37,43 @@ TEST(MessageRouterTest, TheLoopRunsItsTimersAndHandsOtherTicksToTheWindow) {
   EXPECT_EQ(stopped_ticks, 0);
 }
 
+// A frame timer ticks from the loop, without timer messages, and from a modal loop that a handled message runs, as a
+// window timer would.
+TEST(MessageRouterTest, FrameTimersTickInTheLoopAndInModalLoops) {
+  MessageRouter messages(CreateMainWindow());
+  int loop_ticks = 0, modal_ticks = 0, queued_ticks = 0;
+  bool in_modal_loop = false, gave_up = false;
+  messages.AddInputFilter([&](const MSG& message) {
+    if (message.message == WM_TIMER && message.wParam == IDT_SMOOTH_GRAPHS) ++queued_ticks;
+    return false;
+  });
+  messages.OnFrameTimer(IDT_SMOOTH_GRAPHS, [&] {
+    if (in_modal_loop) {
+      ++modal_ticks;
+    } else if (++loop_ticks == 3) {
+      PostMessageW(messages.Window(), WM_APP, 0, 0);
+    } else if (loop_ticks == 6) {
+      messages.Quit(0);
+    }
+  });
+  messages.OnMessage(WM_APP, [&](const Message& message) {
+    in_modal_loop = true;
+    SetTimer(message.window, kForeignTimer, 2000, nullptr);
+    MSG queued;
+    while (modal_ticks < 3 && !gave_up && GetMessageW(&queued, nullptr, 0, 0) > 0) {
+      if (queued.message == WM_TIMER && queued.wParam == kForeignTimer) gave_up = true;
+      DispatchMessageW(&queued);
+    }
+    KillTimer(message.window, kForeignTimer);
+    in_modal_loop = false;
+  });
+  ASSERT_TRUE(messages.StartTimer(IDT_SMOOTH_GRAPHS, 10));
+
+  EXPECT_EQ(messages.RunMessageLoop(), 0);
+  EXPECT_EQ(loop_ticks, 6);
+  EXPECT_EQ(modal_ticks, 3);
+  EXPECT_LE(queued_ticks, 1);  // one may be left from the modal loop
+}
+
 }  // namespace
 }  // namespace zorv::host
