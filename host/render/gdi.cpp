@@ -45,16 +45,29 @@ const AlphaMask& CornerMask(int radius, int thickness) {
   return entry->second;
 }
 
-void DrawCorners(HDC dc, const RECT& rect, int radius, int thickness, COLORREF color) {
+void DrawCorners(PixelCanvas& canvas, const RECT& rect, int radius, int thickness, COLORREF color) {
   const AlphaMask& mask = CornerMask(radius, thickness);
-  // Where the graphics device draws some shapes, each corner is offered to it on its own, as any mask is.
-  std::optional<PixelCanvas> around;
-  if (!GpuRecording::Of(dc)) around.emplace(dc, rect);
   for (const bool bottom : {false, true}) {
     for (const bool right : {false, true}) {
       const RECT part = RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius);
-      const POINT at{right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top};
-      around ? around->BlendMaskPart(mask, part, at, color) : DrawMaskPart(dc, mask, part, at, color);
+      canvas.BlendMaskPart(mask, part,
+                           {right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top}, color);
+    }
+  }
+}
+
+void DrawCorners(HDC dc, const RECT& rect, int radius, int thickness, COLORREF color) {
+  if (!GpuRecording::Of(dc)) {
+    PixelCanvas around(dc, rect);
+    return DrawCorners(around, rect, radius, thickness, color);
+  }
+  // Where the graphics device draws some shapes, each corner is offered to it on its own, as any mask is.
+  const AlphaMask& mask = CornerMask(radius, thickness);
+  for (const bool bottom : {false, true}) {
+    for (const bool right : {false, true}) {
+      const RECT part = RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius);
+      DrawMaskPart(dc, mask, part, {right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top},
+                   color);
     }
   }
 }
@@ -202,6 +215,11 @@ void FillRoundedCorners(HDC dc, const RECT& rect, int radius, COLORREF color) {
   if (radius > 0) DrawCorners(dc, rect, radius, radius, color);
 }
 
+void FillRoundedCorners(PixelCanvas& canvas, const RECT& rect, int radius, COLORREF color) {
+  radius = FittingRadius(rect, radius);
+  if (radius > 0) DrawCorners(canvas, rect, radius, radius, color);
+}
+
 void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thickness) {
   // Around a part that is painted again alone, the clip may leave nothing of it.
   const auto visible = [dc](const RECT& part) { return !IsEmpty(part) && RectVisible(dc, &part); };
@@ -210,6 +228,12 @@ void FrameRounded(HDC dc, const RECT& rect, int radius, COLORREF color, int thic
   if (radius < thickness) return FrameSolid(dc, rect, color, thickness);
   DrawSides(dc, rect, radius, thickness, color);
   DrawCorners(dc, rect, radius, thickness, color);
+}
+
+void FrameRounded(PixelCanvas& canvas, const RECT& rect, int radius, COLORREF color, int thickness) {
+  const std::array<RECT, 8> parts = RoundedFrameParts(rect, radius, thickness);
+  for (const RECT& side : std::span(parts).first(4)) canvas.Fill(side, color);
+  if (radius = FittingRadius(rect, radius); radius >= thickness) DrawCorners(canvas, rect, radius, thickness, color);
 }
 
 std::array<RECT, 2> RoundedFillCore(const RECT& rect, int radius) {

@@ -14,6 +14,8 @@
 
 namespace zorv::host {
 
+class PixelCanvas;
+
 class ScopedSelect {
  public:
   ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
@@ -176,6 +178,9 @@ std::array<RECT, 2> RoundedFillCore(const RECT& rect, int radius);
 // that do not overlap, and then the corners alone.
 std::array<RECT, 3> RoundedFillParts(const RECT& rect, int radius);
 void FillRoundedCorners(HDC dc, const RECT& rect, int radius, COLORREF color);
+// The same, straight into the pixels of a canvas that the graphics device does not draw on.
+void FrameRounded(PixelCanvas& canvas, const RECT& rect, int radius, COLORREF color, int thickness = 1);
+void FillRoundedCorners(PixelCanvas& canvas, const RECT& rect, int radius, COLORREF color);
 // All that FrameRounded can touch: its four sides and four corners.
 std::array<RECT, 8> RoundedFrameParts(const RECT& rect, int radius, int thickness = 1);
 

@@ -78,12 +78,10 @@ bool DrawSummaryTile(const SummaryScene& scene, const RECT& tile, COLORREF borde
   const int radius = scene.Scale(kTileRadiusDips);
   const bool own_plot = scene.palette.plot != scene.palette.tile;
   // Where only a plot clear of the tile's corners is being repainted, as in a step of its motion, the tile shows only
-  // in the plot's own corners, and solid there.
-  if (own_plot && !IsEmpty(plot) && Encloses(Inset(tile, radius, radius), plot) &&
-      VisibleOnlyWithin(dc, tile, std::span(&plot, 1))) {
-    const std::array<RECT, 8> parts = RoundedFrameParts(plot, scene.Scale(kPlotRadiusDips));
-    for (const RECT& corner : std::span(parts).last(4)) FillSolid(dc, corner, scene.palette.tile);
-  } else {
+  // in the plot's own corners, which the plot fills.
+  const bool only_plot = own_plot && !IsEmpty(plot) && Encloses(Inset(tile, radius, radius), plot) &&
+                         VisibleOnlyWithin(dc, tile, std::span(&plot, 1));
+  if (!only_plot) {
     const ScopedClip under_plot(dc);
     if (own_plot) ExcludeFillCores(dc, plot, scene.Scale(kPlotRadiusDips), Inset(tile, scene.Scale(1), scene.Scale(1)));
     FillRounded(dc, tile, radius, scene.palette.tile);
@@ -113,21 +111,28 @@ void DrawLabelAndValue(const SummaryScene& scene, const RECT& row, std::wstring_
 void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const HistorySeries& history, COLORREF color,
                              PercentRange range, std::span<const SummaryLine> further_lines) {
   const SummaryPalette& palette = scene.palette;
-  // The grid fills the plot in the same pass, unless a range band must lie between the two.
+  const HDC dc = scene.context.dc;
+  // The grid fills the plot in the same pass, unless a range band must lie between the two. The plot's corners show
+  // the tile around them; without a graphics device they are drawn with the grid, straight into the back buffer.
   const int radius = scene.Scale(kPlotRadiusDips);
-  std::array<RECT, 3> fill{};
-  if (palette.plot != palette.tile) {
-    if (scene.selection.mark && scene.selection.rangeEnd) {
-      FillRounded(scene.context.dc, plot, radius, palette.plot);
-    } else {
-      FillRoundedCorners(scene.context.dc, plot, radius, palette.plot);
-      fill = RoundedFillParts(plot, radius);
-    }
+  const bool own_plot = palette.plot != palette.tile, banded = scene.selection.mark && scene.selection.rangeEnd;
+  const bool corners_in_place = own_plot && !banded && !GpuRecording::Of(dc);
+  const std::array<RECT, 8> frame = RoundedFrameParts(plot, radius);
+  const std::span<const RECT> corners = std::span(frame).last(4);
+  if (own_plot && !corners_in_place) {
+    for (const RECT& corner : corners) FillSolid(dc, corner, palette.tile);
+    banded ? FillRounded(dc, plot, radius, palette.plot) : FillRoundedCorners(dc, plot, radius, palette.plot);
   }
   DrawRangeBand(scene, plot);
 
   // The grid and the lines share one canvas, which asks GDI for the plot's pixels once.
-  PixelCanvas canvas(scene.context.dc, plot);
+  PixelCanvas canvas(dc, plot);
+  if (corners_in_place) {
+    for (const RECT& corner : corners) canvas.Fill(corner, palette.tile);
+    FillRoundedCorners(canvas, plot, radius, palette.plot);
+  }
+  std::array<RECT, 3> fill{};
+  if (own_plot && !banded) fill = RoundedFillParts(plot, radius);
   PaintContext within = scene.context;
   within.canvas = &canvas;
   DrawGraphGrid(within, plot, scene.graphOptions.axis, palette.plot, palette.grid, fill);
@@ -149,7 +154,11 @@ void DrawSummaryHistoryGraph(const SummaryScene& scene, const RECT& plot, const 
 void DrawSummaryMarkerAndFrame(const SummaryScene& scene, const RECT& plot, COLORREF frame_color) {
   if (scene.selection.mark) DrawMarkLine(scene, plot, *scene.selection.mark);
   if (scene.selection.rangeEnd) DrawMarkLine(scene, plot, *scene.selection.rangeEnd);
-  FrameRounded(scene.context.dc, plot, scene.Scale(kPlotRadiusDips), frame_color, scene.Scale(1));
+  const HDC dc = scene.context.dc;
+  const int radius = scene.Scale(kPlotRadiusDips);
+  if (GpuRecording::Of(dc)) return FrameRounded(dc, plot, radius, frame_color, scene.Scale(1));
+  PixelCanvas canvas(dc, plot);
+  FrameRounded(canvas, plot, radius, frame_color, scene.Scale(1));
 }
 
 }  // namespace zorv::host
