@@ -170,10 +170,17 @@ class DevicePainter {
 
   void PaintWholeGraph(const GraphPane& pane, const RECT& graph) const {
     if (!context_.NeedsPaint(graph)) return;
-    const int radius = context_.Scale(kGraphRadiusDips);
-    FillRoundedCorners(context_.dc, graph, radius, colors_.tileBackground);
-    PaintPlot(pane, graph, context_.Scale(6), RoundedFillParts(graph, radius));
-    FrameRounded(context_.dc, graph, context_.Scale(kGraphRadiusDips), colors_.accent, context_.Scale(1));
+    const int radius = context_.Scale(kGraphRadiusDips), marker_size = context_.Scale(6);
+    if (GpuRecording::Of(context_.dc)) {
+      FillRoundedCorners(context_.dc, graph, radius, colors_.tileBackground);
+      PaintPlot(pane, graph, marker_size, RoundedFillParts(graph, radius));
+      return FrameRounded(context_.dc, graph, radius, colors_.accent, context_.Scale(1));
+    }
+    // The corners and the frame share the plot's look at the back buffer, and ask nothing of GDI.
+    PixelCanvas canvas(context_.dc, graph);
+    FillRoundedCorners(canvas, graph, radius, colors_.tileBackground);
+    PaintPlot(pane, graph, marker_size, RoundedFillParts(graph, radius), &canvas);
+    FrameRounded(canvas, graph, radius, colors_.accent, context_.Scale(1));
   }
 
   // Fills and frames come first, all at once, where the backdrop can keep them.
