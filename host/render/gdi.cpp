@@ -45,15 +45,20 @@ const AlphaMask& CornerMask(int radius, int thickness) {
   return entry->second;
 }
 
-void DrawCorners(PixelCanvas& canvas, const RECT& rect, int radius, int thickness, COLORREF color) {
-  const AlphaMask& mask = CornerMask(radius, thickness);
+// Calls `draw(part, at)` for each corner of `rect`: the quarter of a corner mask that it takes, and where that goes.
+template <typename Draw>
+void ForEachCorner(const RECT& rect, int radius, Draw draw) {
   for (const bool bottom : {false, true}) {
     for (const bool right : {false, true}) {
-      const RECT part = RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius);
-      canvas.BlendMaskPart(mask, part,
-                           {right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top}, color);
+      draw(RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius),
+           POINT{right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top});
     }
   }
+}
+
+void DrawCorners(PixelCanvas& canvas, const RECT& rect, int radius, int thickness, COLORREF color) {
+  const AlphaMask& mask = CornerMask(radius, thickness);
+  ForEachCorner(rect, radius, [&](const RECT& part, POINT at) { canvas.BlendMaskPart(mask, part, at, color); });
 }
 
 void DrawCorners(HDC dc, const RECT& rect, int radius, int thickness, COLORREF color) {
@@ -63,13 +68,7 @@ void DrawCorners(HDC dc, const RECT& rect, int radius, int thickness, COLORREF c
   }
   // Where the graphics device draws some shapes, each corner is offered to it on its own, as any mask is.
   const AlphaMask& mask = CornerMask(radius, thickness);
-  for (const bool bottom : {false, true}) {
-    for (const bool right : {false, true}) {
-      const RECT part = RectAt(right ? radius : 0, bottom ? radius : 0, radius, radius);
-      DrawMaskPart(dc, mask, part, {right ? rect.right - radius : rect.left, bottom ? rect.bottom - radius : rect.top},
-                   color);
-    }
-  }
+  ForEachCorner(rect, radius, [&](const RECT& part, POINT at) { DrawMaskPart(dc, mask, part, at, color); });
 }
 
 // The four sides, each stopping `gap` short of the corners.
