@@ -109,14 +109,18 @@ void PageCanvas::PaintWindow() {
   const std::int64_t started = core::SteadyNowNs();
   const platform::OwnedRegion dirty(CreateRectRgn(0, 0, 0, 0));
   GetUpdateRgn(window_, dirty.Get(), FALSE);
-  const ScopedPaint paint(window_);
+  if (!Compose(dirty.Get())) PaintWithGdi(dirty.Get());
+  FinishFrame(started);
+}
 
+// Inside BeginPaint, as the graphics device needs. GDI paints after EndPaint: until then the window's own context,
+// through which it copies the back buffer, is clipped to the old update region, while a composer that has just failed
+// leaves all of the canvas to paint.
+bool PageCanvas::Compose(HRGN dirty) {
+  const ScopedPaint paint(window_);
   const RECT bounds = Bounds();
   const HDC buffer = back_buffer_.Ensure(Width(bounds), Height(bounds));
-  const bool composed = composer_ && buffer &&
-                        composer_->ComposeFrame(back_buffer_, dirty.Get(), HasOverlay(), [&] { PaintFrame(buffer); });
-  if (!composed) PaintWithGdi(dirty.Get());
-  FinishFrame(started);
+  return composer_ && buffer && composer_->ComposeFrame(back_buffer_, dirty, HasOverlay(), [&] { PaintFrame(buffer); });
 }
 
 void PageCanvas::FinishFrame(std::int64_t started_ns) {
@@ -130,7 +134,7 @@ void PageCanvas::PaintFrame(HDC dc) {
   PaintPageContent({.dc = dc, .dpi = Dpi(), .moving = &moving_});
 }
 
-// Not through the context of WM_PAINT, whose clip is too narrow when the composer has just failed.
+// Through the window's own context, which a paint clips to its update region: so never between BeginPaint and EndPaint.
 void PageCanvas::PaintWithGdi(HRGN dirty) {
   if (composer_) composer_->Withdraw();
   const WindowDc screen(window_);

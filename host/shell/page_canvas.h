@@ -80,6 +80,7 @@ class PageCanvas {
  private:
   MessageResult HandleMessage(const Message& message);
   void PaintWindow();
+  bool Compose(HRGN dirty);
   void PaintFrame(HDC dc);
   void PaintWithGdi(HRGN dirty);
   void FinishFrame(std::int64_t started_ns);
