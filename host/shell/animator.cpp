@@ -62,7 +62,13 @@ void Animator::RequestFrame(HWND window, std::span<const RECT> rects) {
 }
 
 void Animator::SetGpuPathReady(bool ready) {
-  if (std::exchange(gpu_path_ready_, ready) != ready) ArmAnimationTimer();
+  if (std::exchange(gpu_path_ready_, ready) == ready) return;
+  // Without the device, what asked for a frame waits for the next ordinary paint.
+  if (ready) {
+    ArmAnimationTimer();
+  } else {
+    messages_.StopTimer(IDT_DEFERRED_REPAINT);
+  }
 }
 
 void Animator::NotePaint(std::int64_t started_ns) {
@@ -74,11 +80,15 @@ void Animator::NotePaint(std::int64_t started_ns) {
 
 bool Animator::IsReadyForFrame() const { return core::SteadyNowNs() >= rest_until_ns_; }
 
-void Animator::ArmAnimationTimer() {
+void Animator::DropHiddenWindows() {
   // A window that comes back is painted whole, and then asks again.
   std::erase_if(requested_, [](const auto& request) {
     return !IsWindowVisible(request.first) || !IsWindowShowing(GetAncestor(request.first, GA_ROOT));
   });
+}
+
+void Animator::ArmAnimationTimer() {
+  DropHiddenWindows();
   if (!requested_.empty() && FramePeriod() != 0 && gpu_path_ready_ && !messages_.IsTimerRunning(IDT_DEFERRED_REPAINT)) {
     messages_.StartTimer(IDT_DEFERRED_REPAINT, FramePeriod());
   }
@@ -92,6 +102,7 @@ void Animator::JoinFrame() {
 }
 
 void Animator::RepaintRequested() {
+  DropHiddenWindows();
   if (requested_.empty()) return messages_.StopTimer(IDT_DEFERRED_REPAINT);
   if (IsReadyForFrame()) JoinFrame();
 }

@@ -40,6 +40,7 @@ class Animator {
   bool IsReadyForFrame() const;
 
  private:
+  void DropHiddenWindows();
   void ArmAnimationTimer();
   void RepaintRequested();
 
