@@ -63,7 +63,8 @@ struct Level {
 // Recursive descent. Each Read function starts at the first byte of its construct, and returns false after Fail.
 class JsonParser {
  public:
-  JsonParser(std::string_view text, const JsonParseLimits& limits) : text_(text), limits_(limits) {}
+  JsonParser(std::string_view text, const JsonParseLimits& limits)
+      : text_(text), limits_(limits), max_depth_(std::min(limits.maxDepth, kDeepestJsonNesting)) {}
 
   JsonParseResult ParseJsonDocument() && {
     JsonValue root;
@@ -78,7 +79,7 @@ class JsonParser {
   using enum JsonParseError;
 
   bool ReadValue(JsonValue& value, std::size_t depth) {
-    if (depth > limits_.maxDepth) return Fail("JSON nesting limit exceeded", kNestingDepth);
+    if (depth > max_depth_) return Fail("JSON nesting limit exceeded", kNestingDepth);
     if (values_started_++ >= limits_.maxValues) return Fail("JSON value-count limit exceeded", kValueCount);
     if (AtEnd()) return Fail("unexpected end of JSON");
 
@@ -265,6 +266,7 @@ class JsonParser {
 
   const std::string_view text_;
   const JsonParseLimits limits_;
+  const std::uint64_t max_depth_;
   std::size_t position_ = 0;
   std::uint64_t values_started_ = 0;
   std::deque<Level> levels_;  // growing leaves references valid

@@ -11,8 +11,12 @@
 
 namespace zorv::core {
 
+// Reading a tree, freeing it and writing it back each take some 200 bytes of stack a level, and every thread of the
+// program has 1 MiB. No deeper limit is honoured than this one, which keeps to a tenth of that.
+inline constexpr std::uint64_t kDeepestJsonNesting = 512;
+
 struct JsonParseLimits {
-  std::uint64_t maxDepth = 64;     // the top value has depth 0
+  std::uint64_t maxDepth = 64;     // the top value has depth 0; at most kDeepestJsonNesting
   std::uint64_t maxValues = 4096;  // in the whole document
   std::uint64_t maxArrayElements = 4096;
   std::uint64_t maxObjectMembers = 1024;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+
+#include "core/json/writer.h"
 
 namespace zorv::core {
 namespace {
@@ -138,6 +141,36 @@ TEST(JsonReader, AcceptsExactlyUpToEachLimit) {
     EXPECT_EQ(result.message, test.message);
   }
   EXPECT_EQ(ParseJson(std::string(1'000'000, '[')).message, "JSON nesting limit exceeded at byte 65");
+}
+
+// On a thread of the program's own size, whatever depth the caller allows.
+TEST(JsonReader, GoesNoDeeperThanTheStackOfAnyThreadAllows) {
+  const auto nested = [](std::uint64_t depth, std::string_view open, std::string_view close) {
+    std::string text;
+    for (std::uint64_t level = 0; level < depth; ++level) text += open;
+    text += '1';
+    for (std::uint64_t level = 0; level < depth; ++level) text += close;
+    return text;
+  };
+  const JsonParseLimits limits{.maxDepth = 100'000, .maxValues = UINT64_MAX};
+  bool finished = false;
+  std::thread([&] {
+    for (const auto& [open, close] : {std::pair{"["sv, "]"sv}, std::pair{R"({"a":)"sv, "}"sv}}) {
+      const std::string deepest = nested(kDeepestJsonNesting, open, close);
+      const auto result = ParseJsonWithLimits(deepest, limits);
+      ASSERT_TRUE(result.value) << result.message;
+      JsonWriter writer;
+      CopyJsonValue(writer, *result.value);
+      EXPECT_EQ(writer.Finish(), deepest);
+
+      const auto deeper = ParseJsonWithLimits(nested(limits.maxDepth, open, close), limits);
+      EXPECT_EQ(deeper.error, kNestingDepth);
+      EXPECT_EQ(deeper.message,
+                "JSON nesting limit exceeded at byte " + std::to_string((kDeepestJsonNesting + 1) * open.size()));
+    }
+    finished = true;
+  }).join();
+  EXPECT_TRUE(finished);
 }
 
 TEST(JsonNumbers, ConvertOnlyWhatFits) {
