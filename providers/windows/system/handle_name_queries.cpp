@@ -7,7 +7,7 @@
 namespace zorv::providers {
 namespace {
 
-// Each one left waiting keeps a thread, so they are bounded; a pass over a process then gives names to the rest only
+// Each query out keeps a thread, so they are bounded; a pass over a process then gives names to the rest only
 // as far as they answer.
 constexpr std::size_t kMaximumUnanswered = 16;
 
@@ -32,24 +32,27 @@ std::shared_ptr<UnansweredQueries> UnansweredQueries::Everyone() {
   return everyone;
 }
 
-bool UnansweredQueries::MayAsk(const HandleId& handle) const {
+bool UnansweredQueries::TryAsk(const HandleId& handle) {
   const std::scoped_lock lock(mutex_);
-  return handles_.size() < limit_ && !handles_.contains(handle);
+  if (taken_ >= limit_ || given_up_.contains(handle)) return false;
+  ++taken_;
+  return true;
 }
 
-void UnansweredQueries::Add(const HandleId& handle) {
+void UnansweredQueries::GiveUp(const HandleId& handle) {
   const std::scoped_lock lock(mutex_);
-  handles_.insert(handle);
+  given_up_.insert(handle);
 }
 
-void UnansweredQueries::Remove(const HandleId& handle) {
+void UnansweredQueries::Returned(const HandleId& handle, bool given_up) {
   const std::scoped_lock lock(mutex_);
-  handles_.erase(handle);
+  --taken_;
+  if (given_up) given_up_.erase(given_up_.find(handle));
 }
 
 std::size_t UnansweredQueries::Count() const {
   const std::scoped_lock lock(mutex_);
-  return handles_.size();
+  return taken_;
 }
 
 HandleNameQueries::HandleNameQueries(std::chrono::milliseconds patience, std::shared_ptr<UnansweredQueries> unanswered)
@@ -65,12 +68,13 @@ HandleNameQueries::~HandleNameQueries() {
 }
 
 std::optional<std::string> HandleNameQueries::AskName(const HandleId& handle, Query query) {
-  if (!unanswered_->MayAsk(handle)) return std::nullopt;
+  if (!unanswered_->TryAsk(handle)) return std::nullopt;
   if (!errand_) {
     auto errand = std::make_shared<Errand>();
     try {
       std::thread(Serve, errand, unanswered_).detach();
     } catch (const std::system_error&) {
+      unanswered_->Returned(handle, false);
       return std::nullopt;
     }
     errand_ = std::move(errand);
@@ -84,9 +88,9 @@ std::optional<std::string> HandleNameQueries::AskName(const HandleId& handle, Qu
   if (errand.changed.wait_for(lock, patience_, [&] { return errand.answer.has_value(); })) {
     return std::exchange(errand.answer, std::nullopt);
   }
-  // The thread is left to the query. It takes the handle off the list itself, whenever the query returns.
+  // The thread is left to the query. It gives the place back itself, whenever the query returns.
   errand.closed = true;
-  unanswered_->Add(handle);
+  unanswered_->GiveUp(handle);
   lock.unlock();
   errand_.reset();
   return std::nullopt;
@@ -108,10 +112,8 @@ void HandleNameQueries::Serve(std::shared_ptr<Errand> errand, std::shared_ptr<Un
     }
 
     lock.lock();
-    if (errand->closed) {
-      unanswered->Remove(asked.handle);  // it was given up on
-      return;
-    }
+    unanswered->Returned(asked.handle, errand->closed);
+    if (errand->closed) return;  // it was given up on
     errand->answer = std::move(name);
     errand->changed.notify_all();
   }

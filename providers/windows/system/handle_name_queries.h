@@ -28,8 +28,9 @@ struct HandleId {
   auto operator<=>(const HandleId&) const = default;
 };
 
-// The queries that were given up on and have not returned since. A handle among them is not asked again: another
-// thread would only wait behind the first.
+// The queries that are out: those being asked, and those given up on that have not returned since. Each keeps a
+// thread, so they are bounded however many readers ask at once. A handle given up on is not asked again while any
+// of its queries is stuck: another thread would only wait behind them.
 class UnansweredQueries {
  public:
   explicit UnansweredQueries(std::size_t limit) : limit_(limit) {}
@@ -37,16 +38,20 @@ class UnansweredQueries {
   // The one that every reader shares.
   static std::shared_ptr<UnansweredQueries> Everyone();
 
-  // False when the handle is already among them, or when there are as many as the limit allows.
-  bool MayAsk(const HandleId& handle) const;
-  void Add(const HandleId& handle);
-  void Remove(const HandleId& handle);
-  std::size_t Count() const;
+  // Takes a place for a query of the handle. False when every place is taken, or when a query of the handle was
+  // given up on and has not returned.
+  bool TryAsk(const HandleId& handle);
+  // Its reader waits no longer; the place stays taken until the query returns.
+  void GiveUp(const HandleId& handle);
+  // Frees the place of a query that returned, or was never put to a thread.
+  void Returned(const HandleId& handle, bool given_up);
+  std::size_t Count() const;  // places taken
 
  private:
   const std::size_t limit_;
   mutable std::mutex mutex_;
-  std::set<HandleId> handles_;
+  std::size_t taken_ = 0;
+  std::multiset<HandleId> given_up_;  // once for each query given up on
 };
 
 class HandleNameQueries {
