@@ -2,7 +2,9 @@
 // much again as the rows, and that memory is zeroed and mapped page by page. Any thread.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -10,14 +12,23 @@
 
 namespace zorv::core {
 
-// Emptied, with room for `count` rows. A list from a much busier moment is let go, or it would keep its memory for
-// good.
+// With room for `count` rows, and the rows it holds kept to be written over. A list from a much busier moment is let
+// go but for its first `count` rows, or it would keep its memory for good.
+template <typename Row>
+std::vector<Row> KeepForReuse(std::vector<Row> list, std::size_t count) {
+  if (list.capacity() / 2 > count) {
+    list.resize(std::min(list.size(), count));
+    list = std::vector<Row>(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+  }
+  list.reserve(count);
+  return list;
+}
+
+// Emptied, with room for `count` rows.
 template <typename Row>
 std::vector<Row> ReuseList(std::vector<Row> list, std::size_t count) {
   list.clear();
-  if (list.capacity() / 2 > count) list = std::vector<Row>();
-  list.reserve(count);
-  return list;
+  return KeepForReuse(std::move(list), count);
 }
 
 // The emptied list of rows that their last holder has let go, on whatever thread, waiting for a producer to fill it.

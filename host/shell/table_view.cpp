@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/model/clock.h"
+#include "core/model/reused_list.h"
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
@@ -148,7 +149,7 @@ void TableView::ReplaceRows(std::vector<DisplayRow> rows) {
   const bool count_changed = rows.size() != rows_.size();
   // Freeing thousands of rows costs nearly as much as making them.
   std::vector<DisplayRow> replaced = std::exchange(rows_, std::move(rows));
-  if (page_->Options().reusesRows) spare_rows_ = std::move(replaced);
+  if (page_->Options().reusesRows) spare_rows_ = core::KeepForReuse(std::move(replaced), rows_.size());
   has_pictures_ = std::ranges::any_of(rows_, HasPicture);
 
   updating_ = true;

@@ -38,8 +38,8 @@ class TableView {
 
   // Valid until the next refresh.
   std::span<const DisplayRow> Rows() const { return rows_; }
-  // For a page that reuses its rows: those that the last refresh replaced, whose texts keep their buffers. Empty
-  // after the table showed a status or another page.
+  // For a page that reuses its rows: those that the last refresh replaced, whose texts keep their buffers, and after
+  // a much busier refresh only as many as the last one showed. Empty after the table showed a status or another page.
   std::vector<DisplayRow> TakeSpareRows() { return std::exchange(spare_rows_, {}); }
   std::vector<const DisplayRow*> SelectedRows() const;
   const DisplayRow* SelectedRow() const;  // the marked one, or else the first

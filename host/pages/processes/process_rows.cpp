@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/model/reused_list.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
 #include "host/shell/account_name.h"
@@ -222,7 +223,7 @@ std::vector<DisplayRow> BuildProcessRows(const ProcessOutline& outline, const Pr
                                          std::vector<DisplayRow> reused) {
   std::size_t count = 0;
   for (const auto& entries : outline) count += entries.empty() ? 0 : 1 + entries.size();
-  std::vector<DisplayRow> rows = std::move(reused);
+  std::vector<DisplayRow> rows = core::KeepForReuse(std::move(reused), count);
   rows.resize(count);
   auto row = rows.begin();
   for (std::size_t section = 0; section < outline.size(); ++section) {

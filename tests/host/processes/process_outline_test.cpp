@@ -6,6 +6,7 @@
 
 #include "host/actions/process_trees.h"
 #include "host/pages/processes/process_rows.h"
+#include "tests/support/shell/reused_rows.h"
 
 namespace zorv::tests {
 namespace {
@@ -46,6 +47,9 @@ class Outline : public testing::Test {
                                                          Process(31, 30, "y", kWindows)};
   const ProcessFamily family_{processes_, shell_};
   ProcessTreeState tree_;
+  const ProcessRowContext context_ = {.smoothedCpu = [](const core::ProcessKey&) { return std::nullopt; },
+                                      .icon = [](const core::ProcessSnapshot&) { return HICON(); },
+                                      .exitTick = [](const core::ProcessKey& key) { return key.pid * 1000ull; }};
 };
 
 TEST_F(Outline, StartsCollapsedExceptForWindowsAndSurvivesACycle) {
@@ -102,12 +106,9 @@ TEST_F(Outline, RowsBuiltInTheRowsOfAnotherRefreshAreTheRowsBuiltAfresh) {
   }
   const ProcessFamily varied_family(varied, shell_);
   const core::ExitedProcessSnapshot gone[] = {{.process = Process(40, 0, "gone")}};
-  const ProcessRowContext context = {.smoothedCpu = [](const core::ProcessKey&) { return std::nullopt; },
-                                     .icon = [](const core::ProcessSnapshot&) { return HICON(); },
-                                     .exitTick = [](const core::ProcessKey& key) { return key.pid * 1000ull; }};
   const auto rows = [&](const ProcessFamily& family, std::vector<DisplayRow> reused = {}) {
     tree_.UpdateTreeNodeState(family);
-    return BuildProcessRows(OutlineProcesses(family, gone, tree_, {}), context, std::move(reused));
+    return BuildProcessRows(OutlineProcesses(family, gone, tree_, {}), context_, std::move(reused));
   };
   const auto same = [](const DisplayRow& a, const DisplayRow& b) { return Fields(a) == Fields(b); };
   const auto reused_as_fresh = [&](const ProcessFamily& family, const std::vector<DisplayRow>& reused) {
@@ -122,6 +123,15 @@ TEST_F(Outline, RowsBuiltInTheRowsOfAnotherRefreshAreTheRowsBuiltAfresh) {
   EXPECT_TRUE(reused_as_fresh(family_, expanded));
   tree_.ExpandAllProcessTreeNodes(family_, false);
   EXPECT_TRUE(reused_as_fresh(varied_family, expanded));
+}
+
+TEST_F(Outline, RowsBuiltInThoseOfAMuchBusierRefreshLetItsRoomGo) {
+  tree_.UpdateTreeNodeState(family_);
+  const ProcessOutline outline = OutlineProcesses(family_, {}, tree_, {});
+  const std::vector<DisplayRow> rows = BuildProcessRows(outline, context_, StaleRows(1000));
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_LE(rows.capacity(), 16u);
+  EXPECT_EQ(BuildProcessRows(outline, context_, StaleRows(12)).capacity(), 12u) << "one a little busier keeps its room";
 }
 
 TEST(ProcessRowKey, HoldsTheLargestIdAndStartTime) {

@@ -118,6 +118,21 @@ TEST_F(TableViewTest, APageThatReusesRowsGetsBackThoseThatItsLastRefreshReplaced
   EXPECT_TRUE(table_.TakeSpareRows().empty());
 }
 
+TEST_F(TableViewTest, SpareRowsLetTheRoomOfAMuchBusierRefreshGo) {
+  ScriptedPage reusing{shell_, PageIndex::kDrivers, {.reusesRows = true}};
+  shell_.pages.SelectPage(PageIndex::kDrivers);
+  reusing.rows.resize(150);
+  Refresh();
+  EXPECT_EQ(table_.TakeSpareRows().size(), 200u) << "a refresh a little quieter keeps them all";
+
+  reusing.rows.resize(10);
+  Refresh();
+  const std::vector<DisplayRow> spare = table_.TakeSpareRows();
+  ASSERT_EQ(spare.size(), 10u);
+  EXPECT_LE(spare.capacity(), 20u);
+  EXPECT_EQ(spare.back().key, L"9") << "the first keep what they held";
+}
+
 TEST_F(TableViewTest, ARefreshKeepsTheScrollPositionUnlessAProcessIsFollowed) {
   table_.SelectRow(L"3");
   ListView_EnsureVisible(list_, 150, FALSE);
