@@ -54,6 +54,30 @@ std::wstring HeaderTitle(const DeviceSnapshot& device, const core::SystemSnapsho
   return DeviceDisplayName(device);
 }
 
+// In English the kind's own word, which a catalogue puts in its language as a whole phrase.
+const wchar_t* KindPerformanceText(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::kCpu:
+      return N_(L"cpu performance");
+    case DeviceKind::kMemory:
+      return N_(L"memory performance");
+    case DeviceKind::kStorage:
+      return N_(L"disk performance");
+    case DeviceKind::kNetwork:
+      return N_(L"network performance");
+    case DeviceKind::kGpu:
+      return N_(L"gpu performance");
+    case DeviceKind::kNpu:
+      return N_(L"npu performance");
+    case DeviceKind::kEnergy:
+      return N_(L"energy performance");
+    case DeviceKind::kThermal:
+      return N_(L"thermals performance");
+    default:
+      return N_(L"other performance");
+  }
+}
+
 std::wstring HeaderSubtitle(const DeviceSnapshot& device, const core::SystemSnapshot* snapshot) {
   const DeviceKind kind = device.series.kind;
   if (kind == DeviceKind::kCpu) {
@@ -67,7 +91,7 @@ std::wstring HeaderSubtitle(const DeviceSnapshot& device, const core::SystemSnap
   if (kind == DeviceKind::kStorage && (mentions(R"(\\?\Volume)") || mentions("volume performance fallback"))) {
     return TranslateText(L"Logical volume");
   }
-  if (device.description.empty()) return FormatPlaceholders(L"%1 performance", {DeviceKindText(kind)});
+  if (device.description.empty()) return TranslateText(KindPerformanceText(kind));
   return DeviceDisplayDescription(device);
 }
 

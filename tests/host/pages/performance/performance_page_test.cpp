@@ -6,6 +6,7 @@
 #include "host/render/menu.h"
 #include "host/render/palettes.h"
 #include "host/render/rect.h"
+#include "host/render/translation.h"
 #include "host/shell/command_ids.h"
 #include "tests/host/pages/performance/performance_shell.h"
 
@@ -76,6 +77,19 @@ TEST(DeviceLiveValue, SaysOnlyWhatWasRead) {
     EXPECT_EQ(live.text, text);
     EXPECT_EQ(live.fraction, fraction);
   }
+}
+
+TEST_F(PerformancePageTest, ADeviceWithoutASubtitleIsNamedByItsKindInTheUsersLanguage) {
+  const std::tuple<core::DeviceKind, const char*, std::wstring> cases[] = {
+      {kMemory, "", L"memory performance"},          {kStorage, "", L"disk performance"},
+      {kMemory, "de", L"Leistung: Arbeitsspeicher"}, {kNetwork, "de", L"Leistung: Netzwerk"},
+      {kMemory, "fr", L"Performances : Mémoire"},    {kGpu, "zh-Hans", L"GPU 性能"},
+  };
+  for (const auto& [kind, language, subtitle] : cases) {
+    SetUiLanguage(language);
+    EXPECT_EQ(BuildDeviceView({.series = {kind}}, nullptr, history.Graphs(), {}, CurrentTheme()).subtitle, subtitle);
+  }
+  SetUiLanguage("");
 }
 
 TEST_F(PerformancePageTest, NothingLeavesTheViewAndATallOneShowsEveryDetail) {
