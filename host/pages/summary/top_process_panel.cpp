@@ -1,5 +1,7 @@
 #include "host/pages/summary/top_process_panel.h"
 
+#include <algorithm>
+
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
@@ -10,6 +12,7 @@ namespace zorv::host {
 namespace {
 
 constexpr int kIconDips = 14;
+constexpr int kHeaderGapDips = 6;
 constexpr double kFullFlash = 0.46;
 constexpr UINT kFigure = kLineRight & ~DT_END_ELLIPSIS;
 
@@ -42,7 +45,9 @@ void PaintHeader(const SummaryScene& scene) {
   const PaintContext& context = scene.context;
   const RECT header = scene.layout.ProcessHeader();
   if (!context.NeedsPaint(header)) return;
-  const TopListColumns columns = ComputeTopListColumns(header, context.dpi);
+  TopListColumns columns = ComputeTopListColumns(header, context.dpi);
+  // Both figures stand at the right of their columns, so a long word for memory would run on from the CPU header.
+  columns.memory.left = std::min(columns.memory.left + scene.Scale(kHeaderGapDips), columns.memory.right);
   const auto draw = [&](const wchar_t* english, const RECT& rect, UINT format) {
     const HFONT font = SelectFittingFont(context.fonts, TranslateText(english), Width(rect));
     DrawTextClipped(context.dc, english, rect, {font, scene.palette.secondaryText, format});

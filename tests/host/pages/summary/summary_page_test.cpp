@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "host/render/dpi.h"
 #include "host/render/rect.h"
+#include "host/render/translation.h"
 #include "tests/host/pages/summary/summary_shell.h"
 
 namespace zorv::host {
@@ -236,6 +238,29 @@ TEST_F(SummaryPageTest, PaintedInPartsLooksAsWhenPaintedWhole) {
   const auto differing = std::ranges::mismatch(whole.Pixels(), parts.Pixels(), {}, color, color).in1;
   const auto position = differing - whole.Pixels().begin();
   EXPECT_EQ(position, std::ssize(whole.Pixels())) << position % Width(bounds) << ", " << position / Width(bounds);
+}
+
+// Each figure's header stands at the right of its column, where a long word for the next one must not meet it.
+TEST_F(SummaryPageTest, TheHeadersOfTheFiguresKeepApartInEveryLanguage) {
+  for (const char* language : {"", "de", "es", "fr", "nl", "cs"}) {
+    SCOPED_TRACE(language);
+    SetUiLanguage(language);
+    const RECT bounds = layout.bounds;
+    DibSurface surface;
+    page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
+    const RECT header = layout.ProcessHeader();
+    const TopListColumns columns = ComputeTopListColumns(header, layout.dpi);
+    const auto is_blank = [&](int x) {
+      const std::uint32_t first = surface.Pixels()[header.top * Width(bounds) + x] & 0xFFFFFF;
+      for (int y = header.top; y < header.bottom; ++y) {
+        if ((surface.Pixels()[y * Width(bounds) + x] & 0xFFFFFF) != first) return false;
+      }
+      return true;
+    };
+    for (int x = columns.cpu.right; x < columns.cpu.right + ScaleForDpi(4, layout.dpi); ++x)
+      EXPECT_TRUE(is_blank(x)) << x;
+  }
+  SetUiLanguage("");
 }
 
 // What the canvas shows, read back from the window, without what moves with the wall clock rather than the graph
