@@ -34,9 +34,9 @@ PopoutFonts::PopoutFonts(const PopoutSkin& skin, int dpi) : skin_(skin), dpi_(dp
 }
 
 HFONT PopoutFonts::FittingFont(PopoutFontSlot slot, std::wstring_view text, int width) {
-  int shrink = 0;
-  while (shrink < kMostShrink && MeasureText(Find(slot, shrink), text).cx > width) ++shrink;
-  return Find(slot, shrink);
+  FontKey key{slot, 0, !FontHasGlyphs(GetPopoutFont(slot), text)};
+  while (key.shrink < kMostShrink && MeasureText(Find(key), text).cx > width) ++key.shrink;
+  return Find(key);
 }
 
 SIZE PopoutFonts::PopoutCaptionSize() {
@@ -48,14 +48,14 @@ SIZE PopoutFonts::PopoutCaptionSize() {
   return *caption_size_;
 }
 
-HFONT PopoutFonts::Find(PopoutFontSlot slot, int shrink) {
-  const auto [entry, is_new] = fonts_.try_emplace({slot, shrink});
-  if (is_new) entry->second = Create(slot, shrink);
+HFONT PopoutFonts::Find(const FontKey& key) {
+  const auto [entry, is_new] = fonts_.try_emplace(key);
+  if (is_new) entry->second = Create(key);
   return entry->second ? entry->second.Get() : CreateUiFonts(dpi_).body;
 }
 
-platform::OwnedFont PopoutFonts::Create(PopoutFontSlot slot, int shrink) const {
-  const SlotRule& rule = kSlotRules[static_cast<int>(slot)];
+platform::OwnedFont PopoutFonts::Create(const FontKey& key) const {
+  const SlotRule& rule = kSlotRules[static_cast<int>(key.slot)];
   const PopoutFont& spec = skin_.*rule.font;
   LOGFONTW font{.lfHeight = -ScaleSkinLength(spec.size, dpi_),
                 .lfCharSet = DEFAULT_CHARSET,
@@ -67,8 +67,14 @@ platform::OwnedFont PopoutFonts::Create(PopoutFontSlot slot, int shrink) const {
   } else if (menu_font_ && rule.mayUseMenuFont) {
     font = *menu_font_;
   }
+  if (key.symbols) {
+    // Windows has it everywhere, with the arrows and signs that a text face may leave out.
+    font.lfPitchAndFamily = 0;
+    std::ranges::fill(font.lfFaceName, L'\0');
+    std::ranges::copy(std::wstring_view(L"Segoe UI Symbol"), font.lfFaceName);
+  }
   font.lfWeight = spec.weight;
-  font.lfHeight += (font.lfHeight < 0 ? 1 : -1) * ScaleForDpi(shrink, dpi_);
+  font.lfHeight += (font.lfHeight < 0 ? 1 : -1) * ScaleForDpi(key.shrink, dpi_);
   return platform::OwnedFont(CreateFontIndirectW(&font));
 }
 

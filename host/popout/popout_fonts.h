@@ -20,21 +20,30 @@ class PopoutFonts {
   PopoutFonts(const PopoutSkin& skin, int dpi);
 
   // Never null.
-  HFONT GetPopoutFont(PopoutFontSlot slot) { return Find(slot, 0); }
-  // Up to two DIPs smaller, when the text would otherwise be cut short.
+  HFONT GetPopoutFont(PopoutFontSlot slot) { return Find({slot, 0, false}); }
+  // Up to two DIPs smaller, when the text would otherwise be cut short; and in the symbol face, when the slot's face
+  // lacks one of its characters.
   HFONT FittingFont(PopoutFontSlot slot, std::wstring_view text, int width);
 
   // Holds the caption of any meter.
   SIZE PopoutCaptionSize();
 
  private:
-  HFONT Find(PopoutFontSlot slot, int shrink);
-  platform::OwnedFont Create(PopoutFontSlot slot, int shrink) const;
+  struct FontKey {
+    PopoutFontSlot slot;
+    int shrink;
+    bool symbols;
+
+    auto operator<=>(const FontKey&) const = default;
+  };
+
+  HFONT Find(const FontKey& key);
+  platform::OwnedFont Create(const FontKey& key) const;
 
   const PopoutSkin& skin_;
   int dpi_;
   std::optional<LOGFONTW> menu_font_;  // which the skins that we ship write in
-  std::map<std::pair<PopoutFontSlot, int>, platform::OwnedFont> fonts_;
+  std::map<FontKey, platform::OwnedFont> fonts_;
   std::optional<SIZE> caption_size_;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "host/render/alpha_mask.h"
 #include "host/render/gpu_text.h"
@@ -312,6 +313,19 @@ SIZE MeasureText(HFONT font, std::wstring_view text, int width, UINT format) {
   constexpr UINT kPlacement = DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS | DT_VCENTER | DT_BOTTOM;
   DrawTextW(dc.Get(), text.data(), static_cast<int>(text.size()), &bounds, (format & ~kPlacement) | DT_CALCRECT);
   return {Width(bounds), Height(bounds)};
+}
+
+bool FontHasGlyphs(HFONT font, std::wstring_view text) {
+  static const platform::OwnedDc dc(CreateCompatibleDC(nullptr));
+  // Every face has the ASCII characters, which most texts are made of.
+  if (std::ranges::all_of(text, [](wchar_t character) { return character < 0x80; })) return true;
+  std::vector<WORD> glyphs(text.size());
+  const ScopedSelect selected(dc.Get(), font);
+  if (GetGlyphIndicesW(dc.Get(), text.data(), static_cast<int>(text.size()), glyphs.data(),
+                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+    return true;  // nothing better is known
+  }
+  return std::ranges::find(glyphs, WORD{0xFFFF}) == glyphs.end();
 }
 
 SIZE MeasureTranslatedText(HFONT font, std::wstring_view english, int width, UINT format) {

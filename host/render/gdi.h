@@ -205,6 +205,8 @@ RECT TextInk(HFONT font, std::wstring_view text, SIZE box, UINT format);
 
 // On one line, or wrapped to `width` when the format has DT_WORDBREAK.
 SIZE MeasureText(HFONT font, std::wstring_view text, int width = 0, UINT format = DT_SINGLELINE | DT_NOPREFIX);
+// Whether the font draws every character of the text as itself, rather than as a box.
+bool FontHasGlyphs(HFONT font, std::wstring_view text);
 SIZE MeasureTranslatedText(HFONT font, std::wstring_view english, int width = 0,
                            UINT format = DT_SINGLELINE | DT_NOPREFIX);
 
