@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/json/reader.h"
+#include "core/json/writer.h"
 #include "host/settings/settings_json.h"
 #include "platform/atomic_files.h"
 #include "platform/corrupt_files.h"
@@ -11,6 +13,8 @@ namespace zorv::host {
 namespace {
 
 constexpr std::uint64_t kMaxFileBytes = 1'048'576;
+
+using MemberNames = std::set<std::string, std::less<>>;  // of the file, by key
 
 // True when there was something to rename.
 bool RenameOldKeys(AppSettings& settings) {
@@ -30,6 +34,47 @@ std::optional<SaveRefusal> MakeWayForSaving(const std::wstring& path, platform::
   return SaveRefusal::kNotMovedAside;
 }
 
+// A record as the members of its file.
+core::JsonValue AsDocument(const AppSettings& settings) {
+  return core::ParseJson(WriteSettings(settings)).value.value_or(core::JsonValue{});
+}
+
+// Empty for a member that is not there.
+std::string CompactText(const core::JsonValue* value) {
+  if (!value) return {};
+  core::JsonWriter writer;
+  core::CopyJsonValue(writer, *value);
+  return writer.Finish();
+}
+
+void NoteChangedMembers(const AppSettings& before, const AppSettings& after, MemberNames& changed) {
+  const core::JsonValue old_root = AsDocument(before);
+  const core::JsonValue new_root = AsDocument(after);
+  for (const core::JsonValue* root : {&old_root, &new_root}) {
+    for (const core::JsonMember& member : root->Members()) {
+      if (CompactText(old_root.FindMember(member.key)) != CompactText(new_root.FindMember(member.key))) {
+        changed.insert(member.key);
+      }
+    }
+  }
+}
+
+// The stored record, with the members named as `changes` has them: given its value, or removed.
+AppSettings WithMembersOf(const AppSettings& stored, const AppSettings& changes, const MemberNames& names) {
+  const core::JsonValue kept = AsDocument(stored);
+  const core::JsonValue changed = AsDocument(changes);
+  core::JsonWriter writer;
+  writer.BeginObject();
+  for (const auto& [key, value] : kept.Members()) {
+    if (!names.contains(key)) core::CopyJsonValue(writer.WriteKey(key), value);
+  }
+  for (const auto& [key, value] : changed.Members()) {
+    if (names.contains(key)) core::CopyJsonValue(writer.WriteKey(key), value);
+  }
+  writer.EndObject();
+  return ReadSettings(writer.Finish()).settings;
+}
+
 }  // namespace
 
 std::wstring SettingsFilePath() { return platform::LocalAppDataPath(L"ZORV\\Ruru Zezidov\\settings.json"); }
@@ -45,25 +90,34 @@ SettingsStore::SettingsStore(std::wstring path) : path_(std::move(path)) {
 
 void SettingsStore::LoadSettings() {
   if (path_.empty()) return;
+  std::optional<SettingsReadResult> read = ReadStoredSettings();
+  if (!read) return;
+  stored_ = std::move(read->settings);
+  if (read->status == SettingsReadStatus::kRewrite) SaveSettings();
+}
+
+std::optional<SettingsReadResult> SettingsStore::ReadStoredSettings() {
   const platform::ReadFileResult file = platform::ReadWholeFile(path_, kMaxFileBytes);
-  std::optional<SettingsReadStatus> read_status;
-  if (file.status == platform::ReadFileStatus::kOk) {
-    SettingsReadResult read = ReadSettings(file.bytes);
-    stored_ = std::move(read.settings);
-    read_status = read.status;
-  }
-  const bool used = read_status && *read_status != SettingsReadStatus::kCorrupt;
-  refusal_ = MakeWayForSaving(path_, file.status, used);
-  if (used && (RenameOldKeys(stored_) || read_status == SettingsReadStatus::kRewrite)) SaveSettings();
+  std::optional<SettingsReadResult> read;
+  if (file.status == platform::ReadFileStatus::kOk) read = ReadSettings(file.bytes);
+  if (read && read->status == SettingsReadStatus::kCorrupt) read.reset();
+  refusal_ = MakeWayForSaving(path_, file.status, read.has_value());
+  if (read && RenameOldKeys(read->settings)) read->status = SettingsReadStatus::kRewrite;
+  return read;
 }
 
 // A failed write is not worth interrupting the user for: the next save tries again. A file in the way is, since
 // nothing the user changes would be kept.
 void SettingsStore::SaveSettings() {
   if (path_.empty()) return;
-  // This run's record never came from a file that is now there, so it is kept aside even when it can be read.
-  if (refusal_) refusal_ = MakeWayForSaving(path_, platform::ReadWholeFile(path_, kMaxFileBytes).status, false);
+  // A file that could not be read before holds the user's own settings once it can be, unless it is corrupt.
+  if (refusal_) {
+    if (std::optional<SettingsReadResult> read = ReadStoredSettings()) {
+      stored_ = WithMembersOf(read->settings, stored_, changed_while_refused_);
+    }
+  }
   if (!refusal_) {
+    changed_while_refused_.clear();
     platform::WriteFileAtomically(path_, WriteSettings(stored_));
   } else if (on_refused_ && !std::exchange(told_of_refusal_, true)) {
     on_refused_(*refusal_);
@@ -72,7 +126,9 @@ void SettingsStore::SaveSettings() {
 
 void SettingsStore::Change(const Edit& edit) {
   if (stores_changes_) {
+    const std::optional<AppSettings> before = refusal_ ? std::optional(stored_) : std::nullopt;
     edit(stored_);
+    if (before) NoteChangedMembers(*before, stored_, changed_while_refused_);
     SaveSettings();
   }
   Override(edit);

@@ -5,9 +5,11 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "host/settings/app_settings.h"
+#include "host/settings/settings_json.h"
 
 namespace zorv::host {
 
@@ -49,13 +51,16 @@ class SettingsStore {
     });
   }
 
-  // Until the file is out of the way, each save tries again to move it aside, and the listener hears of the first
-  // save that could not be made.
+  // Until the file is out of the way, each save reads it again: once it can be read it is taken, with this run's
+  // changes over it, and only a file that cannot be used is moved aside. The listener hears of the first save that
+  // could not be made.
   void SaveSettings();
   void OnSaveRefused(std::function<void(SaveRefusal)> listener) { on_refused_ = std::move(listener); }
 
  private:
   void LoadSettings();
+  // Nothing when the file cannot be used; then it is cleared out of the way, or it stands in the way.
+  std::optional<SettingsReadResult> ReadStoredSettings();
   void Announce();
 
   std::wstring path_;
@@ -63,7 +68,8 @@ class SettingsStore {
   AppSettings in_force_;
   AppSettings announced_;  // as the observers last saw them
   bool announcing_ = false;
-  std::optional<SaveRefusal> refusal_;  // while a file that could not be used is still in the way
+  std::optional<SaveRefusal> refusal_;                        // while a file that could not be used is still in the way
+  std::set<std::string, std::less<>> changed_while_refused_;  // members of the file that this run changed meanwhile
   std::function<void(SaveRefusal)> on_refused_;
   bool told_of_refusal_ = false;
   bool stores_changes_ = true;

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 #include "host/render/rect.h"
+#include "host/settings/settings_json.h"
 #include "host/shell/command_ids.h"
 #include "host/shell/control_ids.h"
 #include "platform/environment.h"
+#include "platform/owned.h"
 #include "tests/support/program/program_profile.h"
 #include "tests/support/program/running_program.h"
 #include "tests/support/temporary_folder.h"
@@ -78,6 +82,62 @@ TEST_F(Program, MovesCorruptSettingsAside) {
   }
   EXPECT_EQ(backups, std::vector<std::string>{"{broken"});
   EXPECT_TRUE(ReadBytes(profile_.SettingsFile()).starts_with(R"({"schemaVersion":12,)"));
+}
+
+// Removes what lies beside the file under its name (backups, temporary files), and gives their contents.
+std::set<std::string> TakeFilesBeside(const std::filesystem::path& file) {
+  std::set<std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path() != file && entry.path().filename().native().starts_with(file.filename().native())) {
+      contents.insert(ReadBytes(entry.path()));
+      std::filesystem::remove(entry.path());
+    }
+  }
+  return contents;
+}
+
+std::tuple<ThemeSetting, DefaultPage, core::UpdateSpeed> ChoicesOf(const AppSettings& settings) {
+  return {settings.theme, settings.defaultPage, settings.updateSpeed};
+}
+
+// A scanner or a sync client may hold the file without sharing while the program starts.
+TEST_F(Program, KeepsTheSettingsOfAFileThatWasHeldOpenWhileItStarted) {
+  AppSettings users = ProgramProfile::Defaults();
+  users.theme = ThemeSetting::kLight;
+  users.defaultPage = DefaultPage::kServices;
+  users.updateSpeed = core::UpdateSpeed::kSlow;
+  const std::string stored = WriteSettings(users);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool releasedBeforeClosing;
+    std::set<std::string> setAside;
+  } cases[] = {
+      {"released before closing", stored, true, {}},
+      {"held through the exit", stored, false, {}},
+      {"corrupt, released before closing", "{broken", true, {"{broken"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    WriteBytes(profile_.SettingsFile(), test.bytes);
+    platform::OwnedHandle hold(
+        CreateFileW(profile_.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(hold);
+    const RunningProgram program;
+    ASSERT_TRUE(program.Window());
+    if (test.releasedBeforeClosing) hold.Reset();
+    EXPECT_EQ(program.Close(), 0U);
+    hold.Reset();
+
+    EXPECT_EQ(TakeFilesBeside(profile_.SettingsFile()), test.setAside);
+    if (!test.releasedBeforeClosing) {
+      EXPECT_EQ(ReadBytes(profile_.SettingsFile()), test.bytes);
+      continue;
+    }
+    const AppSettings saved = profile_.Saved();
+    EXPECT_EQ(ChoicesOf(saved), ChoicesOf(test.bytes == stored ? users : AppSettings{}));
+    EXPECT_TRUE(saved.MainWindowPlacement()) << "where the window was closed is this run's change";
+  }
 }
 
 TEST_F(Program, SavesAChangeAtOnceAndKeepsUnknownKeys) {

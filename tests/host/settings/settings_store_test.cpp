@@ -89,7 +89,7 @@ TEST_F(SettingsStoreTest, AFileInTheWayIsToldOfOnceAndTriedAgainAtEachSave) {
     DWORD lockSharing;  // what the lock leaves others free to do while the first two saves run
     SaveRefusal refusal;
   } cases[] = {
-      {"unreadable", kept, 0, SaveRefusal::kUnreadable},
+      {"corrupt and unreadable", "{broken", 0, SaveRefusal::kUnreadable},
       {"corrupt", "{broken", FILE_SHARE_READ, SaveRefusal::kNotMovedAside},
       {"oversized", kept + std::string(1 << 20, ' '), FILE_SHARE_READ, SaveRefusal::kNotMovedAside},
   };
@@ -118,6 +118,45 @@ TEST_F(SettingsStoreTest, AFileInTheWayIsToldOfOnceAndTriedAgainAtEachSave) {
     EXPECT_FALSE(saved.ReadUiFlag(ui::kSidebarVisible));
     EXPECT_FALSE(saved.ReadUiFlag(ui::kStatusBarVisible));
   }
+}
+
+// Another program may hold the file without sharing while the run starts. It is still the user's file.
+TEST_F(SettingsStoreTest, AFileThatCouldNotBeReadAtTheStartIsTakenWithThisRunsChangesOverIt) {
+  WriteBytes(file_, R"({"schemaVersion":12,"theme":"light","defaultPage":"services","updateSpeed":"slow",)"
+                    R"("alwaysOnTop":true,"later":[1,2.50],"laterText":"x","sidebarVisible":"false"})");
+  platform::OwnedHandle lock(CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
+  SettingsStore store(file_);
+  EXPECT_EQ(store.Get(), AppSettings{});
+  std::vector<SaveRefusal> told;
+  store.OnSaveRefused([&](SaveRefusal refusal) { told.push_back(refusal); });
+  // Back to where it started is a choice too.
+  for (const ThemeSetting theme : {ThemeSetting::kDark, ThemeSetting::kSystem}) {
+    store.Change([theme](AppSettings& settings) { settings.theme = theme; });
+  }
+  store.SetFlag(ui::kSidebarVisible, true);
+  store.Change([](AppSettings& settings) { settings.graphPixelsPerUpdate = 8; });
+  lock.Reset();
+  EXPECT_EQ(told, std::vector{SaveRefusal::kUnreadable});
+
+  store.SetFlag(ui::kStatusBarVisible, false);
+  EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{});
+  const AppSettings saved = Saved();
+  EXPECT_EQ(saved.theme, ThemeSetting::kSystem);
+  EXPECT_EQ(saved.defaultPage, DefaultPage::kServices);
+  EXPECT_EQ(saved.updateSpeed, core::UpdateSpeed::kSlow);
+  EXPECT_TRUE(saved.alwaysOnTop);
+  EXPECT_EQ(saved.preservedJson.at("later"), "[1,2.50]");
+  EXPECT_EQ(saved.GetUiString("laterText"), "x");
+  EXPECT_TRUE(saved.ReadUiFlag(ui::kSidebarVisible));
+  EXPECT_FALSE(saved.ReadUiFlag(ui::kStatusBarVisible));
+  EXPECT_EQ(saved.graphPixelsPerUpdate, 8);
+  // What the file held comes into force at the next start; this run goes on as it began.
+  EXPECT_EQ(store->defaultPage, DefaultPage::kSummary);
+
+  store.Change([](AppSettings& settings) { settings.alwaysOnTop = false; });
+  EXPECT_FALSE(Saved().alwaysOnTop);
+  EXPECT_EQ(Saved().updateSpeed, core::UpdateSpeed::kSlow);
 }
 
 TEST_F(SettingsStoreTest, OldFormsAreRewrittenOnLoading) {
