@@ -8,17 +8,21 @@ namespace zorv::host {
 namespace {
 
 std::wstring SettingsRefusalText(SaveRefusal refusal, const std::wstring& path) {
+  const bool unreadable = refusal == SaveRefusal::kUnreadable;
+  const std::wstring heading = unreadable ? TranslateText(L"Your changes to the settings cannot be saved yet.")
+                                          : TranslateText(L"Your changes to the settings cannot be saved.");
   const std::wstring why =
-      refusal == SaveRefusal::kUnreadable
+      unreadable
           ? TranslateText(
-                L"Ruru Zezidov ZORV could not read its settings file, so it leaves the file as it is. "
-                L"Your changes to the settings apply until you close the program, and are saved as soon as "
-                L"the file can be read.")
+                L"Ruru Zezidov ZORV could not read its settings file, so it started with the default settings and "
+                L"leaves the file as it is. As soon as the file can be read, your changes are saved into it; the "
+                L"settings stored there return the next time you start the program. If the file still cannot be "
+                L"read when you close the program, your changes are not kept.")
           : TranslateText(
                 L"Ruru Zezidov ZORV cannot use its settings file, and could not move it aside to start a new "
                 L"one. Your changes to the settings apply until you close the program, and are saved as "
                 L"soon as the file can be moved aside.");
-  return TranslateText(L"Your changes to the settings cannot be saved.") + L"\r\n\r\n" + why + L"\r\n\r\n" + path;
+  return heading + L"\r\n\r\n" + why + L"\r\n\r\n" + path;
 }
 
 }  // namespace
