@@ -34,7 +34,9 @@ PopoutFonts::PopoutFonts(const PopoutSkin& skin, int dpi) : skin_(skin), dpi_(dp
 }
 
 HFONT PopoutFonts::FittingFont(PopoutFontSlot slot, std::wstring_view text, int width) {
-  FontKey key{slot, 0, !FontHasGlyphs(GetPopoutFont(slot), text)};
+  FontKey key{slot, 0, false};
+  // Only where the symbol face draws all of the text: it has no ideographs, which font linking adds to the slot's face.
+  key.symbols = !FontHasGlyphs(Find(key), text) && FontHasGlyphs(Find({slot, 0, true}), text);
   while (key.shrink < kMostShrink && MeasureText(Find(key), text).cx > width) ++key.shrink;
   return Find(key);
 }

@@ -16,6 +16,11 @@ TEST(PopoutFonts, ATextIsDrawnInAFaceThatHasAllItsCharacters) {
     // A text that the slot's own face can draw keeps it.
     EXPECT_EQ(fonts.FittingFont(PopoutFontSlot::kAuxLine, L"W: 9.73 MB/s", 200),
               fonts.GetPopoutFont(PopoutFontSlot::kAuxLine));
+    // So does one that the symbol face cannot draw either, which font linking draws in the slot's face.
+    for (const wchar_t* caption : {L"\x7F51\x7EDC", L"A \xE000"}) {
+      const HFONT chosen = fonts.FittingFont(PopoutFontSlot::kAuxCaption, caption, 200);
+      EXPECT_TRUE(chosen == fonts.GetPopoutFont(PopoutFontSlot::kAuxCaption) || FontHasGlyphs(chosen, caption));
+    }
   }
 }
 
