@@ -31,6 +31,7 @@ constexpr double kSmallestScale = 0.15, kLargestScale = 50;
 constexpr double kShrinkRate = 12, kGrowRate = 2.5;
 constexpr double kSmallestZoom = 0.5, kLargestZoom = 6, kZoomPerAmount = 0.015, kZoomRate = 8;
 constexpr double kEasedEnough = 0.002;
+constexpr double kUnseenShift = 0.05;  // pixels; drawing a ball this much further changes nothing that can be seen
 
 BallVector operator+(BallVector a, BallVector b) { return {a.x + b.x, a.y + b.y}; }
 BallVector operator-(BallVector a, BallVector b) { return {a.x - b.x, a.y - b.y}; }
@@ -122,6 +123,7 @@ void DiskSpaceBallsView::SetItems(std::vector<DiskSpaceViewItem> items) {
 
 void DiskSpaceBallsView::SetBounds(double width, double height) {
   const bool had_room = HasRoom();
+  if (width != width_ || height != height_) still_seconds_ = 0;
   width_ = width;
   height_ = height;
   if (!had_room) SyncBalls();
@@ -131,6 +133,7 @@ bool DiskSpaceBallsView::HasRoom() const { return width_ > kSmallestView && heig
 
 void DiskSpaceBallsView::SyncBalls() {
   if (!HasRoom()) return;
+  still_seconds_ = 0;
   const std::vector<DiskSpaceBall> before = std::exchange(balls_, {});
   std::unordered_map<std::wstring_view, const DiskSpaceBall*> by_key;
   for (const DiskSpaceBall& ball : before) by_key.emplace(ball.item.key, &ball);
@@ -166,6 +169,27 @@ void DiskSpaceBallsView::Animate(double elapsed_seconds) {
   zoom_ = Eased(zoom_, zoom_target_, kZoomRate, seconds);
   const double fit = FittingScale();
   view_scale_ = Eased(view_scale_, fit, fit < view_scale_ ? kShrinkRate : kGrowRate, seconds);
+  FollowStillness(seconds);
+}
+
+// Where the balls are drawn, against where they were when they last moved visibly. Comparing with that picture rather
+// than with the last frame, a ball that creeps is noticed once it has crept far enough.
+void DiskSpaceBallsView::FollowStillness(double seconds) {
+  bool still = still_picture_.size() == balls_.size();
+  for (std::size_t i = 0; still && i < balls_.size(); ++i) {
+    const Pose& then = still_picture_[i];
+    still = Length(ModelToScreen(balls_[i].position) - then.center) < kUnseenShift &&
+            std::abs(balls_[i].ShownRadius() * view_scale_ * zoom_ - then.radius) < kUnseenShift;
+  }
+  if (still) {
+    still_seconds_ += seconds;
+    return;
+  }
+  still_picture_.clear();
+  for (const DiskSpaceBall& ball : balls_) {
+    still_picture_.push_back({ModelToScreen(ball.position), ball.ShownRadius() * view_scale_ * zoom_});
+  }
+  still_seconds_ = 0;
 }
 
 void DiskSpaceBallsView::Step() {
@@ -242,6 +266,7 @@ std::vector<VisibleBall> DiskSpaceBallsView::VisibleBalls() const {
 }
 
 void DiskSpaceBallsView::GrabAt(BallVector point) {
+  still_seconds_ = 0;
   grab_point_ = ScreenToModel(point);
   const auto hit = std::find_if(balls_.rbegin(), balls_.rend(), [this](const DiskSpaceBall& ball) {
     return Length(ball.position - grab_point_) <= ball.ShownRadius();
@@ -250,7 +275,9 @@ void DiskSpaceBallsView::GrabAt(BallVector point) {
 }
 
 void DiskSpaceBallsView::DragTo(BallVector point) {
-  if (!grabbed_key_.empty()) grab_point_ = ScreenToModel(point);
+  if (grabbed_key_.empty()) return;
+  grab_point_ = ScreenToModel(point);
+  still_seconds_ = 0;
 }
 
 const DiskSpaceViewItem* DiskSpaceBallsView::SelectedItem() const {
@@ -261,6 +288,7 @@ const DiskSpaceViewItem* DiskSpaceBallsView::SelectedItem() const {
 void DiskSpaceBallsView::Zoom(double amount, BallVector point) {
   zoom_target_ = std::clamp(zoom_target_ * std::exp(kZoomPerAmount * amount), kSmallestZoom, kLargestZoom);
   zoom_center_ = point;
+  still_seconds_ = 0;
 }
 
 }  // namespace zorv::host

@@ -51,17 +51,24 @@ class DiskSpaceBallsView {
   void SetBounds(double width, double height);
   void Animate(double elapsed_seconds);
   std::vector<VisibleBall> VisibleBalls() const;  // in the order of drawing
+  // Once a second of motion has moved nothing that is drawn by a visible amount. Whatever stirs the balls ends it.
+  bool IsAtRest() const { return still_seconds_ >= kRestingSeconds; }
 
   // Selects the ball under the point and pins it there; a miss clears the selection.
   void GrabAt(BallVector point);
   void DragTo(BallVector point);
-  void Release() { grabbed_key_.clear(); }
+  void Release() {
+    grabbed_key_.clear();
+    still_seconds_ = 0;
+  }
   void ClearSelection() { selected_key_.clear(); }
   const DiskSpaceViewItem* SelectedItem() const;
 
   void Zoom(double amount, BallVector point);
 
  private:
+  static constexpr double kRestingSeconds = 1;
+
   struct GridEntry {
     std::int64_t row, column;
     std::size_t ball;
@@ -76,6 +83,7 @@ class DiskSpaceBallsView {
   void Step();
   void ResolveCollisions(const DiskSpaceBall* grabbed);
   double FittingScale() const;
+  void FollowStillness(double seconds);
   BallVector ModelToScreen(BallVector point) const;
   BallVector ScreenToModel(BallVector point) const;
 
@@ -90,6 +98,12 @@ class DiskSpaceBallsView {
   std::wstring selected_key_, grabbed_key_;
   BallVector grab_point_;
   std::uint32_t random_state_ = 2'654'435'769;
+  struct Pose {
+    BallVector center;
+    double radius = 0;
+  };
+  std::vector<Pose> still_picture_;  // as the balls were drawn when they last moved
+  double still_seconds_ = 0;         // of motion since then
 };
 
 }  // namespace zorv::host

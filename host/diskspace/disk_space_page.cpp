@@ -163,8 +163,11 @@ void DiskSpacePage::ClearSelection() {
   balls_.ClearSelection();
 }
 
-// While a scan runs, paused or not, the balls keep settling; after it they settle for a little longer.
-bool DiskSpacePage::IsAnimating() const { return ShowsBalls() && (scan_.Status().scanning || motion_left_ > 0); }
+// After a change the balls settle for a little while. While a scan runs, paused or not, they go on for as long as they
+// move: once they rest, further frames would show the same picture.
+bool DiskSpacePage::IsAnimating() const {
+  return ShowsBalls() && (motion_left_ > 0 || (scan_.Status().scanning && !balls_.IsAtRest()));
+}
 
 void DiskSpacePage::Advance(double seconds) {
   motion_left_ -= std::min(seconds, DiskSpaceBallsView::kLongestAdvance);

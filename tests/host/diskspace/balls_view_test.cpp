@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace zorv::host {
 namespace {
@@ -68,6 +69,39 @@ TEST(BallsView, AGrabbedBallFollowsThePointerAndAMissClearsTheSelection) {
   EXPECT_EQ(view.SelectedItem()->key, L"0");
   view.GrabAt({-500, -500});
   EXPECT_FALSE(view.SelectedItem());
+}
+
+TEST(BallsView, RestsOnlyOnceNothingThatIsDrawnMovesAndWhatStirsTheBallsEndsTheRest) {
+  DiskSpaceBallsView view;
+  view.SetItems(Items(7));
+  view.SetBounds(800, 600);
+  int frames = 0;
+  for (; frames < 60 * 60 && !view.IsAtRest(); ++frames) view.Animate(1.0 / 60);
+  ASSERT_TRUE(view.IsAtRest());
+  EXPECT_GT(frames, 60 * 3) << "they were still settling";
+
+  const std::vector<VisibleBall> resting = view.VisibleBalls();
+  for (int frame = 0; frame < 60 * 10; ++frame) view.Animate(1.0 / 60);
+  const std::vector<VisibleBall> later = view.VisibleBalls();
+  ASSERT_EQ(later.size(), resting.size());
+  for (std::size_t i = 0; i < later.size(); ++i) {
+    EXPECT_LT(Distance(later[i].center, resting[i].center), 0.05);
+    EXPECT_NEAR(later[i].radius, resting[i].radius, 0.05);
+  }
+
+  const std::function<void(DiskSpaceBallsView&)> stirs[] = {
+      [](DiskSpaceBallsView& view) { view.Zoom(10, {400, 300}); },
+      [](DiskSpaceBallsView& view) { view.SetBounds(700, 600); },
+      [](DiskSpaceBallsView& view) { view.SetItems(Items(6)); },
+      [](DiskSpaceBallsView& view) { view.GrabAt(view.VisibleBalls().back().center); },
+  };
+  for (const auto& stir : stirs) {
+    DiskSpaceBallsView stirred = view;
+    stir(stirred);
+    EXPECT_FALSE(stirred.IsAtRest());
+    stirred.Animate(0.25);
+    EXPECT_FALSE(stirred.IsAtRest());
+  }
 }
 
 TEST(BallsView, ZoomIsBounded) {

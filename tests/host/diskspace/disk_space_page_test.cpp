@@ -77,7 +77,7 @@ TEST_F(DiskSpacePageTest, ARestartWaitsForTheStoppedScanAndKeepsItsPictureMeanwh
   EXPECT_EQ(page_.Model().blocks.at(0).label, L"new");
 }
 
-TEST_F(DiskSpacePageTest, TheBallsKeepMovingThroughAPause) {
+TEST_F(DiskSpacePageTest, ThroughAPauseTheBallsMoveUntilTheyRestAndThenWaitForAChange) {
   scanner_ = [](const DiskScanRequest& request, const Report& report) {
     report(RecordOf(L"first", false));
     while (!request.stop.stop_requested()) Sleep(1);
@@ -86,10 +86,21 @@ TEST_F(DiskSpacePageTest, TheBallsKeepMovingThroughAPause) {
   ASSERT_TRUE(AwaitStatus(L"50%"));
   shell_.messages.RunCommand(IDM_DISK_SCAN_PAUSE);
   for (int step = 0; step < 12; ++step) page_.Advance(DiskSpaceBallsView::kLongestAdvance);  // 3 s
+  EXPECT_TRUE(page_.IsAnimating()) << "the ball is still on its way";
+
+  for (int step = 0; step < 4 * 60 && page_.IsAnimating(); ++step) page_.Advance(DiskSpaceBallsView::kLongestAdvance);
+  EXPECT_FALSE(page_.IsAnimating()) << "at rest";
+  shell_.canvas.UpdateAnimationTimer();
+  EXPECT_FALSE(shell_.messages.IsTimerRunning(IDT_PAGE_ANIMATION));
+
+  POINT middle = Center(page_.Geometry().view);
+  ClientToScreen(shell_.canvas.Window(), &middle);
+  SendMessageW(shell_.canvas.Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), POINTTOPOINTS(middle));
   EXPECT_TRUE(page_.IsAnimating());
   EXPECT_TRUE(shell_.messages.IsTimerRunning(IDT_PAGE_ANIMATION));
 
   shell_.messages.RunCommand(IDM_DISK_SCAN_STOP);
+  for (int step = 0; step < 12; ++step) page_.Advance(DiskSpaceBallsView::kLongestAdvance);
   EXPECT_FALSE(page_.IsAnimating());
 }
 
