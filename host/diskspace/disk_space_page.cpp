@@ -67,9 +67,11 @@ bool DiskSpacePage::Reload() {
 }
 
 void DiskSpacePage::RefreshDiskSpaceTargets() {
+  const std::wstring before = targets_.Selected().id;
   const std::string* const stored = settings_->FindUiString(ui::kDiskSpaceTarget);
   targets_.Refresh(ListLocalDrives(), stored ? std::optional(Utf8ToWide(*stored)) : std::nullopt);
   capacity_ = MeasureDiskSpaceTargetCapacity(targets_.Selected().roots);
+  if (targets_.Selected().id != before) ForgetOtherTargetsScan();
 }
 
 // A drive is remembered for the next run; a folder is not.
@@ -82,8 +84,19 @@ void DiskSpacePage::SelectDiskSpaceTarget(DiskSpaceTarget target) {
     }
   });
   capacity_ = MeasureDiskSpaceTargetCapacity(target.roots);
+  const bool other = target.id != targets_.Selected().id;
   targets_.Select(std::move(target));
+  if (other) ForgetOtherTargetsScan();
   UpdateModel();
+}
+
+// A finished or stopped scan's figures are not this target's; until it is scanned, the page says so. A running scan
+// goes on, and the new target is measured by the next one.
+void DiskSpacePage::ForgetOtherTargetsScan() {
+  if (scan_.Status().scanning) return;
+  ClearSelection();
+  balls_.SetItems({});
+  scan_.Forget();
 }
 
 void DiskSpacePage::StartDiskSpaceScan() {
@@ -92,14 +105,15 @@ void DiskSpacePage::StartDiskSpaceScan() {
   if (targets_.Drives().empty()) RefreshDiskSpaceTargets();
   capacity_ = MeasureDiskSpaceTargetCapacity(targets_.Selected().roots);
   ClearSelection();
-  scan_.Start(targets_.Selected().roots, capacity_.UsedBytes());
+  scan_.Start(targets_.Selected().roots, ExpectedScanBytes(targets_.Selected().roots, capacity_));
 }
 
 void DiskSpacePage::ConfirmStopDiskSpaceScan() {
   if (!scan_.Status().scanning) return;
   if (!settings_->diskSpaceSuppressStopConfirm) {
-    const StopScanAnswer answer =
-        AskToStopDiskSpaceScan(main_window_, targets_.Selected().label, scan_.Status().Progress());
+    const StopScanAnswer answer = AskToStopDiskSpaceScan(
+        main_window_, targets_.Selected().label,
+        scan_.Status().withoutEstimate ? std::nullopt : std::optional(scan_.Status().Progress()));
     if (answer.neverAskAgain) {
       settings_.Change([](AppSettings& settings) { settings.diskSpaceSuppressStopConfirm = true; });
     }

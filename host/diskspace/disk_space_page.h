@@ -49,6 +49,7 @@ class DiskSpacePage final : public IPage, public ICanvasView {
   void FillDiskSpaceMenu(MenuBuilder& menu) const;
   void RefreshDiskSpaceTargets();
   void SelectDiskSpaceTarget(DiskSpaceTarget target);
+  void ForgetOtherTargetsScan();
   void StartDiskSpaceScan();
   void ConfirmStopDiskSpaceScan();
   template <typename Choice>

@@ -101,7 +101,9 @@ std::wstring PathText(const std::vector<std::wstring>& roots) {
 std::wstring StatusWord(const DiskScanStatus& scan) {
   if (scan.HasResult()) return TranslateText(L"Finished");
   if (scan.paused) return TranslateText(L"Paused");
-  return scan.scanning ? std::to_wstring(static_cast<int>(scan.Progress() * 100)) + L"%" : TranslateText(L"Idle");
+  if (!scan.scanning) return TranslateText(L"Idle");
+  if (scan.withoutEstimate) return TranslateText(L"Scanning");
+  return std::to_wstring(static_cast<int>(scan.Progress() * 100)) + L"%";
 }
 
 std::wstring FormatTimeLeft(double seconds) {

@@ -88,21 +88,27 @@ void RevealDiskSpaceItem(HWND owner, std::wstring path) {
   }
 }
 
-StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, double progress) {
+StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, std::optional<double> progress) {
   enum { kStop = 100, kKeepScanning };
   const std::wstring name = target_label.empty() ? TranslateText(L"this folder") : target_label;
-  const std::wstring percent = std::to_wstring(static_cast<int>(progress * 100)) + L"%";
-  const std::optional<PromptAnswer> answer = ShowPrompt(
-      owner, {.caption = TranslateText(L"Ruru Zezidov ZORV"),
-              .heading = FormatPlaceholders(L"Stop scanning %1?", {name}),
-              .text = FormatPlaceholders(L"The scan is %1 through. Stopping keeps what has been measured so far on "
-                                         L"screen, but does not save it to history.",
-                                         {percent}),
-              .icon = MB_ICONWARNING,
-              .buttons = {{kStop, N_(L"Stop Scanning")}, {kKeepScanning, N_(L"Keep Scanning")}},
-              .defaultId = kKeepScanning,
-              .cancelId = kKeepScanning,
-              .checkBox = N_(L"Don't ask again")});
+  // A scan without an estimate cannot tell how far it has come.
+  std::wstring text =
+      TranslateText(L"Stopping keeps what has been measured so far on screen, but does not save it to history.");
+  if (progress) {
+    text = FormatPlaceholders(
+        L"The scan is %1 through. Stopping keeps what has been measured so far on screen, but "
+        L"does not save it to history.",
+        {std::to_wstring(static_cast<int>(*progress * 100)) + L"%"});
+  }
+  const std::optional<PromptAnswer> answer =
+      ShowPrompt(owner, {.caption = TranslateText(L"Ruru Zezidov ZORV"),
+                         .heading = FormatPlaceholders(L"Stop scanning %1?", {name}),
+                         .text = text,
+                         .icon = MB_ICONWARNING,
+                         .buttons = {{kStop, N_(L"Stop Scanning")}, {kKeepScanning, N_(L"Keep Scanning")}},
+                         .defaultId = kKeepScanning,
+                         .cancelId = kKeepScanning,
+                         .checkBox = N_(L"Don't ask again")});
   if (!answer) return {};
   return {answer->button == kStop, answer->checked};
 }

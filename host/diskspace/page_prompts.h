@@ -25,6 +25,7 @@ struct StopScanAnswer {
   bool stop = false;
   bool neverAskAgain = false;
 };
-StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, double progress);
+// Without the progress when the scan has no estimate of it.
+StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, std::optional<double> progress);
 
 }  // namespace zorv::host

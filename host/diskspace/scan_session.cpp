@@ -33,7 +33,9 @@ DiskScanSession::DiskScanSession(MessageRouter& messages, BackgroundPoll& poll, 
 
 void DiskScanSession::Start(std::vector<std::wstring> roots, std::uint64_t expected_bytes) {
   if (status_.scanning) return;
-  status_ = {.scanning = true, .previous = std::move(status_.record ? status_.record : status_.previous)};
+  status_ = {.scanning = true,
+             .previous = std::move(status_.record ? status_.record : status_.previous),
+             .withoutEstimate = expected_bytes == 0};
   start_tick_ = GetTickCount64();
   try {
     worker_.Request([this, id = scan_id_, roots = std::move(roots), expected_bytes](const std::stop_token& stop) {
@@ -56,6 +58,12 @@ void DiskScanSession::TogglePause() {
 
 void DiskScanSession::Stop() {
   End();
+  changed_(false);
+}
+
+void DiskScanSession::Forget() {
+  if (status_.scanning) return;
+  status_ = {};
   changed_(false);
 }
 

@@ -23,6 +23,8 @@ struct DiskScanStatus {
   std::optional<double> remainingSeconds;
   // The last scan's, which stays in the picture until this one sends its first record.
   std::optional<DiskScanUpdate> previous;
+  // Measured against nothing, its progress stays at 0 until the end, and tells nothing.
+  bool withoutEstimate = false;
 
   bool HasResult() const { return record && record->finished; }
   double Progress() const { return record ? record->progress : 0; }
@@ -46,6 +48,8 @@ class DiskScanSession {
   void Start(std::vector<std::wstring> roots, std::uint64_t expected_bytes);
   void TogglePause();
   void Stop();
+  // Of a scan that is over: what it measured is of a target that is no longer chosen.
+  void Forget();
   // On this thread, for the self-test.
   void RunInline(const std::wstring& folder);
 

@@ -26,6 +26,15 @@ std::wstring SystemDriveRoot() {
   return (drive.empty() ? L"C:" : drive) + L'\\';
 }
 
+bool IsVolumeRoot(const std::wstring& path) {
+  wchar_t volume[MAX_PATH];
+  if (!GetVolumePathNameW(path.c_str(), volume, MAX_PATH)) return false;
+  const auto trimmed = [](std::wstring_view text) { return text.substr(0, text.find_last_not_of(L'\\') + 1); };
+  const std::wstring_view a = trimmed(path), b = trimmed(volume);
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -71,6 +80,11 @@ DiskCapacity MeasureDiskSpaceTargetCapacity(const std::vector<std::wstring>& roo
     sum.freeBytes += capacity.freeBytes;
   }
   return sum;
+}
+
+std::uint64_t ExpectedScanBytes(const std::vector<std::wstring>& roots, const DiskCapacity& capacity) {
+  const bool whole_volumes = !roots.empty() && std::ranges::all_of(roots, IsVolumeRoot);
+  return whole_volumes ? capacity.UsedBytes() : 0;
 }
 
 bool IsDriveOrAllDisksTarget(std::wstring_view id) {

@@ -32,6 +32,10 @@ std::vector<LocalDrive> ListLocalDrives();
 // Of the volumes under the roots, each counted once; zero for what cannot be read.
 DiskCapacity MeasureDiskSpaceTargetCapacity(const std::vector<std::wstring>& roots);
 
+// What a scan of the roots can measure its progress against: the used space of their volumes when each root is the
+// root of its volume, and 0, no estimate, when a root is a folder below one.
+std::uint64_t ExpectedScanBytes(const std::vector<std::wstring>& roots, const DiskCapacity& capacity);
+
 bool IsDriveOrAllDisksTarget(std::wstring_view id);
 std::wstring DiskSpaceFolderDisplayName(std::wstring_view path);
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "host/render/rect.h"
 #include "host/shell/command_ids.h"
 #include "tests/support/shell/test_shell.h"
+#include "tests/support/temporary_folder.h"
 
 namespace zorv::host {
 namespace {
@@ -127,6 +129,95 @@ TEST_F(DiskSpacePageTest, BallsComeToRestAndAClickSelectsInEitherView) {
   EXPECT_FALSE(page_.IsAnimating());
   Click(Center(page_.Geometry().view));
   EXPECT_EQ(page_.Selection().value().detail, L"C:");
+}
+
+// Stops the scan from the prompt that opens next, and keeps what the prompt said.
+std::wstring prompt_texts;
+void CALLBACK StopFromPrompt(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND prompt = FindWindowW(L"#32770", nullptr);
+  if (!prompt || !IsWindowVisible(prompt)) return;
+  KillTimer(nullptr, timer);
+  prompt_texts.clear();
+  EnumChildWindows(
+      prompt,
+      [](HWND child, LPARAM) {
+        wchar_t text[512] = {};
+        GetWindowTextW(child, text, 512);
+        prompt_texts += std::wstring(text) + L"|";
+        return TRUE;
+      },
+      0);
+  constexpr int kStopScanning = 100;
+  PostMessageW(prompt, WM_COMMAND, kStopScanning, 0);
+}
+
+TEST_F(DiskSpacePageTest, AFolderBelowTheRootOfItsVolumeIsScannedWithoutAnEstimate) {
+  shell_.settings.Change([](AppSettings& settings) { settings.diskSpaceSuppressStopConfirm = false; });
+  std::atomic<std::uint64_t> expected = 0;
+  scanner_ = [&](const DiskScanRequest& request, const Report& report) {
+    if (!request.paused) return report(RecordOf(L"inline", true));
+    expected = request.expectedBytes;
+    report(RecordOf(L"part", false));
+    while (!request.stop.stop_requested()) Sleep(1);
+  };
+  const struct {
+    const wchar_t* folder;
+    bool estimated;
+    const wchar_t* statusWord;
+  } cases[] = {{L"C:\\windows", false, L"Scanning"}, {L"C:\\", true, L"50%"}};
+  for (const auto& [folder, estimated, status_word] : cases) {
+    page_.RunDiskSpaceScanInline(folder);
+    expected = UINT64_MAX;
+    shell_.messages.RunCommand(IDM_DISK_SCAN_START);
+    EXPECT_TRUE(AwaitStatus(status_word)) << folder << ": " << page_.Model().statusWord;
+    EXPECT_EQ(expected > 0, estimated) << folder;
+    SetTimer(nullptr, 0, 20, StopFromPrompt);
+    shell_.messages.RunCommand(IDM_DISK_SCAN_STOP);
+    EXPECT_EQ(page_.Model().statusWord, L"Idle");
+    EXPECT_EQ(prompt_texts.find(L"The scan is 50% through.") != std::wstring::npos, estimated) << prompt_texts;
+    EXPECT_NE(prompt_texts.find(L"Stopping keeps what has been measured"), std::wstring::npos) << prompt_texts;
+  }
+}
+
+// Picks an entry of the menu that opens next: Down as often as given, then Enter.
+int menu_downs = 0;
+void CALLBACK PickFromMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND menu = FindWindowW(L"#32768", nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  KillTimer(nullptr, timer);
+  for (int i = 0; i < menu_downs; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(DiskSpacePageTest, AnotherTargetShowsNothingOfTheLastScanUntilItIsScanned) {
+  shell_.settings.Change([](AppSettings& settings) { settings.visualFrameRate = 0; });  // balls in place at once
+  const auto choose_first_drive = [this] {
+    menu_downs = 2;  // past "Choose Folder…"
+    SetTimer(nullptr, 0, 20, PickFromMenu);
+    Click(Center(page_.Geometry().controls.front()));
+  };
+  page_.RunDiskSpaceScanInline(L"C:\\");
+  choose_first_drive();
+  EXPECT_EQ(page_.Model().statusWord, L"Finished") << "the same drive again";
+
+  page_.RunDiskSpaceScanInline(L"C:\\windows");
+  Click(Center(page_.Geometry().view));
+  ASSERT_TRUE(page_.Selection());
+  choose_first_drive();
+  EXPECT_NE(page_.Model().targetText, L"windows");
+  EXPECT_EQ(page_.Model().statusWord, L"Idle");
+  EXPECT_EQ(page_.Model().summary, L"Not scanned");
+  EXPECT_TRUE(page_.Model().blocks.empty());
+  EXPECT_FALSE(page_.Selection());
+  EXPECT_FALSE(page_.IsAnimating());
+
+  // The folder has gone by the time the page is shown again, and the first drive stands in for it.
+  std::optional<tests::TemporaryFolder> folder(std::in_place);
+  page_.RunDiskSpaceScanInline(folder->Path().wstring());
+  folder.reset();
+  page_.Refresh();
+  EXPECT_EQ(page_.Model().statusWord, L"Idle");
+  EXPECT_TRUE(page_.Model().blocks.empty());
 }
 
 TEST_F(DiskSpacePageTest, LeftThenEnterStartsAScan) {

@@ -49,6 +49,7 @@ TEST(DiskSpaceModel, TheFooterTellsTheStateOfTheScan) {
       {{Record(), true, false, EstimateRemainingSeconds(30, 0.25)}, L"37%|2.0 KB · 7 files · about 1m left"},
       {{Record(), true, true, 59.9}, L"Paused|2.0 KB · 7 files · about 59s left"},
       {{Record(), true, false, 3725}, L"37%|2.0 KB · 7 files · about 1h 2m left"},
+      {{.record = Record(), .scanning = true, .withoutEstimate = true}, L"Scanning|2.0 KB · 7 files"},
       {{Record()}, L"Idle|Not scanned"},
       {{done}, L"Finished|Done · 2.0 KB · 7 files"}};
   for (const auto& [scan, expected] : cases)
