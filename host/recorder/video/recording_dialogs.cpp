@@ -90,13 +90,20 @@ void ExplainMissingMediaFoundation(HWND owner) {
   if (AskYesOrNo(owner, kText, MB_ICONINFORMATION)) ShellOpen(owner, kMediaFeaturePackPage);
 }
 
-void ShowRecordingResult(HWND owner, const std::wstring& path, bool succeeded) {
+void ShowRecordingResult(HWND owner, const std::wstring& path, RecordingOutcome outcome) {
+  if (outcome == RecordingOutcome::kNoFile) {
+    constexpr const wchar_t* kText =
+        N_(L"Recording failed: no video was written.\n\nThe video encoder could not be started, or it stopped before "
+           L"the first frame.");
+    ShowMessageBox(owner, kText, kProductName, MB_ICONWARNING);
+    return;
+  }
+  const bool saved = outcome == RecordingOutcome::kSaved;
   const wchar_t* pattern =
-      succeeded
-          ? N_(L"Recording saved as\n\n%1\n\nin %2\n\nShow it in File Explorer?")
-          : N_(L"Recording failed to finish cleanly.\n\nPartial file:\n\n%1\n\nin %2\n\nShow it in File Explorer?");
+      saved ? N_(L"Recording saved as\n\n%1\n\nin %2\n\nShow it in File Explorer?")
+            : N_(L"Recording failed to finish cleanly.\n\nPartial file:\n\n%1\n\nin %2\n\nShow it in File Explorer?");
   const std::wstring text = FormatPlaceholders(pattern, {FileNameOf(path), FolderOf(path)});
-  if (AskYesOrNo(owner, text, succeeded ? MB_ICONINFORMATION : MB_ICONWARNING)) SelectInExplorer(owner, path);
+  if (AskYesOrNo(owner, text, saved ? MB_ICONINFORMATION : MB_ICONWARNING)) SelectInExplorer(owner, path);
 }
 
 }  // namespace zorv::host

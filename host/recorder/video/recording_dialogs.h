@@ -16,7 +16,8 @@ namespace zorv::host {
 std::optional<RecordingChoice> AskForRecordingChoice(HWND owner, std::span<const core::DeviceSnapshot> devices);
 
 void ExplainMissingMediaFoundation(HWND owner);
-// Offers to show the file.
-void ShowRecordingResult(HWND owner, const std::wstring& path, bool succeeded);
+enum class RecordingOutcome { kSaved, kPartialFile, kNoFile };
+// Offers to show the file, where there is one.
+void ShowRecordingResult(HWND owner, const std::wstring& path, RecordingOutcome outcome);
 
 }  // namespace zorv::host

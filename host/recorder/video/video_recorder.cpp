@@ -22,6 +22,13 @@ constexpr UINT kTrayIconId = 2;
 constexpr unsigned kLastFileSuffix = 999;
 constexpr RECT kFrame = {0, 0, kVideoWidth, kVideoHeight};
 
+// A writer that never opened leaves no file, or an empty one.
+bool HoldsAnything(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
+         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0);
+}
+
 }  // namespace
 
 VideoOutput Mp4FilesInDocuments() {
@@ -187,7 +194,8 @@ void VideoRecorder::FinishRecording() {
   phase_ = Phase::kIdle;
   poll_.UpdateBusyAnimationTimer();
   if (report_ == Report::kToUser && !messages_.IsShuttingDown()) {
-    ShowRecordingResult(messages_.Window(), path, succeeded);
+    using enum RecordingOutcome;
+    ShowRecordingResult(messages_.Window(), path, succeeded ? kSaved : HoldsAnything(path) ? kPartialFile : kNoFile);
   }
 }
 

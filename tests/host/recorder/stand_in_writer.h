@@ -2,6 +2,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct WriterLog {
   };
 
   bool opens = true, finalizes = true, held = false;
+  bool makesFile = false;  // one byte a frame, as a real writer's file grows
   std::size_t failingFrame = SIZE_MAX;
   std::vector<Frame> frames;
   int finalizeCount = 0;
@@ -42,13 +45,19 @@ class StandInWriter final : public host::IVideoWriter {
  public:
   explicit StandInWriter(WriterLog& log) : log_(log) {}
 
-  bool Open(const std::wstring&, int, int, int) override { return log_.opens; }
+  bool Open(const std::wstring& path, int, int, int) override {
+    if (log_.opens && log_.makesFile) file_.open(std::filesystem::path(path), std::ios::binary);
+    return log_.opens;
+  }
   bool WriteFrame(std::span<const std::uint32_t> pixels, std::int64_t time_ns) override {
     std::unique_lock lock(log_.mutex);
     log_.frames.push_back({pixels.front(), time_ns});
     log_.changed.notify_all();
     log_.changed.wait(lock, [this] { return !log_.held; });
-    return log_.frames.size() - 1 != log_.failingFrame;
+    if (log_.frames.size() - 1 == log_.failingFrame) return false;
+    file_.put('\0');
+    file_.flush();
+    return true;
   }
   bool Finalize() override {
     ++log_.finalizeCount;
@@ -57,6 +66,7 @@ class StandInWriter final : public host::IVideoWriter {
 
  private:
   WriterLog& log_;
+  std::ofstream file_;
 };
 
 }  // namespace zorv::tests

@@ -31,7 +31,10 @@ struct PlainView final : IRecordableView, IPerformancePainter {
 
 class VideoRecorderTest : public testing::Test {
  protected:
-  void SetUp() override { shell_.Show(PageIndex::kSummary); }
+  void SetUp() override {
+    log_.makesFile = true;
+    shell_.Show(PageIndex::kSummary);
+  }
   void TearDown() override { shell_.Close(); }
 
   bool Reaches(Phase phase) {
@@ -159,6 +162,31 @@ TEST_F(VideoRecorderTest, SaysWhyARecordingCannotStart) {
     EXPECT_NE(shown.find(reason), std::wstring::npos) << shown;
   }
   EXPECT_EQ(dialogs_.count, 3);
+}
+
+TEST_F(VideoRecorderTest, AFailedRecordingOffersItsFileOnlyWhenSomethingWasWritten) {
+  const struct {
+    bool opens;
+    std::size_t failingFrame;
+    bool partial;
+  } cases[] = {{false, SIZE_MAX, false}, {true, 0, false}, {true, 2, true}};
+  for (const auto& [opens, failing_frame, partial] : cases) {
+    log_.opens = opens;
+    log_.failingFrame = failing_frame;
+    log_.frames.clear();
+    std::wstring shown;
+    dialogs_.inspect = [&](HWND dialog) {
+      shown = TextsOf(dialog);
+      dialogs_.answer = shown.find(L"Show it in File Explorer?") != std::wstring::npos ? IDNO : IDOK;
+    };
+    recorder_.StartRecording({}, Report::kToUser);
+    ASSERT_TRUE(Reaches(Phase::kIdle));
+    ASSERT_TRUE(shell_.PumpUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.find(L"Partial file:") != std::wstring::npos, partial) << shown;
+    EXPECT_EQ(shown.find(L"Show it in File Explorer?") != std::wstring::npos, partial) << shown;
+    EXPECT_EQ(shown.find(L"no video was written") != std::wstring::npos, !partial) << shown;
+    EXPECT_FALSE(recorder_.LastRecordingSucceeded());
+  }
 }
 
 TEST_F(VideoRecorderTest, StartsNothingWhileItIsFinishing) {
