@@ -280,7 +280,7 @@ void DiskSpacePage::OnDiskSpacePageClick(POINT point) {
   if (const auto control = IndexOfRectAt(layout_.controls, point)) return RunControl(*control);
   if (model_.visual != DiskSpaceVisual::kBlock || !Contains(layout_.view, point)) return;
   selection_.reset();
-  if (const DiskSpaceBlock* block = BlockAtPoint(model_.blocks, model_.progress, layout_.view, point)) {
+  if (const DiskSpaceBlock* block = BlockAtPoint(model_.blocks, model_.blocksFilled, layout_.view, point)) {
     selection_ = {block->label, block->detail, block->size, point};
   }
   canvas_.Invalidate(layout_.view);
@@ -393,7 +393,7 @@ std::vector<DiskSpacePage::ViewTarget> DiskSpacePage::ViewTargets() const {
     }
   } else if (model_.visual == DiskSpaceVisual::kBlock) {
     for (std::size_t i = 0; i < model_.blocks.size(); ++i) {
-      std::vector<RECT> spans = BlockSpans(model_.blocks, model_.progress, layout_.view, i);
+      std::vector<RECT> spans = BlockSpans(model_.blocks, model_.blocksFilled, layout_.view, i);
       if (spans.empty()) continue;
       const RECT widest = *std::ranges::max_element(spans, {}, [](const RECT& span) { return Width(span); });
       targets.push_back({std::move(spans), Center(widest)});

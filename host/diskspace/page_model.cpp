@@ -142,6 +142,7 @@ DiskSpaceModel BuildDiskSpaceModel(const DiskScanStatus& scan, const DiskSpaceTa
                        .visual = visual,
                        .scanning = scan.scanning,
                        .progress = scan.Progress(),
+                       .blocksFilled = scan.withoutEstimate ? 1 : scan.Progress(),
                        .statusWord = StatusWord(scan),
                        .summary = Summary(scan),
                        .capacity = capacity,

@@ -61,6 +61,9 @@ struct DiskSpaceModel {
   std::vector<DiskSpaceBlock> blocks;
   bool scanning = false;
   double progress = 0;
+  // Of the block grid: as far as the scan has come, or all of it for a scan that cannot tell, which shows what it has
+  // measured so far.
+  double blocksFilled = 0;
   std::wstring statusWord, summary;
 
   DiskCapacity capacity;

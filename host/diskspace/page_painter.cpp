@@ -135,7 +135,7 @@ class Painter {
 
   void PaintBlocks() const {
     std::vector<DiskBlockCell> cells =
-        BuildBlockCells(model_.blocks, model_.progress, layout_.view, static_cast<double>(GetTickCount64()) / 1000);
+        BuildBlockCells(model_.blocks, model_.blocksFilled, layout_.view, static_cast<double>(GetTickCount64()) / 1000);
     for (DiskBlockCell& cell : cells) cell.color = Shown(cell.color);
     DrawDiskBlocks(context_, layout_.view, Shown(kViewBackground), cells);
   }

@@ -56,6 +56,13 @@ TEST(DiskSpaceModel, TheFooterTellsTheStateOfTheScan) {
     EXPECT_EQ(ModelOf(scan).statusWord + L"|" + ModelOf(scan).summary, expected);
 }
 
+TEST(DiskSpaceBlocks, FillTheGridWithWhatIsMeasuredWhenTheScanCannotTellHowFarItHasCome) {
+  const DiskScanStatus with{.record = Record(), .scanning = true};
+  const DiskScanStatus without{.record = Record(), .scanning = true, .withoutEstimate = true};
+  EXPECT_DOUBLE_EQ(ModelOf(with).blocksFilled, 0.379);
+  EXPECT_DOUBLE_EQ(ModelOf(without).blocksFilled, 1);
+}
+
 TEST(DiskSpaceBlocks, FillAsFarAsTheScanHasCome) {
   const DiskSpaceBlock blocks[] = {{.color = RGB(200, 0, 0), .share = 0.5}, {.color = RGB(0, 200, 0), .share = 0.5}};
   const RECT view = RectAt(10, 20, 960, 520);
