@@ -1,7 +1,6 @@
 #include "host/shell/inventory_page.h"
 
 #include "host/render/translation.h"
-#include "host/render/value_format.h"
 
 namespace zorv::host {
 
@@ -40,8 +39,11 @@ void InventoryPage::ShowWaiting() {
   table_.ShowTableStatus(texts_.collecting, N_(L"Waiting for the first native snapshot."));
 }
 
-void InventoryPage::ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) {
-  table_.ShowTableStatus(search.IsEmpty() ? texts_.none : texts_.noMatch, CapabilityText(snapshot, texts_.capability));
+// The capability's own text names the mechanism that read the list, in English; the reason of a failed read is told
+// under Diagnostics in System Info, where the status strip leads.
+void InventoryPage::ShowEmpty(const core::SystemSnapshot& /*snapshot*/, const SearchText& search) {
+  if (!search.IsEmpty()) return table_.ShowTableStatus(texts_.noMatch, N_(L"Clear the search box to see every entry."));
+  table_.ShowTableStatus(texts_.none, texts_.noneReason ? texts_.noneReason : L"");
 }
 
 }  // namespace zorv::host

@@ -16,7 +16,8 @@ struct InventoryTexts {  // English
   const wchar_t* collecting;
   const wchar_t* noMatch;
   const wchar_t* none;
-  std::string_view capability;  // whose text says why there is nothing
+  const wchar_t* noneReason = nullptr;  // what an empty list means, for the user
+  std::string_view capability;          // whose text says why there is nothing, for pages that override ShowEmpty
 };
 
 class InventoryPage : public TablePage {

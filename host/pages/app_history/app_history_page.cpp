@@ -10,8 +10,10 @@
 namespace zorv::host {
 namespace {
 
-constexpr InventoryTexts kTexts = {N_(L"Collecting app history"), N_(L"No matching app history"),
-                                   N_(L"App history is not available"), "appHistory"};
+constexpr InventoryTexts kTexts = {.collecting = N_(L"Collecting app history"),
+                                   .noMatch = N_(L"No matching app history"),
+                                   .none = N_(L"App history is not available"),
+                                   .capability = "appHistory"};
 
 struct CpuTime {
   std::wstring text;

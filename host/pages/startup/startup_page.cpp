@@ -50,10 +50,11 @@ std::vector<DisplayRow> BuildStartupRows(std::span<const core::StartupItemSnapsh
 }
 
 StartupPage::StartupPage(SettingsStore& settings, PageHost& pages, TableView& table, SnapshotFeed& snapshots)
-    : InventoryPage({.firstColumn = FirstColumn::kCheckBox},
-                    {N_(L"Collecting startup apps"), N_(L"No matching startup apps"),
-                     N_(L"No startup apps were reported"), "startup"},
-                    pages, table, snapshots),
+    : InventoryPage(
+          {.firstColumn = FirstColumn::kCheckBox},
+          {N_(L"Collecting startup apps"), N_(L"No matching startup apps"), N_(L"No startup apps were reported"),
+           N_(L"Windows lists no programs that start when you sign in.")},
+          pages, table, snapshots),
       sampling_(snapshots) {
   pages.AddPage(PageIndex::kStartupApps, *this);
   RememberSort(settings, ui::kStartupSort);

@@ -44,10 +44,10 @@ constexpr DialogControl kMessageControls[] = {
 
 UsersPage::UsersPage(MessageRouter& messages, BackgroundPoll& poll, const SettingsStore& settings, PageHost& pages,
                      TableView& table, SnapshotFeed& snapshots, IProcessMenu& process_menu, SessionControl control)
-    : InventoryPage(
-          {.firstColumn = FirstColumn::kTree, .sortUnit = SortUnit::kSession, .detailsPane = true},
-          {N_(L"Collecting users"), N_(L"No matching users"), N_(L"No user sessions were reported"), "sessions"}, pages,
-          table, snapshots),
+    : InventoryPage({.firstColumn = FirstColumn::kTree, .sortUnit = SortUnit::kSession, .detailsPane = true},
+                    {N_(L"Collecting users"), N_(L"No matching users"), N_(L"No user sessions were reported"),
+                     N_(L"Windows lists no signed-in users on this computer.")},
+                    pages, table, snapshots),
       settings_(settings),
       sampling_(snapshots),
       process_menu_(process_menu),

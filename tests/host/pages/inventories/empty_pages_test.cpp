@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "host/pages/startup/startup_page.h"
+#include "host/pages/users/users_page.h"
+#include "host/render/translation.h"
+#include "host/render/window.h"
+#include "host/shell/control_ids.h"
+#include "tests/support/shell/test_shell.h"
+
+namespace zorv::host {
+namespace {
+
+struct NoMenu final : IProcessMenu {
+  void ShowProcessContextMenu(const DisplayRow&, POINT, IProcessViewItems*) override {}
+};
+
+// A machine whose inventories came back empty, with the catalogue's texts as the slow tier writes them.
+core::SharedSnapshot EmptyInventories() {
+  const auto snapshot = core::MakeSystemSnapshot();
+  snapshot->capabilities["startup"] = {core::Availability::kLimited, "Run keys on a four-second slow tier"};
+  snapshot->capabilities["sessions"] = {core::Availability::kLimited, "WTS inventory on a four-second slow tier"};
+  return snapshot;
+}
+
+std::pair<std::wstring, std::wstring> ShownStatus(const tests::TestShell& shell) {
+  const HWND window = shell.messages.Window();
+  return {WindowText(GetDlgItem(window, IDC_STATUS_TITLE)), WindowText(GetDlgItem(window, IDC_STATUS_MESSAGE))};
+}
+
+TEST(EmptyInventoryPages, SayWhatTheEmptyListMeansInTheUsersLanguage) {
+  tests::TestShell shell;
+  shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = "de"; });
+  NoMenu process_menu;
+  StartupPage startup(shell.settings, shell.pages, shell.table, shell.snapshots);
+  UsersPage users(shell.messages, shell.poll, shell.settings, shell.pages, shell.table, shell.snapshots, process_menu,
+                  {});
+  shell.snapshots.InstallFixture(EmptyInventories());
+  shell.Show(PageIndex::kStartupApps);
+
+  struct Case {
+    PageIndex page;
+    const wchar_t* title;
+    const wchar_t* message;
+  };
+  for (const Case& page : {
+           Case{PageIndex::kStartupApps, L"No startup apps were reported",
+                L"Windows lists no programs that start when you sign in."},
+           Case{PageIndex::kUsers, L"No user sessions were reported",
+                L"Windows lists no signed-in users on this computer."},
+       }) {
+    shell.pages.SelectPage(page.page);
+    const auto [title, message] = ShownStatus(shell);
+    EXPECT_EQ(title, TranslateText(page.title));
+    EXPECT_EQ(message, TranslateText(page.message));
+    EXPECT_NE(message, page.message) << "not translated";
+    EXPECT_EQ(message.find(L"slow tier"), std::wstring::npos) << "the inventory's own note";
+  }
+
+  shell.pages.SetSearchText(L"nothing like it");
+  const auto [title, message] = ShownStatus(shell);
+  EXPECT_EQ(title, TranslateText(L"No matching users"));
+  EXPECT_EQ(message, TranslateText(L"Clear the search box to see every entry."));
+  shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = ""; });
+}
+
+}  // namespace
+}  // namespace zorv::host
