@@ -37,7 +37,7 @@ WindowsApplication::WindowsApplication(std::vector<std::wstring> arguments,
   });
 
   strip_.OnClick(StatusItem::kIpAddress, [this] { performance_.OpenPrimaryAdapter(); });
-  strip_.OnClick(StatusItem::kProviderHealth, [this] { pages_.SelectPage(PageIndex::kSystemInfo); });
+  strip_.OnClick(StatusItem::kProviderHealth, [this] { system_info_.OpenProviderDiagnostics(); });
 }
 
 int WindowsApplication::Run(int show_command) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/harness/window_capture.h"
+#include "host/pages/system_info/system_info_tree.h"
 #include "host/render/rect.h"
 #include "host/render/text.h"
 #include "host/render/translation.h"
@@ -245,8 +246,12 @@ bool HarnessRunner::SimulateStatusClick(StatusItem item) {
   const POINT center = Center(strip_.StatusItemRect(item).value_or(RECT{}));
   SendMessageW(strip_.Window(), WM_LBUTTONUP, 0, MAKELPARAM(center.x, center.y));
   RedrawNow(messages_.Window(), RDW_ALLCHILDREN);  // a capture may follow at once
-  return subject_.pages.CurrentPage() ==
-         (item == StatusItem::kIpAddress ? PageIndex::kPerformance : PageIndex::kSystemInfo);
+  if (item == StatusItem::kIpAddress) return subject_.pages.CurrentPage() == PageIndex::kPerformance;
+  // The page must open where the issues are explained, not on its first section.
+  const std::wstring providers = std::wstring(L"category/") + kProvidersSection + L"/";
+  const std::span<const DisplayRow> rows = subject_.table.Rows();
+  return subject_.pages.CurrentPage() == PageIndex::kSystemInfo && !rows.empty() &&
+         rows.front().key.starts_with(providers);
 }
 
 bool HarnessRunner::Capture() {

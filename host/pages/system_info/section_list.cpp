@@ -1,5 +1,7 @@
 #include "host/pages/system_info/section_list.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "host/render/gdi.h"
@@ -41,6 +43,12 @@ void SectionList::SetSystemInfoCategories(const std::vector<SystemInfoCategory>&
   std::vector<std::wstring> titles;
   for (const Entry& entry : entries_) titles.push_back(TranslateText(entry.title));
   FillListBox(window_, titles, static_cast<int>(chosen - entries_.begin()));
+}
+
+void SectionList::Choose(std::wstring_view id) {
+  chosen_id_ = id;
+  if (const auto chosen = std::ranges::find(entries_, chosen_id_, &Entry::id); chosen != entries_.end())
+    ListBox_SetCurSel(window_, static_cast<int>(chosen - entries_.begin()));
 }
 
 MessageResult SectionList::HandleNotification(const Message& message) {

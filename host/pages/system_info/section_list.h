@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/pages/system_info/system_info_tree.h"
@@ -22,6 +23,8 @@ class SectionList {
   const std::wstring& ChosenId() const { return chosen_id_; }
 
   void SetSystemInfoCategories(const std::vector<SystemInfoCategory>& tree);
+  // Shows this section from now on, once the tree has it.
+  void Choose(std::wstring_view id);
 
  private:
   struct Entry {

@@ -48,6 +48,12 @@ SystemInfoPage::SystemInfoPage(MessageRouter& messages, PageHost& pages, MenuBar
       [this, previous_run] { ExportSystemInformation(pages_.Window(), snapshots_.DisplaySnapshot(), previous_run); });
 }
 
+void SystemInfoPage::OpenProviderDiagnostics() {
+  pages_.SelectPage(PageIndex::kSystemInfo);
+  sections_->Choose(kProvidersSection);
+  pages_.RefreshPage();
+}
+
 void SystemInfoPage::Enter() {
   if (!sections_) sections_.emplace(messages_, pages_, [this] { pages_.RefreshPage(); });
 }

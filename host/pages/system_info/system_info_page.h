@@ -22,6 +22,9 @@ class SystemInfoPage final : public TablePage {
   SystemInfoPage(MessageRouter& messages, PageHost& pages, MenuBar& menus, TableView& table,
                  const SnapshotFeed& snapshots, const PreviousRun& previous_run);
 
+  // Brings up the page on the section that explains why providers report issues.
+  void OpenProviderDiagnostics();
+
   void Enter() override;
   void Refresh() override;
   PageLayout Layout(const RECT& area, int dpi) override;

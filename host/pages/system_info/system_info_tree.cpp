@@ -327,7 +327,7 @@ constexpr Section kSections[] = {
        return DeviceGroups(snapshot, DeviceKind::kNetwork, L"Interface", AdapterRows);
      }},
     {N_(L"Software"), L"operating-system", N_(L"Operating System"), OperatingSystemRows},
-    {N_(L"Diagnostics"), L"providers", N_(L"Native Providers"), ProviderGroups},
+    {N_(L"Diagnostics"), kProvidersSection, N_(L"Native Providers"), ProviderGroups},
     {N_(L"Diagnostics"), L"capabilities", N_(L"Capabilities"), CapabilityRows},
     {N_(L"Diagnostics"), L"snapshot", N_(L"Snapshot"), SnapshotRows},
 };

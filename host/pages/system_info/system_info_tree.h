@@ -25,6 +25,9 @@ struct SystemInfoCategory {
   std::vector<SystemInfoNode> sections;
 };
 
+// The section under Diagnostics that says how each source of the snapshot fared.
+inline constexpr wchar_t kProvidersSection[] = L"providers";
+
 std::vector<SystemInfoCategory> BuildSystemInfoTree(const core::SystemSnapshot& snapshot);
 
 // "windows.appHistory.srum" becomes "App history SRUM".
