@@ -17,6 +17,7 @@ struct InventoryTexts {  // English
   const wchar_t* noMatch;
   const wchar_t* none;
   const wchar_t* noneReason = nullptr;  // what an empty list means, for the user
+  std::string_view sources;             // the id, or the start of the ids, of the status rows of what reads the list
   std::string_view capability;          // whose text says why there is nothing, for pages that override ShowEmpty
 };
 

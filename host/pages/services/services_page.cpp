@@ -36,7 +36,7 @@ ServicesPage::ServicesPage(MessageRouter& messages, BackgroundPoll& poll, Settin
                      .spaceTogglesCheckBox = false,
                      .reusesRows = true},
                     {N_(L"Collecting services"), N_(L"No matching services"), N_(L"No services were reported"),
-                     N_(L"Windows lists no services on this computer.")},
+                     N_(L"Windows lists no services on this computer."), "windows.services"},
                     pages, table, snapshots),
       jobs_(jobs),
       processes_(processes),

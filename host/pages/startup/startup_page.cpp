@@ -53,7 +53,7 @@ StartupPage::StartupPage(SettingsStore& settings, PageHost& pages, TableView& ta
     : InventoryPage(
           {.firstColumn = FirstColumn::kCheckBox},
           {N_(L"Collecting startup apps"), N_(L"No matching startup apps"), N_(L"No startup apps were reported"),
-           N_(L"Windows lists no programs that start when you sign in.")},
+           N_(L"Windows lists no programs that start when you sign in."), "windows.startup."},
           pages, table, snapshots),
       sampling_(snapshots) {
   pages.AddPage(PageIndex::kStartupApps, *this);

@@ -46,7 +46,7 @@ UsersPage::UsersPage(MessageRouter& messages, BackgroundPoll& poll, const Settin
                      TableView& table, SnapshotFeed& snapshots, IProcessMenu& process_menu, SessionControl control)
     : InventoryPage({.firstColumn = FirstColumn::kTree, .sortUnit = SortUnit::kSession, .detailsPane = true},
                     {N_(L"Collecting users"), N_(L"No matching users"), N_(L"No user sessions were reported"),
-                     N_(L"Windows lists no signed-in users on this computer.")},
+                     N_(L"Windows lists no signed-in users on this computer."), "windows.sessions"},
                     pages, table, snapshots),
       settings_(settings),
       sampling_(snapshots),

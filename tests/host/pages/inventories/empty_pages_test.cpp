@@ -15,7 +15,7 @@ struct NoMenu final : IProcessMenu {
 };
 
 // A machine whose inventories came back empty, with the catalogue's texts as the slow tier writes them.
-core::SharedSnapshot EmptyInventories() {
+std::shared_ptr<core::SystemSnapshot> EmptyInventories() {
   const auto snapshot = core::MakeSystemSnapshot();
   snapshot->capabilities["startup"] = {core::Availability::kLimited, "Run keys on a four-second slow tier"};
   snapshot->capabilities["sessions"] = {core::Availability::kLimited, "WTS inventory on a four-second slow tier"};
@@ -56,6 +56,19 @@ TEST(EmptyInventoryPages, SayWhatTheEmptyListMeansInTheUsersLanguage) {
     EXPECT_EQ(message.find(L"slow tier"), std::wstring::npos) << "the inventory's own note";
   }
 
+  // A read that failed is not an empty list.
+  const auto failed = EmptyInventories();
+  failed->providerStatus = {{.providerId = "windows.sessions", .state = core::ProviderState::kUnavailable},
+                            {.providerId = "windows.startup.userRun", .state = core::ProviderState::kHealthy}};
+  shell.snapshots.InstallFixture(failed);
+  for (const PageIndex page : {PageIndex::kUsers, PageIndex::kStartupApps}) {
+    shell.pages.SelectPage(page);
+    EXPECT_EQ(ShownStatus(shell).second == TranslateText(L"Part of this list could not be read from Windows. System "
+                                                         L"Info shows why under Native Providers."),
+              page == PageIndex::kUsers);
+  }
+
+  shell.pages.SelectPage(PageIndex::kUsers);
   shell.pages.SetSearchText(L"nothing like it");
   const auto [title, message] = ShownStatus(shell);
   EXPECT_EQ(title, TranslateText(L"No matching users"));
