@@ -157,6 +157,11 @@ void SizeDropDown(HWND drop_down) {
 
 // The list speaks to its drop-down, which would pass these on to the parent.
 MessageResult HandleDropDownList(const Message& message) {
+  // Laying itself out anew, a drop-down hides its open list, which keeps the mouse: every click after it would be
+  // lost. Closed first, the list lets go.
+  if ((message.id == WM_SETFONT || message.id == CB_SETITEMHEIGHT) && ComboBox_GetDroppedState(message.window)) {
+    ComboBox_ShowDropdown(message.window, FALSE);
+  }
   switch (message.id) {
     case WM_CTLCOLORLISTBOX:
       return AnswerColors(message, CurrentTheme().RaisedColor());

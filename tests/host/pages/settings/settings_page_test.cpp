@@ -122,6 +122,24 @@ TEST_F(SettingsPageTest, MovesIntoItsPanelAndBack) {
   EXPECT_EQ(Button_GetCheck(Control(IDC_SETTINGS_AS_DIALOG)), BST_UNCHECKED);
 }
 
+// A list that is open holds the mouse. Were it hidden by the change, every click after it would go nowhere.
+TEST_F(SettingsPageTest, AnOpenListKeepsTheMouseOnlyWhileItShowsAcrossAChangeOfTheme) {
+  const HWND list = Control(IDC_APPLICATION_FONT);
+  for (const ThemeSetting theme : {ThemeSetting::kDark, ThemeSetting::kLight}) {
+    const LPARAM inside = MAKELPARAM(10, 10);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    SendMessageW(list, WM_LBUTTONUP, 0, inside);
+    ASSERT_TRUE(ComboBox_GetDroppedState(list));
+
+    shell_.settings.Change([theme](AppSettings& settings) { settings.theme = theme; });
+    shell_.PumpUntil([] { return true; });
+    const HWND capture = GetCapture();
+    EXPECT_TRUE(!capture || IsWindowVisible(capture)) << static_cast<int>(theme);
+    ComboBox_ShowDropdown(list, FALSE);
+    ReleaseCapture();
+  }
+}
+
 TEST(InterludeWord, NeedsItsLettersInARowAndWithoutALongPause) {
   const auto completes = [](std::wstring_view typed, std::uint64_t pause_ms) {
     InterludeWord word;
