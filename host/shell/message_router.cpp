@@ -31,11 +31,18 @@ MessageResult FirstResult(const auto& handlers, auto key, const Message& message
   return std::nullopt;
 }
 
+// The router of this thread's loop, for its hook.
+thread_local MessageRouter* looping_router = nullptr;
+
 }  // namespace
 
 MessageRouter::MessageRouter(HWND main_window, Action begin_shutdown) : window_(main_window) {
   OnShutdown(std::move(begin_shutdown));
   SubclassWindow(window_, [this](const Message& message) { return Route(message); });
+}
+
+MessageRouter::~MessageRouter() {
+  if (looping_router == this) looping_router = nullptr;
 }
 
 void MessageRouter::OnMessage(UINT message, std::function<void(const Message&)> observer) {
@@ -123,16 +130,36 @@ void MessageRouter::ReleaseWindowTimers() {
 }
 
 int MessageRouter::RunMessageLoop() {
+  // Every loop that takes the thread over, but for a bare one, first opens a window (a dialog, a message box, a menu's
+  // drop-down) or runs a system command (a menu from the keyboard, moving or sizing a window, dragging a scroll bar).
+  looping_router = this;
+  modal_loop_watch_.Reset(SetWindowsHookExW(WH_CBT, WatchForModalLoops, nullptr, GetCurrentThreadId()));
   ReleaseWindowTimers();
   MSG message;
   while (NextMessage(message)) {
-    const WindowTimerHold handling(*this);
-    if (PreTranslate(message) || RunTimerTick(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    handling_ = Handling::kMessage;
+    if (!PreTranslate(message) && !RunTimerTick(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (std::exchange(handling_, Handling::kNone) == Handling::kMessageThatMayLoop) ReleaseWindowTimers();
   }
   HoldWindowTimers();
+  modal_loop_watch_.Reset();
+  looping_router = nullptr;
   return exit_code_;
+}
+
+// Without a hook that could see them coming, the timers would have to be window timers around every message handled,
+// at two calls to the window server for each timer and message: a mouse move over a moving page, say.
+LRESULT CALLBACK MessageRouter::WatchForModalLoops(int code, WPARAM wParam, LPARAM lParam) {
+  MessageRouter* const router = looping_router;
+  if ((code == HCBT_CREATEWND || code == HCBT_SYSCOMMAND) && router != nullptr &&
+      router->handling_ == Handling::kMessage) {
+    router->handling_ = Handling::kMessageThatMayLoop;
+    router->HoldWindowTimers();
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // False for WM_QUIT.

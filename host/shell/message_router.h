@@ -22,6 +22,9 @@ class MessageRouter {
 
   // `begin_shutdown` runs before every other shutdown action.
   explicit MessageRouter(HWND main_window, Action begin_shutdown = [] {});
+  ~MessageRouter();
+  MessageRouter(const MessageRouter&) = delete;
+  MessageRouter& operator=(const MessageRouter&) = delete;
 
   HWND Window() const { return window_; }
 
@@ -39,9 +42,10 @@ class MessageRouter {
 
   void OnTimer(TimerId id, Action action);
   // For a timer that drives motion, many times a second. The loop keeps it while it waits for messages, which spares
-  // each tick a timer message and the calls to the window server that come with it. Before the loop runs, and while
-  // it handles a message, where a modal loop may take the thread over, it is a window timer as well. Its action must
-  // not run a modal loop itself.
+  // each tick a timer message and the calls to the window server that come with it. Before the loop runs, and from
+  // the moment a message it handles opens a window or runs a system command (a menu, a dialog, a message box, moving
+  // or sizing a window: each may take the thread over with a loop of its own) until that message is done, it is a
+  // window timer as well. Its action must not run a modal loop itself.
   void OnFrameTimer(TimerId id, Action action);
   bool StartTimer(TimerId id, UINT period_ms);  // restarts one that runs
   void StopTimer(TimerId id);
@@ -70,17 +74,6 @@ class MessageRouter {
     UINT periodMs = 0;
     bool windowTimer = false;  // set with the window too, while the timers are held
   };
-  // For as long as one lasts, the frame timers are window timers as well.
-  class WindowTimerHold {
-   public:
-    explicit WindowTimerHold(MessageRouter& router) : router_(router) { router_.HoldWindowTimers(); }
-    ~WindowTimerHold() { router_.ReleaseWindowTimers(); }
-    WindowTimerHold(const WindowTimerHold&) = delete;
-    WindowTimerHold& operator=(const WindowTimerHold&) = delete;
-
-   private:
-    MessageRouter& router_;
-  };
 
   MessageResult Route(const Message& message);
   bool PreTranslate(MSG& message);
@@ -92,6 +85,7 @@ class MessageRouter {
   void HoldWindowTimers();
   void ReleaseWindowTimers();
   void SetWindowTimer(TimerId id, FrameTimer& timer);
+  static LRESULT CALLBACK WatchForModalLoops(int code, WPARAM wParam, LPARAM lParam);
 
   HWND window_;
   std::multimap<UINT, MessageHandler> handlers_;
@@ -102,6 +96,8 @@ class MessageRouter {
   std::set<TimerId> frame_timer_ids_;
   std::map<TimerId, FrameTimer> frame_timers_;  // those that run
   int window_timer_holds_ = 1;                  // one for as long as the loop does not run
+  platform::Owned<HHOOK, UnhookWindowsHookEx> modal_loop_watch_;
+  enum class Handling { kNone, kMessage, kMessageThatMayLoop } handling_ = Handling::kNone;
   std::vector<ACCEL> shortcuts_;
   platform::Owned<HACCEL, DestroyAcceleratorTable> shortcut_table_;
   std::vector<std::function<bool(const MSG&)>> input_filters_;
