@@ -3,6 +3,12 @@
 #include <softpub.h>
 #include <wincrypt.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "platform/environment.h"
 #include "platform/utf.h"
 
@@ -80,6 +86,28 @@ bool IsOwnImagePublisherSigned(const Publisher& publisher) {
   const std::wstring path = platform::ProgramPath();
   const platform::OwnedHandle image = OpenFileUnchangeable(path);
   return image && IsFilePublisherSigned(path, image.Get(), publisher);
+}
+
+bool IsOwnImagePublisherSigned(const Publisher& publisher, const std::stop_token& stop) {
+  // Shared with the thread, which may outlive the caller.
+  struct Verdict {
+    std::mutex mutex;
+    std::condition_variable_any given;
+    std::optional<bool> trusted;
+  };
+  const auto verdict = std::make_shared<Verdict>();
+  std::thread([verdict, publisher] {
+    bool trusted = false;
+    try {
+      trusted = IsOwnImagePublisherSigned(publisher);
+    } catch (...) {
+    }
+    const std::scoped_lock lock(verdict->mutex);
+    verdict->trusted = trusted;
+    verdict->given.notify_all();
+  }).detach();
+  std::unique_lock lock(verdict->mutex);
+  return verdict->given.wait(lock, stop, [&] { return verdict->trusted.has_value(); }) && *verdict->trusted;
 }
 
 }  // namespace zorv::host

@@ -7,6 +7,7 @@
 #include <wintrust.h>
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,8 @@ platform::OwnedHandle OpenFileUnchangeable(const std::wstring& path);
 bool IsFilePublisherSigned(const std::wstring& path, HANDLE file, const Publisher& publisher);
 // A modified program takes no part in an update.
 bool IsOwnImagePublisherSigned(const Publisher& publisher);
+// Gives up waiting, with a no, at a stop request. The check itself goes on, on a thread of its own that is left
+// behind, since nothing can cut a revocation server short.
+bool IsOwnImagePublisherSigned(const Publisher& publisher, const std::stop_token& stop);
 
 }  // namespace zorv::host

@@ -88,8 +88,8 @@ void UpdateChecker::OfferUpdate(const ReleaseChannel& release, std::string_view 
   }
   try {
     updater_start_.Request([start = start_updater_, window = messages_.Window(), release,
-                            language = settings_->applicationLanguage](const std::stop_token&) {
-      return start(window, release, language);
+                            language = settings_->applicationLanguage](const std::stop_token& stop) {
+      return start(window, release, language, stop);
     });
   } catch (const std::system_error&) {
     updater_start_.Cancel();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <stop_token>
 #include <string_view>
 
 #include "host/render/controls.h"
@@ -21,7 +22,9 @@ class UpdateChecker {
  public:
   using ShowBox = std::function<int(HWND owner, std::wstring_view text, std::wstring_view caption, UINT flags)>;
   // Runs on a worker: it checks the program's own signature, and looking for revocations can wait for the network.
-  using StartUpdater = std::function<bool(HWND main_window, const ReleaseChannel& release, std::string_view language)>;
+  // Closing the window asks it to stop, and the exit waits for it.
+  using StartUpdater = std::function<bool(HWND main_window, const ReleaseChannel& release, std::string_view language,
+                                          const std::stop_token& stop)>;
 
   UpdateChecker(MessageRouter& messages, BackgroundPoll& poll, SettingsStore& settings, MenuBar& menus,
                 platform::HttpsEndpoint site = UpdateSiteEndpoint(), ShowBox show_box = ShowMessageBox,

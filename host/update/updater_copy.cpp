@@ -105,18 +105,26 @@ bool LaunchProgram(const std::wstring& image, const std::wstring& arguments) {
 }
 
 bool StartUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,
-                      const Publisher& publisher) {
-  if (!CanInstallUpdateInPlace(release) || !IsOwnImagePublisherSigned(publisher)) return false;
+                      const UpdaterLaunch& how, const std::stop_token& stop) {
+  if (!CanInstallUpdateInPlace(release) || !IsOwnImagePublisherSigned(how.publisher, stop)) return false;
   const std::optional self = platform::ReadProcessIdentity(GetCurrentProcessId());
+  if (!self || stop.stop_requested()) return false;
   const std::optional folder = CreateUpdateFolder();
-  if (!self || !folder) return false;
+  if (!folder) return false;
   const std::wstring updater = platform::JoinPath(*folder, L"ZORVUpdater.exe");
-  return CopyFileW(platform::ProgramPath().c_str(), updater.c_str(), TRUE) &&
-         LaunchProgram(updater, FormatUpdateOrder({*self, release, main_window, std::string(language)}));
+  if (!CopyFileW(platform::ProgramPath().c_str(), updater.c_str(), TRUE)) return false;
+  // Closed meanwhile: the program must not reopen, and nothing will ever run this copy.
+  if (stop.stop_requested()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(*folder, ignored);
+    return false;
+  }
+  return how.launch(updater, FormatUpdateOrder({*self, release, main_window, std::string(language)}));
 }
 
-bool StartPublishedUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language) {
-  return StartUpdaterCopy(main_window, release, language, Publisher{});
+bool StartPublishedUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,
+                               const std::stop_token& stop) {
+  return StartUpdaterCopy(main_window, release, language, {}, stop);
 }
 
 }  // namespace zorv::host

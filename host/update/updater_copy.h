@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -33,10 +35,18 @@ std::wstring QuoteCommandLineArgument(std::wstring_view text);
 // In the program's own folder, and without waiting for it.
 bool LaunchProgram(const std::wstring& image, const std::wstring& arguments);
 
+// Whom the start of the updater copy trusts, and how it runs the copy. The program always uses these as they stand.
+struct UpdaterLaunch {
+  Publisher publisher;
+  std::function<bool(const std::wstring& image, const std::wstring& arguments)> launch = LaunchProgram;
+};
+
 // Checks the program's own signature first, which may wait for the network: not for the user-interface thread.
+// After a stop request it copies and starts nothing, and leaves no folder behind.
 bool StartUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,
-                      const Publisher& publisher);
+                      const UpdaterLaunch& how, const std::stop_token& stop = {});
 // With the publisher that the build names.
-bool StartPublishedUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language);
+bool StartPublishedUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,
+                               const std::stop_token& stop);
 
 }  // namespace zorv::host

@@ -36,7 +36,8 @@ UpdaterSurroundings Surroundings() {
 
 void UpdateSelf(const ReleaseChannel& release) {
   const OwnedWindow window(CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
-  if (!StartUpdaterCopy(window.Get(), release, "en", Surroundings().publisher)) return Journal("not started");
+  if (!StartUpdaterCopy(window.Get(), release, "en", {.publisher = Surroundings().publisher}))
+    return Journal("not started");
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != WM_CLOSE) DispatchMessageW(&message);
   Journal("closed");

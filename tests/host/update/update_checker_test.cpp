@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <knownfolders.h>
+#include <softpub.h>
+
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <semaphore>
+#include <set>
 
 #include "host/shell/command_ids.h"
 #include "host/update/install_location.h"
 #include "platform/environment.h"
 #include "platform/utf.h"
 #include "tests/support/https/https_server.h"
+#include "tests/support/locations.h"
 #include "tests/support/shell/test_shell.h"
 
 namespace zorv::host {
@@ -57,6 +63,14 @@ class UpdateCheckerTest : public testing::Test {
     FireTimer();
   }
   void CheckByHand() { shell_.messages.RunCommand(IDM_CHECK_FOR_UPDATES); }
+  // One that this copy of the program could install, which the user accepts.
+  void OfferInstallableRelease() {
+    site_.Serve(kOwnManifest,
+                {.body = R"({"platform":"Windows","version":"99.1","artifact":"/downloads/a.exe","sha256":")" +
+                         std::string(64, 'a') + "\"}"});
+    answer_ = IDYES;
+    CheckByHand();
+  }
   std::string Outcome() {
     EXPECT_TRUE(shell_.messages.IsTimerRunning(IDT_BACKGROUND_POLL));
     EXPECT_TRUE(TestShell::PumpUntil([&] { return !shell_.messages.IsTimerRunning(IDT_BACKGROUND_POLL); }));
@@ -67,7 +81,8 @@ class UpdateCheckerTest : public testing::Test {
   TestShell shell_;
   std::string shown_;
   int answer_ = IDNO;
-  std::function<bool()> start_updater_ = [] { return false; };
+  UpdateChecker::StartUpdater start_updater_ = [](HWND, const ReleaseChannel&, std::string_view,
+                                                  const std::stop_token&) { return false; };
   UpdateChecker checker_{shell_.messages,
                          shell_.poll,
                          shell_.settings,
@@ -77,7 +92,7 @@ class UpdateCheckerTest : public testing::Test {
                            shown_ += platform::ToUtf8(text) + "|";
                            return answer_;
                          },
-                         [this](HWND, const ReleaseChannel&, std::string_view) { return start_updater_(); }};
+                         [this](const auto&... arguments) { return start_updater_(arguments...); }};
 };
 
 // As the installer records it, naming the folder of this test program.
@@ -116,16 +131,12 @@ TEST_F(UpdateCheckerTest, TheWindowAnswersWhileTheUpdaterStarts) {
   const InstalledHere installed;
   std::atomic<DWORD> starter_thread = 0;
   std::binary_semaphore revocation_answered(0);
-  start_updater_ = [&] {
+  start_updater_ = [&](HWND, const ReleaseChannel&, std::string_view, const std::stop_token&) {
     starter_thread = GetCurrentThreadId();
     revocation_answered.try_acquire_for(std::chrono::seconds(5));
     return false;
   };
-  site_.Serve(kOwnManifest,
-              {.body = R"({"platform":"Windows","version":"99.1","artifact":"/downloads/a.exe","sha256":")" +
-                       std::string(64, 'a') + "\"}"});
-  answer_ = IDYES;
-  CheckByHand();
+  OfferInstallableRelease();
   ASSERT_TRUE(TestShell::PumpUntil([&] { return starter_thread != 0; })) << shown_;
   EXPECT_NE(starter_thread, GetCurrentThreadId());
   EXPECT_EQ(shown_, "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|");
@@ -135,6 +146,87 @@ TEST_F(UpdateCheckerTest, TheWindowAnswersWhileTheUpdaterStarts) {
   EXPECT_EQ(Outcome(),
             "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|"
             "ZORV could not start the update installer. Please try again.|");
+}
+
+// Stands in for a revocation server that takes its time and then finds nothing revoked, so that the program's own
+// signature counts as that of a signed copy.
+class SlowRevocationServer {
+ public:
+  Publisher TrustingPublisher() const {
+    return {.name = "Test Publisher", .verifyTrust = [state = state_](HWND window, GUID* action, void* data) {
+              auto* const trust = static_cast<WINTRUST_DATA*>(data);
+              if (trust->dwStateAction == WTD_STATEACTION_VERIFY) {
+                state->asked = true;
+                state->answer.try_acquire_for(std::chrono::seconds(10));
+                trust->pFile = &state->signedProgram;
+              }
+              return WinVerifyTrust(window, action, data);
+            }};
+  }
+  // Once for each question.
+  bool Asked() const { return state_->asked.exchange(false); }
+  void Answer() const { state_->answer.release(); }
+
+ private:
+  // The thread that asks may outlive the test.
+  struct State {
+    std::atomic<bool> asked = false;
+    std::binary_semaphore answer{0};
+    std::wstring path = TestProgramPath("signed/program.exe").wstring();
+    WINTRUST_FILE_INFO signedProgram{.cbStruct = sizeof(WINTRUST_FILE_INFO), .pcwszFilePath = path.c_str()};
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+std::set<std::filesystem::path> UpdateAttempts() {
+  std::set<std::filesystem::path> attempts;
+  std::error_code error;
+  const std::filesystem::path updates =
+      std::filesystem::path(platform::KnownFolder(FOLDERID_LocalAppData)) / "ZORV" / "Updates";
+  for (const auto& attempt : std::filesystem::directory_iterator(updates, error)) attempts.insert(attempt.path());
+  return attempts;
+}
+
+TEST_F(UpdateCheckerTest, NothingIsCopiedOrStartedOnceTheWindowHasClosed) {
+  const InstalledHere installed;
+  const std::set<std::filesystem::path> earlier_attempts = UpdateAttempts();
+  std::vector<std::filesystem::path> started;
+  std::binary_semaphore ended(0);
+  const SlowRevocationServer revocations;
+  start_updater_ = [&](HWND window, const ReleaseChannel& release, std::string_view language,
+                       const std::stop_token& stop) {
+    const UpdaterLaunch how = {.publisher = revocations.TrustingPublisher(),
+                               .launch = [&](const std::wstring& image, const std::wstring&) {
+                                 started.push_back(image);
+                                 return true;
+                               }};
+    const bool launched = StartUpdaterCopy(window, release, language, how, stop);
+    ended.release();
+    return launched;
+  };
+
+  revocations.Answer();
+  OfferInstallableRelease();
+  EXPECT_EQ(Outcome(), "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|");
+  ASSERT_EQ(started.size(), 1);
+  EXPECT_TRUE(std::filesystem::exists(started.front())) << "the answer is that of a signed program";
+  std::filesystem::remove_all(started.front().parent_path());
+  ASSERT_TRUE(ended.try_acquire());
+  ASSERT_TRUE(revocations.Asked());
+
+  OfferInstallableRelease();
+  ASSERT_TRUE(TestShell::PumpUntil([&] { return revocations.Asked(); }));
+  shell_.Close();
+  const bool ended_at_once = ended.try_acquire_for(std::chrono::seconds(2));
+  EXPECT_TRUE(ended_at_once) << "the exit waits for the revocation server";
+  revocations.Answer();
+  if (!ended_at_once) ended.try_acquire_for(std::chrono::seconds(10));  // a start that goes on
+  EXPECT_EQ(started.size(), 1);
+  const std::set<std::filesystem::path> attempts = UpdateAttempts();
+  EXPECT_EQ(attempts, earlier_attempts);
+  for (const auto& attempt : attempts) {
+    if (!earlier_attempts.contains(attempt)) std::filesystem::remove_all(attempt);
+  }
 }
 
 TEST_F(UpdateCheckerTest, TheSettingAndAManualCheckCallOffTheAutomaticOne) {
