@@ -39,6 +39,8 @@ Engine SmallDiskTest(const std::wstring& folder) {
   return [=](const auto& report, const auto& stop) { RunDiskBenchmark(report, stop, folder, {60ms, 64 << 20}); };
 }
 
+// Its streams shake hands on several connections at once, and stop them all at once. Wine's TLS survives that only
+// because the test server makes WinHTTP's calls into it take turns (tests/support/https/tls_turns.h).
 Engine SpeedTest(const tests::HttpsServer& server, Seconds phase_length) {
   return [=, service = server.Endpoint()](const auto& report, const auto& stop) {
     RunInternetBenchmark(report, stop, {service, phase_length, 10ms});

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/support/https/tls_stream.h"
+#include "tests/support/https/tls_turns.h"
 
 namespace zorv::tests {
 namespace {
@@ -143,6 +144,7 @@ struct HttpsServer::State {
 };
 
 HttpsServer::HttpsServer(CertificateTrust trust) : state_(std::make_unique<State>()) {
+  TakeTurnsInWineTls();  // the test's clients may shake hands on many connections at once
   state_->certificate = &LoopbackCertificate(trust);
 
   WSADATA winsock;

@@ -1,5 +1,6 @@
 // An HTTPS server on 127.0.0.1 inside the test's process, with a certificate that WinHTTP trusts (also in programs
-// that the test starts afterwards). Each connection has a thread, so routes run concurrently.
+// that the test starts afterwards). Each connection has a thread, so routes run concurrently. Under Wine, WinHTTP's
+// handshakes in the test's process take turns (see tls_turns.h).
 #pragma once
 
 #include <chrono>
