@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/environment.h"
@@ -96,16 +97,20 @@ bool IsOwnImagePublisherSigned(const Publisher& publisher, const std::stop_token
     std::optional<bool> trusted;
   };
   const auto verdict = std::make_shared<Verdict>();
-  std::thread([verdict, publisher] {
-    bool trusted = false;
-    try {
-      trusted = IsOwnImagePublisherSigned(publisher);
-    } catch (...) {
-    }
-    const std::scoped_lock lock(verdict->mutex);
-    verdict->trusted = trusted;
-    verdict->given.notify_all();
-  }).detach();
+  try {
+    std::thread([verdict, publisher] {
+      bool trusted = false;
+      try {
+        trusted = IsOwnImagePublisherSigned(publisher);
+      } catch (...) {
+      }
+      const std::scoped_lock lock(verdict->mutex);
+      verdict->trusted = trusted;
+      verdict->given.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return false;  // no thread to check with: not trusted
+  }
   std::unique_lock lock(verdict->mutex);
   return verdict->given.wait(lock, stop, [&] { return verdict->trusted.has_value(); }) && *verdict->trusted;
 }
