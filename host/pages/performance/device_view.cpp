@@ -1,6 +1,7 @@
 #include "host/pages/performance/device_view.h"
 
 #include <algorithm>
+#include <array>
 #include <ranges>
 
 #include "host/history/performance_devices.h"
@@ -54,28 +55,14 @@ std::wstring HeaderTitle(const DeviceSnapshot& device, const core::SystemSnapsho
   return DeviceDisplayName(device);
 }
 
-// In English the kind's own word, which a catalogue puts in its language as a whole phrase.
+// In English the kind's own word, which a catalogue puts in its language as a whole phrase. In DeviceKind's order.
 const wchar_t* KindPerformanceText(DeviceKind kind) {
-  switch (kind) {
-    case DeviceKind::kCpu:
-      return N_(L"cpu performance");
-    case DeviceKind::kMemory:
-      return N_(L"memory performance");
-    case DeviceKind::kStorage:
-      return N_(L"disk performance");
-    case DeviceKind::kNetwork:
-      return N_(L"network performance");
-    case DeviceKind::kGpu:
-      return N_(L"gpu performance");
-    case DeviceKind::kNpu:
-      return N_(L"npu performance");
-    case DeviceKind::kEnergy:
-      return N_(L"energy performance");
-    case DeviceKind::kThermal:
-      return N_(L"thermals performance");
-    default:
-      return N_(L"other performance");
-  }
+  static constexpr std::array kPhrases = {
+      N_(L"cpu performance"),     N_(L"memory performance"), N_(L"disk performance"),
+      N_(L"network performance"), N_(L"gpu performance"),    N_(L"npu performance"),
+      N_(L"other performance"),   N_(L"energy performance"), N_(L"thermals performance")};
+  const auto index = static_cast<std::size_t>(kind);
+  return index < kPhrases.size() ? kPhrases[index] : N_(L"other performance");
 }
 
 std::wstring HeaderSubtitle(const DeviceSnapshot& device, const core::SystemSnapshot* snapshot) {
