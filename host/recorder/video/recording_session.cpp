@@ -1,5 +1,7 @@
 #include "host/recorder/video/recording_session.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace zorv::host {
@@ -10,7 +12,7 @@ RecordingSession::RecordingSession(std::wstring path, std::unique_ptr<IVideoWrit
         const bool written = RunRecordingEncoder();
         Close();
         const bool finalized = writer_->Finalize();
-        state_ = written && finalized ? State::kSucceeded : State::kFailed;
+        state_ = Conclude(written && finalized);
         on_finished();
       }) {}
 
@@ -47,12 +49,24 @@ bool RecordingSession::RunRecordingEncoder() try {
   if (!writer_->Open(path_, kVideoWidth, kVideoHeight, kVideoFrameRate)) return false;
   while (std::optional<RecordingFrame> frame = WaitForFrame()) {
     if (!writer_->WriteFrame(frame->pixels, frame->timeNs)) return false;
+    ++frames_written_;
     const std::scoped_lock lock(mutex_);
     if (spare_.size() < kMaxPendingFrames) spare_.push_back(std::move(*frame));
   }
   return true;
 } catch (...) {
   return false;
+}
+
+// A writer that failed to open, or that no frame reached, may still have made an empty file: that is no video, and
+// the user is told so, so it goes.
+RecordingSession::State RecordingSession::Conclude(bool finished) const {
+  if (finished && frames_written_ > 0) return State::kSucceeded;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path_, error);
+  if (frames_written_ > 0 && !error && size > 0) return State::kFailed;
+  std::filesystem::remove(path_, error);
+  return State::kNoVideo;
 }
 
 std::optional<RecordingSession::RecordingFrame> RecordingSession::WaitForFrame() {

@@ -37,9 +37,12 @@ class RecordingSession {
   // The encoder also ends by itself, when it fails.
   bool IsFinished() const { return state_ != State::kEncoding; }
   bool Succeeded() const { return state_ == State::kSucceeded; }
+  // False once it has ended without a frame in its file, which it then removes.
+  bool KeepsAFile() const { return state_ != State::kNoVideo; }
 
  private:
-  enum class State { kEncoding, kSucceeded, kFailed };
+  // kFailed keeps the frames that reached the file.
+  enum class State { kEncoding, kSucceeded, kFailed, kNoVideo };
 
   struct RecordingFrame {
     std::vector<std::uint32_t> pixels;
@@ -48,11 +51,13 @@ class RecordingSession {
 
   bool RunRecordingEncoder();
   std::optional<RecordingFrame> WaitForFrame();
+  State Conclude(bool finished) const;
 
   const std::wstring path_;
   const std::unique_ptr<IVideoWriter> writer_;
   std::optional<std::int64_t> first_frame_time_;
   std::atomic<State> state_ = State::kEncoding;
+  std::uint64_t frames_written_ = 0;  // by the encoder thread
 
   std::mutex mutex_;  // for the three below
   bool accepting_ = true;

@@ -22,13 +22,6 @@ constexpr UINT kTrayIconId = 2;
 constexpr unsigned kLastFileSuffix = 999;
 constexpr RECT kFrame = {0, 0, kVideoWidth, kVideoHeight};
 
-// A writer that never opened leaves no file, or an empty one.
-bool HoldsAnything(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
-         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0);
-}
-
 }  // namespace
 
 VideoOutput Mp4FilesInDocuments() {
@@ -186,6 +179,7 @@ void VideoRecorder::FinishRecording() {
   // All is put away before the message box, whose loop delivers this message again.
   const std::wstring path = session_->Path();
   const bool succeeded = session_->Succeeded();
+  const bool kept_file = session_->KeepsAFile();
   last_path_ = path;
   last_succeeded_ = succeeded;
   session_.reset();
@@ -195,7 +189,7 @@ void VideoRecorder::FinishRecording() {
   poll_.UpdateBusyAnimationTimer();
   if (report_ == Report::kToUser && !messages_.IsShuttingDown()) {
     using enum RecordingOutcome;
-    ShowRecordingResult(messages_.Window(), path, succeeded ? kSaved : HoldsAnything(path) ? kPartialFile : kNoFile);
+    ShowRecordingResult(messages_.Window(), path, succeeded ? kSaved : kept_file ? kPartialFile : kNoFile);
   }
 }
 

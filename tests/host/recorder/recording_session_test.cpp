@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 
 #include "tests/host/recorder/stand_in_writer.h"
+#include "tests/support/temporary_folder.h"
 
 namespace zorv::host {
 namespace {
@@ -53,6 +55,30 @@ TEST(RecordingSession, AnyFailureFailsItAndTheFileIsStillFinished) {
     EXPECT_FALSE(recording.Succeeds());
     EXPECT_EQ(log.finalizeCount, 1);
   }
+}
+
+TEST(RecordingSession, RemovesTheFileWhenNoFrameReachedIt) {
+  const tests::TemporaryFolder folder;
+  const std::wstring path = (folder / "video.mp4").wstring();
+  const auto record = [&](tests::WriterLog& log, int frames) {
+    std::promise<void> finished;
+    RecordingSession session(path, std::make_unique<tests::StandInWriter>(log), [&] { finished.set_value(); });
+    for (int number = 1; number <= frames; ++number) {
+      EXPECT_TRUE(session.QueueFrame(std::vector(16U, 1U), number));
+      log.WaitForFrames(number);
+    }
+    session.Close();
+    finished.get_future().wait();
+    return std::pair(session.Succeeded(), session.KeepsAFile());
+  };
+  tests::WriterLog never_opens{.opens = false, .makesFile = true}, no_frame{.makesFile = true},
+      stops_after_two{.makesFile = true, .failingFrame = 2}, writes_two{.makesFile = true};
+  EXPECT_EQ(record(never_opens, 0), std::pair(false, false));
+  EXPECT_EQ(record(no_frame, 0), std::pair(false, false));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(record(stops_after_two, 3), std::pair(false, true));
+  EXPECT_EQ(std::filesystem::file_size(path), 2U);
+  EXPECT_EQ(record(writes_two, 2), std::pair(true, true));
 }
 
 TEST(RecordingSession, FinishesTheFileWhenItIsDestroyed) {

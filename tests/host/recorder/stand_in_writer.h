@@ -19,7 +19,7 @@ struct WriterLog {
   };
 
   bool opens = true, finalizes = true, held = false;
-  bool makesFile = false;  // one byte a frame, as a real writer's file grows
+  bool makesFile = false;  // also when it fails to open, and then one byte a frame, as the system's writer does
   std::size_t failingFrame = SIZE_MAX;
   std::vector<Frame> frames;
   int finalizeCount = 0;
@@ -46,7 +46,7 @@ class StandInWriter final : public host::IVideoWriter {
   explicit StandInWriter(WriterLog& log) : log_(log) {}
 
   bool Open(const std::wstring& path, int, int, int) override {
-    if (log_.opens && log_.makesFile) file_.open(std::filesystem::path(path), std::ios::binary);
+    if (log_.makesFile) file_.open(std::filesystem::path(path), std::ios::binary);
     return log_.opens;
   }
   bool WriteFrame(std::span<const std::uint32_t> pixels, std::int64_t time_ns) override {
@@ -60,6 +60,7 @@ class StandInWriter final : public host::IVideoWriter {
     return true;
   }
   bool Finalize() override {
+    file_.close();
     ++log_.finalizeCount;
     return log_.finalizes;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/recorder/video/device_tiles.h"
 #include "host/render/rect.h"
 #include "host/shell/command_ids.h"
@@ -164,7 +166,8 @@ TEST_F(VideoRecorderTest, SaysWhyARecordingCannotStart) {
   EXPECT_EQ(dialogs_.count, 3);
 }
 
-TEST_F(VideoRecorderTest, AFailedRecordingOffersItsFileOnlyWhenSomethingWasWritten) {
+// The writer makes its file before it fails to open, as the system's does when it has no encoder.
+TEST_F(VideoRecorderTest, AFailedRecordingKeepsAndOffersItsFileOnlyWhenAFrameReachedIt) {
   const struct {
     bool opens;
     std::size_t failingFrame;
@@ -186,6 +189,7 @@ TEST_F(VideoRecorderTest, AFailedRecordingOffersItsFileOnlyWhenSomethingWasWritt
     EXPECT_EQ(shown.find(L"Show it in File Explorer?") != std::wstring::npos, partial) << shown;
     EXPECT_EQ(shown.find(L"no video was written") != std::wstring::npos, !partial) << shown;
     EXPECT_FALSE(recorder_.LastRecordingSucceeded());
+    EXPECT_EQ(std::filesystem::exists(recorder_.LastRecordingPath()), partial) << opens << failing_frame;
   }
 }
 
