@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <stop_token>
 
 #include "host/render/text.h"
 #include "host/update/install_location.h"
@@ -49,6 +51,18 @@ std::optional<std::wstring> CreateUpdateFolder() {
   std::wstring folder = platform::JoinPath(updates, name);
   if (!CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
   return folder;
+}
+
+// The close asks for the stop and the launch is decided under one lock, so that once the close's request has
+// returned nothing more starts: a launch that was decided first has ended, and a later one sees the stop. The close
+// waits for no more than CreateProcess. Nothing when the stop came first.
+std::optional<bool> LaunchUnlessStopped(const UpdaterLaunch& how, const std::wstring& image,
+                                        const std::wstring& arguments, const std::stop_token& stop) {
+  std::mutex decision;
+  const std::stop_callback wait_for_the_launch(stop, [&decision] { const std::scoped_lock lock(decision); });
+  const std::scoped_lock lock(decision);
+  if (stop.stop_requested()) return std::nullopt;
+  return how.launch(image, arguments);
 }
 
 }  // namespace
@@ -113,13 +127,12 @@ bool StartUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::stri
   if (!folder) return false;
   const std::wstring updater = platform::JoinPath(*folder, L"ZORVUpdater.exe");
   if (!CopyFileW(platform::ProgramPath().c_str(), updater.c_str(), TRUE)) return false;
+  const std::wstring order = FormatUpdateOrder({*self, release, main_window, std::string(language)});
+  if (const std::optional<bool> launched = LaunchUnlessStopped(how, updater, order, stop)) return *launched;
   // Closed meanwhile: the program must not reopen, and nothing will ever run this copy.
-  if (stop.stop_requested()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(*folder, ignored);
-    return false;
-  }
-  return how.launch(updater, FormatUpdateOrder({*self, release, main_window, std::string(language)}));
+  std::error_code ignored;
+  std::filesystem::remove_all(*folder, ignored);
+  return false;
 }
 
 bool StartPublishedUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,

@@ -42,7 +42,8 @@ struct UpdaterLaunch {
 };
 
 // Checks the program's own signature first, which may wait for the network: not for the user-interface thread.
-// After a stop request it copies and starts nothing, and leaves no folder behind.
+// After a stop request it copies and starts nothing, and leaves no folder behind. A stop request that meets the
+// launch returns only once that has ended, so `launch` must not wait for whoever asks for the stop.
 bool StartUpdaterCopy(HWND main_window, const ReleaseChannel& release, std::string_view language,
                       const UpdaterLaunch& how, const std::stop_token& stop = {});
 // With the publisher that the build names.

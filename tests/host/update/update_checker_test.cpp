@@ -6,10 +6,15 @@
 #include <softpub.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <semaphore>
 #include <set>
+#include <thread>
 
 #include "host/shell/command_ids.h"
 #include "host/update/install_location.h"
@@ -187,46 +192,98 @@ std::set<std::filesystem::path> UpdateAttempts() {
   return attempts;
 }
 
+// What the starts of the updater note, shared with them: the job that runs one may outlive the test when it fails.
+struct UpdaterStarts {
+  std::mutex mutex;
+  std::vector<std::filesystem::path> started;
+  std::binary_semaphore ended{0};
+
+  std::size_t Count() {
+    const std::scoped_lock lock(mutex);
+    return started.size();
+  }
+  void Note(const std::wstring& image) {
+    const std::scoped_lock lock(mutex);
+    started.emplace_back(image);
+  }
+};
+
+// Starts the real updater copy with `launch` standing in for CreateProcess.
+UpdateChecker::StartUpdater StartingUpdaterCopy(const std::shared_ptr<UpdaterStarts>& starts, Publisher publisher,
+                                                std::function<bool(const std::wstring& image)> launch) {
+  return [starts, publisher = std::move(publisher), launch = std::move(launch)](
+             HWND window, const ReleaseChannel& release, std::string_view language, const std::stop_token& stop) {
+    const UpdaterLaunch how = {
+        .publisher = publisher,
+        .launch = [&launch](const std::wstring& image, const std::wstring&) { return launch(image); }};
+    const bool launched = StartUpdaterCopy(window, release, language, how, stop);
+    starts->ended.release();
+    return launched;
+  };
+}
+
+void RemoveNewAttempts(const std::set<std::filesystem::path>& earlier_attempts) {
+  for (const auto& attempt : UpdateAttempts()) {
+    if (!earlier_attempts.contains(attempt)) std::filesystem::remove_all(attempt);
+  }
+}
+
 TEST_F(UpdateCheckerTest, NothingIsCopiedOrStartedOnceTheWindowHasClosed) {
   const InstalledHere installed;
   const std::set<std::filesystem::path> earlier_attempts = UpdateAttempts();
-  std::vector<std::filesystem::path> started;
-  std::binary_semaphore ended(0);
+  const auto starts = std::make_shared<UpdaterStarts>();
   const SlowRevocationServer revocations;
-  start_updater_ = [&](HWND window, const ReleaseChannel& release, std::string_view language,
-                       const std::stop_token& stop) {
-    const UpdaterLaunch how = {.publisher = revocations.TrustingPublisher(),
-                               .launch = [&](const std::wstring& image, const std::wstring&) {
-                                 started.push_back(image);
-                                 return true;
-                               }};
-    const bool launched = StartUpdaterCopy(window, release, language, how, stop);
-    ended.release();
-    return launched;
-  };
+  start_updater_ = StartingUpdaterCopy(starts, revocations.TrustingPublisher(), [starts](const std::wstring& image) {
+    starts->Note(image);
+    return true;
+  });
 
   revocations.Answer();
   OfferInstallableRelease();
   EXPECT_EQ(Outcome(), "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|");
-  ASSERT_EQ(started.size(), 1);
-  EXPECT_TRUE(std::filesystem::exists(started.front())) << "the answer is that of a signed program";
-  std::filesystem::remove_all(started.front().parent_path());
-  ASSERT_TRUE(ended.try_acquire());
+  ASSERT_EQ(starts->Count(), 1);
+  EXPECT_TRUE(std::filesystem::exists(starts->started.front())) << "the answer is that of a signed program";
+  std::filesystem::remove_all(starts->started.front().parent_path());
+  ASSERT_TRUE(starts->ended.try_acquire());
   ASSERT_TRUE(revocations.Asked());
 
   OfferInstallableRelease();
   ASSERT_TRUE(TestShell::PumpUntil([&] { return revocations.Asked(); }));
   shell_.Close();
-  const bool ended_at_once = ended.try_acquire_for(std::chrono::seconds(2));
+  const bool ended_at_once = starts->ended.try_acquire_for(std::chrono::seconds(2));
   EXPECT_TRUE(ended_at_once) << "the exit waits for the revocation server";
   revocations.Answer();
-  if (!ended_at_once) ended.try_acquire_for(std::chrono::seconds(10));  // a start that goes on
-  EXPECT_EQ(started.size(), 1);
-  const std::set<std::filesystem::path> attempts = UpdateAttempts();
-  EXPECT_EQ(attempts, earlier_attempts);
-  for (const auto& attempt : attempts) {
-    if (!earlier_attempts.contains(attempt)) std::filesystem::remove_all(attempt);
-  }
+  if (!ended_at_once) starts->ended.try_acquire_for(std::chrono::seconds(10));  // a start that goes on
+  EXPECT_EQ(starts->Count(), 1);
+  EXPECT_EQ(UpdateAttempts(), earlier_attempts);
+  RemoveNewAttempts(earlier_attempts);
+}
+
+// The window closes while CreateProcess runs: the close must wait for it, or it would pass its stop with an updater
+// about to start, which would reopen the program that the user has just closed.
+TEST_F(UpdateCheckerTest, AWindowThatClosesAsTheUpdaterStartsWaitsUntilItHasStarted) {
+  const InstalledHere installed;
+  const std::set<std::filesystem::path> earlier_attempts = UpdateAttempts();
+  const auto starts = std::make_shared<UpdaterStarts>();
+  const SlowRevocationServer revocations;
+  const HWND window = shell_.messages.Window();
+  start_updater_ =
+      StartingUpdaterCopy(starts, revocations.TrustingPublisher(), [starts, window](const std::wstring& image) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time enough for a close that does not wait
+        starts->Note(image);
+        return true;
+      });
+  const auto started_at_close = std::make_shared<std::optional<std::size_t>>();
+  shell_.messages.OnShutdown([starts, started_at_close] { *started_at_close = starts->Count(); });  // after the stop
+
+  revocations.Answer();
+  OfferInstallableRelease();
+  ASSERT_TRUE(TestShell::PumpUntil([&] { return shell_.messages.IsShuttingDown(); }));
+  ASSERT_TRUE(starts->ended.try_acquire_for(std::chrono::seconds(10)));
+  EXPECT_EQ(*started_at_close, 1U);
+  EXPECT_EQ(starts->Count(), 1U);
+  RemoveNewAttempts(earlier_attempts);
 }
 
 TEST_F(UpdateCheckerTest, TheSettingAndAManualCheckCallOffTheAutomaticOne) {
