@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
@@ -87,11 +89,9 @@ void Sidebar::ShowCurrentPage() {
 
 MessageResult Sidebar::HandleListMessage(const Message& message) {
   if (message.id == WM_MOUSEMOVE) {
-    TRACKMOUSEEVENT tracking = {sizeof(tracking), TME_LEAVE, list_};
-    TrackMouseEvent(&tracking);
-    const LRESULT hit = SendMessageW(list_, LB_ITEMFROMPOINT, 0, message.lParam);
-    SetHovered(HIWORD(hit) == 0 ? LOWORD(hit) : -1);
+    FollowCursor(message.lParam);
   } else if (message.id == WM_MOUSELEAVE) {
+    cursor_over_ = false;
     SetHovered(-1);
   }
   return EraseListBox(message, CurrentTheme().PanelBackgroundColor());
@@ -123,6 +123,18 @@ MessageResult Sidebar::HandleNotification(const Message& message) {
                  item.itemState | (index == hovered_ ? ODS_HOTLIGHT : 0));
   }
   return TRUE;
+}
+
+void Sidebar::FollowCursor(LPARAM position) {
+  if (!std::exchange(cursor_over_, true)) {
+    TRACKMOUSEEVENT tracking = {sizeof(tracking), TME_LEAVE, list_};
+    TrackMouseEvent(&tracking);
+    arrived_at_ = position;
+  }
+  if (arrived_at_ == position) return;
+  arrived_at_.reset();
+  const LRESULT hit = SendMessageW(list_, LB_ITEMFROMPOINT, 0, position);
+  SetHovered(HIWORD(hit) == 0 ? LOWORD(hit) : -1);
 }
 
 void Sidebar::SetHovered(int index) {
