@@ -241,7 +241,7 @@ TEST_F(UpdateCheckerTest, NothingIsCopiedOrStartedOnceTheWindowHasClosed) {
   revocations.Answer();
   OfferInstallableRelease();
   EXPECT_EQ(Outcome(), "ZORV 99.1 is available.\n\nDownload and install this update? ZORV will close and reopen.|");
-  ASSERT_EQ(starts->Count(), 1);
+  ASSERT_EQ(starts->Count(), 1U);
   EXPECT_TRUE(std::filesystem::exists(starts->started.front())) << "the answer is that of a signed program";
   std::filesystem::remove_all(starts->started.front().parent_path());
   ASSERT_TRUE(starts->ended.try_acquire());
@@ -254,13 +254,13 @@ TEST_F(UpdateCheckerTest, NothingIsCopiedOrStartedOnceTheWindowHasClosed) {
   EXPECT_TRUE(ended_at_once) << "the exit waits for the revocation server";
   revocations.Answer();
   if (!ended_at_once) starts->ended.try_acquire_for(std::chrono::seconds(10));  // a start that goes on
-  EXPECT_EQ(starts->Count(), 1);
+  EXPECT_EQ(starts->Count(), 1U);
   EXPECT_EQ(UpdateAttempts(), earlier_attempts);
   RemoveNewAttempts(earlier_attempts);
 }
 
-// The window closes while CreateProcess runs: the close must wait for it, or it would pass its stop with an updater
-// about to start, which would reopen the program that the user has just closed.
+// The window closes while CreateProcess runs: its stop must wait for the start to end, or an updater would start
+// after it for a program that the user has closed.
 TEST_F(UpdateCheckerTest, AWindowThatClosesAsTheUpdaterStartsWaitsUntilItHasStarted) {
   const InstalledHere installed;
   const std::set<std::filesystem::path> earlier_attempts = UpdateAttempts();
