@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/json/reader.h"
 #include "core/json/writer.h"
@@ -246,13 +247,109 @@ void KeepOtherKeys(const JsonValue& root, AppSettings& settings) {
   }
 }
 
-void WritePreservedValues(JsonWriter& writer, const AppSettings& settings) {
+// One member of the file as it is written, and what it costs the reader.
+struct WrittenMember {
+  std::string text;  // the key, a colon and the value
+  std::uint64_t values = 1;
+  bool ours = false;  // a key of the program's, or one that this run has set: it goes in before the others
+  bool kept = false;
+};
+
+std::uint64_t CountValues(const JsonValue& value) {
+  std::uint64_t count = 1;
+  for (const JsonValue& element : value.Elements()) count += CountValues(element);
+  for (const core::JsonMember& member : value.Members()) count += CountValues(member.value);
+  return count;
+}
+
+template <typename WriteValue>
+WrittenMember WriteMember(std::string_view key, const WriteValue& write_value) {
+  JsonWriter writer;
+  writer.BeginObject();
+  write_value(writer.WriteKey(key));
+  writer.EndObject();
+  std::string text = writer.Finish();
+  return {.text = text.substr(1, text.size() - 2)};
+}
+
+bool IsProgramKey(std::string_view key) { return IsTypedKey(key) || std::ranges::count(ui::kProgramKeys, key) != 0; }
+
+bool IsSetThisRun(const AppSettings& settings, std::string_view key, std::string_view text) {
+  const auto read = settings.preservedJson.find(key);
+  return read == settings.preservedJson.end() ||
+         core::ParseJson(read->second).value.value_or(JsonValue{}).AsString() != text;
+}
+
+// In the order of the file.
+std::vector<WrittenMember> MembersOf(const AppSettings& settings) {
+  std::vector<WrittenMember> members;
+  for (const TypedKey& typed : kTypedKeys) {
+    WrittenMember& member = members.emplace_back(WriteMember(typed.key, [&](JsonWriter& writer) {
+      std::visit([&](const auto& form) { form.Write(writer, settings); }, typed.form);
+    }));
+    member.values = CountValues(core::ParseJson("{" + member.text + "}").value.value_or(JsonValue{})) - 1;
+    member.ours = true;
+  }
   for (const auto& [key, json] : settings.preservedJson) {
     if (IsTypedKey(key) || settings.uiStrings.contains(key)) continue;
     const JsonValue value = core::ParseJson(json).value.value_or(JsonValue{});
     // A text that is no longer among the UI strings was removed on purpose.
-    if (!value.AsString()) CopyJsonValue(writer.WriteKey(key), value);
+    if (value.AsString()) continue;
+    WrittenMember& member =
+        members.emplace_back(WriteMember(key, [&](JsonWriter& writer) { CopyJsonValue(writer, value); }));
+    member.values = CountValues(value);
+    member.ours = IsProgramKey(key);
   }
+  for (const auto& [key, text] : settings.uiStrings) {
+    if (IsTypedKey(key)) continue;
+    WrittenMember& member =
+        members.emplace_back(WriteMember(key, [&](JsonWriter& writer) { writer.WriteString(text); }));
+    member.ours = IsProgramKey(key) || IsSetThisRun(settings, key, text);
+  }
+  return members;
+}
+
+// What the reader accepts of the file's top object, after its braces.
+class Room {
+ public:
+  bool Take(const WrittenMember& member) {
+    if (members_ == 0 || member.values > values_ || member.text.size() + 1 > bytes_) return false;
+    members_ -= 1;
+    values_ -= member.values;
+    bytes_ -= member.text.size() + 1;  // with the comma before the next one
+    return true;
+  }
+
+ private:
+  std::uint64_t members_ = core::JsonParseLimits{}.maxObjectMembers;
+  std::uint64_t values_ = core::JsonParseLimits{}.maxValues - 1;
+  std::uint64_t bytes_ = kMaxSettingsFileBytes - 2 + 1;  // one comma fewer than members
+};
+
+struct SettingsText {
+  std::string text;
+  std::size_t leftOut = 0;  // members that found no room
+};
+
+SettingsText WriteWithinLimits(const AppSettings& settings) {
+  std::vector<WrittenMember> members = MembersOf(settings);
+  Room room;
+  for (const bool ours : {true, false}) {
+    for (WrittenMember& member : members) {
+      if (member.ours == ours) member.kept = room.Take(member);
+    }
+  }
+  SettingsText written{.text = "{"};
+  for (const WrittenMember& member : members) {
+    if (!member.kept) {
+      ++written.leftOut;
+      continue;
+    }
+    if (written.text.size() > 1) written.text += ',';
+    written.text += member.text;
+  }
+  written.text += '}';
+  return written;
 }
 
 SettingsReadResult Corrupt(std::string message) { return {{}, SettingsReadStatus::kCorrupt, std::move(message)}; }
@@ -284,18 +381,12 @@ SettingsReadResult ReadSettings(std::string_view text) {
   return result;
 }
 
-std::string WriteSettings(const AppSettings& settings) {
-  JsonWriter writer;
-  writer.BeginObject();
-  for (const TypedKey& typed : kTypedKeys) {
-    std::visit([&](const auto& form) { form.Write(writer.WriteKey(typed.key), settings); }, typed.form);
-  }
-  WritePreservedValues(writer, settings);
-  for (const auto& [key, text] : settings.uiStrings) {
-    if (!IsTypedKey(key)) writer.WriteKey(key).WriteString(text);
-  }
-  writer.EndObject();
-  return writer.Finish();
+std::string WriteSettings(const AppSettings& settings) { return WriteWithinLimits(settings).text; }
+
+std::optional<std::string> WriteWholeSettings(const AppSettings& settings) {
+  SettingsText written = WriteWithinLimits(settings);
+  if (written.leftOut != 0) return std::nullopt;
+  return std::move(written.text);
 }
 
 }  // namespace zorv::host

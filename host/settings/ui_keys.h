@@ -104,5 +104,48 @@ inline constexpr std::string_view kDiskLightsDurationMs = "diskLights.durationMs
 // The earlier spelling of kSmoothProcessCpu, which loading replaces.
 inline constexpr std::string_view kOldSmoothProcessCpu = "smoothProcessCpu";
 
+// Every key above that is still written. A file crowded with the keys of other versions keeps these first.
+inline constexpr std::string_view kProgramKeys[] = {
+    kProcessTreeEnabled.key,
+    kSmoothProcessCpu.key,
+    kShowExitedProcesses.key,
+    kSidebarVisible.key,
+    kStatusBarVisible.key,
+    kCombinedDisks.key,
+    kCombinedNetwork.key,
+    kCombinedGpus.key,
+    kHdrVisualsEnabled.key,
+    kLiveTrayIcon.key,
+    kDiskLightsInitialized.key,
+    kTrayGadgets[0].key,
+    kTrayGadgets[1].key,
+    kTrayGadgets[2].key,
+    kTrayGadgets[3].key,
+    kTrayGadgets[4].key,
+    kDisplayMode.key,
+    kVfdTextColor.key,
+    kPopoutMode.key,
+    kDiskSpaceGrouping.key,
+    kDiskSpaceVisual.key,
+    kStartupSort.key,
+    kServicesSort.key,
+    kWifiDetails,
+    kSidebarWidth,
+    kDefaultStartPage,
+    kDisplaySaturation,
+    kPopoutSkin,
+    kPopoutBoundsBySkin,
+    kMainWindowPlacement,
+    kDiskSpaceTarget,
+    kDiskBenchmarkFolder,
+    kPerformanceDeviceOrder,
+    kProcessInspectorWidthDips,
+    kProcessInspectorHeightDips,
+    kDiskLightsMonitored,
+    kDiskLightsColors,
+    kDiskLightsOrder,
+    kDiskLightsDurationMs,
+};
+
 }  // namespace ui
 }  // namespace zorv::host

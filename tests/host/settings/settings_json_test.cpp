@@ -114,5 +114,59 @@ TEST(SettingsJson, UnknownKeysSurviveUntilTheyAreRemoved) {
   EXPECT_TRUE(WriteSettings(settings).ends_with(R"({},"z":[1,2.50],"replaced":"text"})"));
 }
 
+// Whatever is written must read again, or the next start would take the file for corrupt and lose it all.
+TEST(SettingsJson, AFileCrowdedWithOtherVersionsKeysKeepsTheProgramsOwnFirstAndReadsAgain) {
+  const auto others = [](int count, const std::string& value) {
+    std::string members;
+    for (int index = 0; index < count; ++index) members += R"(,"k)" + std::to_string(index) + R"(":)" + value;
+    return members;
+  };
+  std::string numbers = "[0";
+  for (int index = 1; index < 96; ++index) numbers += ",0";
+  numbers += "]";
+  const struct {
+    const char* name;
+    std::string members;  // beside the theme
+    std::size_t leftOut;
+  } cases[] = {
+      {"members", others(998, "0"), 998 - (1024 - 33 - 3)},  // room beside the typed keys and this run's three
+      {"values", others(42, numbers), 1},                    // each takes 97 of 4096
+      {"bytes", R"(,"big":")" + std::string(1'048'000, 'x') + R"(","small":"y")", 1},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const SettingsReadResult read = ReadWith(R"("theme":"light")" + test.members);
+    ASSERT_EQ(read.status, SettingsReadStatus::kLoaded) << read.message;
+    AppSettings settings = read.settings;
+    settings.Write(ui::kPopoutMode, PopoutMode::kNormal);
+    settings.SetSidebarWidth(300);
+    settings.SetUiString("setThisRun", "x");
+    EXPECT_FALSE(WriteWholeSettings(settings));
+
+    const std::string text = WriteSettings(settings);
+    EXPECT_LE(text.size(), kMaxSettingsFileBytes);
+    const SettingsReadResult again = ReadSettings(text);
+    ASSERT_EQ(again.status, SettingsReadStatus::kLoaded) << again.message;
+    EXPECT_EQ(again.settings.theme, ThemeSetting::kLight);
+    EXPECT_EQ(again.settings.Read(ui::kPopoutMode), PopoutMode::kNormal);
+    EXPECT_EQ(again.settings.SidebarWidth(), 300);
+    EXPECT_EQ(again.settings.GetUiString("setThisRun"), "x");
+    std::size_t left_out = 0;
+    for (const auto& [key, json] : read.settings.preservedJson) {
+      const auto kept = again.settings.preservedJson.find(key);
+      if (kept == again.settings.preservedJson.end()) {
+        ++left_out;
+      } else {
+        EXPECT_EQ(kept->second, json) << key;
+      }
+    }
+    EXPECT_EQ(left_out, test.leftOut);
+    EXPECT_EQ(WriteSettings(again.settings), text);
+  }
+  AppSettings roomy = ReadWith(R"("theme":"light")" + others(900, "0")).settings;
+  roomy.SetSidebarWidth(300);
+  EXPECT_EQ(WriteWholeSettings(roomy), WriteSettings(roomy));
+}
+
 }  // namespace
 }  // namespace zorv::host
