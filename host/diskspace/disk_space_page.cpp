@@ -132,7 +132,7 @@ void DiskSpacePage::RunDiskSpaceScanInline(const std::wstring& folder) {
 template <typename Choice>
 void DiskSpacePage::StoreChoice(const UiChoice<Choice>& setting, std::optional<Choice> choice) {
   if (!choice) return;
-  settings_.Change([&](AppSettings& settings) { settings.Write(setting, *choice); });
+  settings_.Change([setting, value = *choice](AppSettings& settings) { settings.Write(setting, value); });
   ClearSelection();
   if (focus_ && focus_->area == DiskSpaceFocusArea::kView) focus_->index = 0;  // it shows other things now
   RebuildDiskSpaceView();

@@ -39,14 +39,26 @@ void ApplyDefaultOrder(std::vector<DeviceSnapshot>& rows) {
   });
 }
 
+// With the position of each in the text.
+template <typename Take>
+void ForEachLine(std::string_view text, const Take& take) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    take(text.substr(start, end - start), start);
+    start = end + 1;
+  }
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  ForEachLine(text, [&](std::string_view line, std::size_t) { lines.push_back(line); });
+  return lines;
+}
+
 // Rows that the saved order does not name follow those that it does.
 void ApplyPerformanceDeviceOrder(std::vector<DeviceSnapshot>& rows, std::string_view saved_order) {
   std::map<std::string_view, std::size_t> positions;
-  for (std::size_t start = 0; start < saved_order.size();) {
-    const std::size_t end = std::min(saved_order.find('\n', start), saved_order.size());
-    positions.try_emplace(saved_order.substr(start, end - start), start);
-    start = end + 1;
-  }
+  ForEachLine(saved_order, [&](std::string_view line, std::size_t start) { positions.try_emplace(line, start); });
   StableSortByKey(rows, [&](const DeviceSnapshot& row) {
     const auto found = positions.find(DeviceKeyText(row.series));
     return found == positions.end() ? saved_order.size() : found->second;
@@ -124,6 +136,25 @@ bool DeviceList::MoveRow(std::size_t from, std::size_t to) {
 std::string DeviceList::OrderText() const {
   std::string text;
   for (const DeviceSnapshot& row : rows_) text.append(text.empty() ? "" : "\n").append(DeviceKeyText(row.series));
+  return text;
+}
+
+std::string MoveInSavedOrder(std::string_view saved, std::string_view order, std::size_t index) {
+  const std::vector<std::string_view> listed = LinesOf(order);
+  if (saved.empty()) return std::string(order);  // the default order, as the list had it
+  if (index >= listed.size()) return std::string(saved);
+  std::vector<std::string_view> lines = LinesOf(saved);
+  std::erase(lines, listed[index]);
+  auto place = lines.begin();
+  for (std::size_t before = index; before-- > 0;) {
+    if (const auto found = std::ranges::find(lines, listed[before]); found != lines.end()) {
+      place = found + 1;
+      break;
+    }
+  }
+  lines.insert(place, listed[index]);
+  std::string text;
+  for (const std::string_view line : lines) text.append(text.empty() ? "" : "\n").append(line);
   return text;
 }
 

@@ -50,4 +50,9 @@ class DeviceList {
   std::optional<core::DeviceKind> start_kind_, harness_kind_;
 };
 
+// A saved order that this list was not built from, with one row moved as the list has it: line `index` of `order` is
+// put after the nearest line before it there that `saved` names, or first. Nothing else of `saved` changes. With no
+// order saved, both lists had the default order, and `order` is taken whole.
+std::string MoveInSavedOrder(std::string_view saved, std::string_view order, std::size_t index);
+
 }  // namespace zorv::host

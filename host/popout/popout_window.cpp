@@ -131,9 +131,8 @@ void PopoutWindow::PlacePopoutForSkin() {
 void PopoutWindow::RememberPopoutBounds() {
   const RECT rect = ScreenRectOf(Window());
   if (IsEmpty(rect) || SavedBounds().value_or(RECT{}) == rect) return;
-  settings_.Change([&](AppSettings& settings) {
-    settings.SetPopoutBounds(placed_skin_id_, {rect.left, rect.top, rect.right, rect.bottom});
-  });
+  settings_.Change([skin_id = placed_skin_id_, bounds = SavedRect{rect.left, rect.top, rect.right, rect.bottom}](
+                       AppSettings& settings) { settings.SetPopoutBounds(skin_id, bounds); });
 }
 
 std::optional<RECT> PopoutWindow::SavedBounds() const {

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "core/json/reader.h"
-#include "core/json/writer.h"
 #include "host/settings/settings_json.h"
 #include "platform/atomic_files.h"
 #include "platform/corrupt_files.h"
@@ -11,10 +9,6 @@
 
 namespace zorv::host {
 namespace {
-
-constexpr std::uint64_t kMaxFileBytes = 1'048'576;
-
-using MemberNames = std::set<std::string, std::less<>>;  // of the file, by key
 
 // True when there was something to rename.
 bool RenameOldKeys(AppSettings& settings) {
@@ -32,47 +26,6 @@ std::optional<SaveRefusal> MakeWayForSaving(const std::wstring& path, platform::
   if ((status != kOk && status != kTooLarge) || used) return std::nullopt;  // an unsafe one is refused by the writer
   if (platform::MoveCorruptFileAside(path)) return std::nullopt;
   return SaveRefusal::kNotMovedAside;
-}
-
-// A record as the members of its file.
-core::JsonValue AsDocument(const AppSettings& settings) {
-  return core::ParseJson(WriteSettings(settings)).value.value_or(core::JsonValue{});
-}
-
-// Empty for a member that is not there.
-std::string CompactText(const core::JsonValue* value) {
-  if (!value) return {};
-  core::JsonWriter writer;
-  core::CopyJsonValue(writer, *value);
-  return writer.Finish();
-}
-
-void NoteChangedMembers(const AppSettings& before, const AppSettings& after, MemberNames& changed) {
-  const core::JsonValue old_root = AsDocument(before);
-  const core::JsonValue new_root = AsDocument(after);
-  for (const core::JsonValue* root : {&old_root, &new_root}) {
-    for (const core::JsonMember& member : root->Members()) {
-      if (CompactText(old_root.FindMember(member.key)) != CompactText(new_root.FindMember(member.key))) {
-        changed.insert(member.key);
-      }
-    }
-  }
-}
-
-// The stored record, with the members named as `changes` has them: given its value, or removed.
-AppSettings WithMembersOf(const AppSettings& stored, const AppSettings& changes, const MemberNames& names) {
-  const core::JsonValue kept = AsDocument(stored);
-  const core::JsonValue changed = AsDocument(changes);
-  core::JsonWriter writer;
-  writer.BeginObject();
-  for (const auto& [key, value] : kept.Members()) {
-    if (!names.contains(key)) core::CopyJsonValue(writer.WriteKey(key), value);
-  }
-  for (const auto& [key, value] : changed.Members()) {
-    if (names.contains(key)) core::CopyJsonValue(writer.WriteKey(key), value);
-  }
-  writer.EndObject();
-  return ReadSettings(writer.Finish()).settings;
 }
 
 }  // namespace
@@ -97,7 +50,7 @@ void SettingsStore::LoadSettings() {
 }
 
 std::optional<SettingsReadResult> SettingsStore::ReadStoredSettings() {
-  const platform::ReadFileResult file = platform::ReadWholeFile(path_, kMaxFileBytes);
+  const platform::ReadFileResult file = platform::ReadWholeFile(path_, kMaxSettingsFileBytes);
   std::optional<SettingsReadResult> read;
   if (file.status == platform::ReadFileStatus::kOk) read = ReadSettings(file.bytes);
   if (read && read->status == SettingsReadStatus::kCorrupt) read.reset();
@@ -110,32 +63,48 @@ std::optional<SettingsReadResult> SettingsStore::ReadStoredSettings() {
 // nothing the user changes would be kept.
 void SettingsStore::SaveSettings() {
   if (path_.empty()) return;
-  // A file that could not be read before holds the user's own settings once it can be, unless it is corrupt.
-  if (refusal_) {
-    if (std::optional<SettingsReadResult> read = ReadStoredSettings()) {
-      stored_ = WithMembersOf(read->settings, stored_, changed_while_refused_);
-    }
-  }
-  if (!refusal_) {
-    changed_while_refused_.clear();
-    platform::WriteFileAtomically(path_, WriteSettings(stored_));
-  } else if (on_refused_ && !std::exchange(told_of_refusal_, true)) {
+  const std::optional<std::string> text = refusal_ ? TakeStoredSettings() : WriteSettings(stored_);
+  if (text) {
+    platform::WriteFileAtomically(path_, *text);
+  } else if (on_refused_ && told_.insert(*refusal_).second) {
     on_refused_(*refusal_);
   }
 }
 
+// A file that could not be read before holds the user's own settings once it can be, unless it is corrupt. It is
+// never written over with less than it holds.
+std::optional<std::string> SettingsStore::TakeStoredSettings() {
+  std::optional<SettingsReadResult> read = ReadStoredSettings();
+  if (refusal_) return std::nullopt;
+  if (read) {
+    AppSettings taken = std::move(read->settings);
+    std::optional<std::string> text;
+    try {
+      for (const Edit& edit : edits_while_refused_) edit(taken);
+      text = WriteWholeSettings(taken);
+    } catch (const std::exception&) {
+    }
+    if (!text) {
+      refusal_ = SaveRefusal::kNoRoom;
+      return std::nullopt;
+    }
+    stored_ = std::move(taken);
+  }
+  edits_while_refused_.clear();
+  return WriteSettings(stored_);
+}
+
 void SettingsStore::Change(const Edit& edit) {
   if (stores_changes_) {
-    const std::optional<AppSettings> before = refusal_ ? std::optional(stored_) : std::nullopt;
     edit(stored_);
-    if (before) NoteChangedMembers(*before, stored_, changed_while_refused_);
+    if (refusal_) edits_while_refused_.push_back(edit);
     SaveSettings();
   }
   Override(edit);
 }
 
 void SettingsStore::SetFlag(const UiFlag& flag, bool value) {
-  Change([&](AppSettings& settings) { settings.SetUiFlag(flag, value); });
+  Change([flag, value](AppSettings& settings) { settings.SetUiFlag(flag, value); });
 }
 
 void SettingsStore::Override(const Edit& edit) {

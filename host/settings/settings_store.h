@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/settings/app_settings.h"
 #include "host/settings/settings_json.h"
@@ -19,11 +20,15 @@ std::wstring SettingsFilePath();
 enum class SaveRefusal : unsigned {
   kUnreadable,     // it is there, and could not be read
   kNotMovedAside,  // it cannot be used, and could not be kept aside under another name
+  kNoRoom,         // it can be read again, but it has no room for this run's changes beside all that it holds
 };
 
 class SettingsStore {
  public:
-  // Runs on the record in force and on the stored one, so it must assign values rather than toggle them.
+  // Runs on the record in force and on the stored one, so it must assign values rather than toggle them. While a
+  // file is in the way it is kept, and run again on the file's record once that can be read: so it holds its own
+  // values rather than references, and changes no more of a record than it means to, one entry of a key that holds
+  // several, say.
   using Edit = std::function<void(AppSettings&)>;
   using Observer = std::function<void(const AppSettings& before, const AppSettings& now)>;
 
@@ -52,8 +57,8 @@ class SettingsStore {
   }
 
   // Until the file is out of the way, each save reads it again: once it can be read it is taken, with this run's
-  // changes over it, and only a file that cannot be used is moved aside. The listener hears of the first save that
-  // could not be made.
+  // changes made again on it, and only a file that cannot be used is moved aside. A file that has no room for those
+  // changes stays as it is. The listener hears of each reason once, at the first save that it stops.
   void SaveSettings();
   void OnSaveRefused(std::function<void(SaveRefusal)> listener) { on_refused_ = std::move(listener); }
 
@@ -61,6 +66,8 @@ class SettingsStore {
   void LoadSettings();
   // Nothing when the file cannot be used; then it is cleared out of the way, or it stands in the way.
   std::optional<SettingsReadResult> ReadStoredSettings();
+  // What to write once the file may be out of the way; nothing while it is not.
+  std::optional<std::string> TakeStoredSettings();
   void Announce();
 
   std::wstring path_;
@@ -68,10 +75,10 @@ class SettingsStore {
   AppSettings in_force_;
   AppSettings announced_;  // as the observers last saw them
   bool announcing_ = false;
-  std::optional<SaveRefusal> refusal_;                        // while a file that could not be used is still in the way
-  std::set<std::string, std::less<>> changed_while_refused_;  // members of the file that this run changed meanwhile
+  std::optional<SaveRefusal> refusal_;  // while a file that could not be used is still in the way
+  std::vector<Edit> edits_while_refused_;
   std::function<void(SaveRefusal)> on_refused_;
-  bool told_of_refusal_ = false;
+  std::set<SaveRefusal> told_;
   bool stores_changes_ = true;
   std::deque<Observer> observers_;  // adding one must not move one that is running
 };

@@ -33,7 +33,9 @@ void InventoryPage::RememberSort(SettingsStore& settings, const UiSort& setting)
   if (const std::optional<StoredSort> stored = settings->Read(setting))
     SortState() = {stored->column, stored->ascending};
   save_sort_ = [this, &settings, setting] {
-    settings.Change([&](AppSettings& changed) { changed.Write(setting, {SortState().column, SortState().ascending}); });
+    settings.Change([setting, sort = StoredSort{SortState().column, SortState().ascending}](AppSettings& changed) {
+      changed.Write(setting, sort);
+    });
   };
 }
 

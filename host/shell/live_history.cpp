@@ -126,9 +126,12 @@ bool LiveHistory::SelectDeviceKind(core::DeviceKind kind) { return CurrentDevice
 
 void LiveHistory::MoveDevice(std::size_t from, std::size_t to) {
   if (!CurrentDevices().MoveRow(from, to)) return;
-  settings_.Change([order = devices_.OrderText()](AppSettings& settings) {
-    settings.SetUiString(ui::kPerformanceDeviceOrder, order);
-  });
+  // A record that holds another order than the one the list was built from keeps it, with this one row moved.
+  settings_.Change(
+      [shown = SavedDeviceOrder(settings_.Get()), order = devices_.OrderText(), to](AppSettings& settings) {
+        const std::string saved = SavedDeviceOrder(settings);
+        settings.SetUiString(ui::kPerformanceDeviceOrder, saved == shown ? order : MoveInSavedOrder(saved, order, to));
+      });
 }
 
 bool LiveHistory::IsCombinedDeviceShown(core::DeviceKind kind) const { return Combined().Has(kind); }

@@ -250,7 +250,7 @@ MessageResult MainWindow::DragSplitter(const Message& message) {
 void MainWindow::SaveMainWindowPlacement() {
   if (!keeps_placement_) return;
   const SavedWindowPlacement placement = DescribePlacement(windowed_placement_.value_or(PlacementOf(window_)));
-  settings_.Change([&](AppSettings& settings) { settings.SetMainWindowPlacement(placement); });
+  settings_.Change([placement](AppSettings& settings) { settings.SetMainWindowPlacement(placement); });
 }
 
 }  // namespace zorv::host

@@ -210,8 +210,11 @@ void DiskLights::ApplyDiskLightsSettings() {
 }
 
 void DiskLights::SaveDiskLights(const std::vector<DiskLight>& lamps, int duration_ms) {
-  const DiskLightsSettings chosen = SettingsOfLamps(LoadDiskLightsSettings(settings_->uiStrings), lamps, duration_ms);
-  settings_.Change([&](AppSettings& settings) { SaveDiskLightsSettings(chosen, settings.uiStrings); });
+  // Over what each record holds, so that the disks that are not here now keep what it says of them.
+  settings_.Change([lamps, duration_ms](AppSettings& settings) {
+    SaveDiskLightsSettings(SettingsOfLamps(LoadDiskLightsSettings(settings.uiStrings), lamps, duration_ms),
+                           settings.uiStrings);
+  });
 }
 
 void DiskLights::OnLampsChanged() {

@@ -78,9 +78,10 @@ void SaveProcessInspectorSize(SettingsStore& settings, HWND window) {
   const auto text = [dpi = WindowDpi(window)](int pixels, int minimum) {
     return std::to_string(std::max(DipsFromPixels(pixels, dpi), minimum));
   };
-  settings.Change([&](AppSettings& changed) {
-    changed.SetUiString(ui::kProcessInspectorWidthDips, text(Width(whole), kSmallestWindow.cx));
-    changed.SetUiString(ui::kProcessInspectorHeightDips, text(Height(whole), kSmallestWindow.cy));
+  settings.Change([width = text(Width(whole), kSmallestWindow.cx),
+                   height = text(Height(whole), kSmallestWindow.cy)](AppSettings& changed) {
+    changed.SetUiString(ui::kProcessInspectorWidthDips, width);
+    changed.SetUiString(ui::kProcessInspectorHeightDips, height);
   });
 }
 

@@ -113,6 +113,26 @@ TEST_F(DeviceListTest, OrdersByDefaultOrAsSaved) {
   EXPECT_EQ(Names(list_.Rows()), "m,c,g1,g2,d1,d2,n1");
 }
 
+// An order saved by a run that this list did not see: the moved row goes after its new neighbour, the rest stays.
+TEST(SavedDeviceOrder, TakesOneMovedRowAndKeepsTheRest) {
+  const std::string_view shown = "cpu:c\nmemory:m\ngpu:g\ndisk:d";  // after the move
+  const struct {
+    std::string_view saved;
+    std::size_t moved;
+    std::string_view expected;
+  } cases[] = {
+      {"disk:gone\nmemory:m\ncpu:c", 2, "disk:gone\nmemory:m\ngpu:g\ncpu:c"},  // after its neighbour there
+      {"disk:gone\ngpu:g\nmemory:m\ncpu:c", 2, "disk:gone\nmemory:m\ngpu:g\ncpu:c"},
+      {"disk:gone\nmemory:m", 0, "cpu:c\ndisk:gone\nmemory:m"},  // first, with nothing before it
+      {"disk:gone\ngpu:g", 1, "memory:m\ndisk:gone\ngpu:g"},     // nothing before it is named either
+      {"", 3, shown},
+      {"disk:gone", 4, "disk:gone"},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(MoveInSavedOrder(test.saved, shown, test.moved), test.expected) << test.saved << " " << test.moved;
+  }
+}
+
 TEST_F(DeviceListTest, SelectionFollowsIdentityThenKind) {
   Refresh();
   list_.SelectPerformanceDevice(6);

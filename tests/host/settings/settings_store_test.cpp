@@ -123,7 +123,8 @@ TEST_F(SettingsStoreTest, AFileInTheWayIsToldOfOnceAndTriedAgainAtEachSave) {
 // Another program may hold the file without sharing while the run starts. It is still the user's file.
 TEST_F(SettingsStoreTest, AFileThatCouldNotBeReadAtTheStartIsTakenWithThisRunsChangesOverIt) {
   WriteBytes(file_, R"({"schemaVersion":12,"theme":"light","defaultPage":"services","updateSpeed":"slow",)"
-                    R"("alwaysOnTop":true,"later":[1,2.50],"laterText":"x","sidebarVisible":"false"})");
+                    R"("alwaysOnTop":true,"later":[1,2.50],"laterText":"x","sidebarVisible":"false",)"
+                    R"("popoutBoundsBySkin":"1:a,0,0,200,100\n1:b,10,10,210,110\n"})");
   platform::OwnedHandle lock(CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(lock);
   SettingsStore store(file_);
@@ -136,6 +137,10 @@ TEST_F(SettingsStoreTest, AFileThatCouldNotBeReadAtTheStartIsTakenWithThisRunsCh
   }
   store.SetFlag(ui::kSidebarVisible, true);
   store.Change([](AppSettings& settings) { settings.graphPixelsPerUpdate = 8; });
+  {
+    const std::string skin = "c";  // gone before the edit runs again
+    store.Change([skin](AppSettings& settings) { settings.SetPopoutBounds(skin, {20, 20, 220, 120}); });
+  }
   lock.Reset();
   EXPECT_EQ(told, std::vector{SaveRefusal::kUnreadable});
 
@@ -151,12 +156,40 @@ TEST_F(SettingsStoreTest, AFileThatCouldNotBeReadAtTheStartIsTakenWithThisRunsCh
   EXPECT_TRUE(saved.ReadUiFlag(ui::kSidebarVisible));
   EXPECT_FALSE(saved.ReadUiFlag(ui::kStatusBarVisible));
   EXPECT_EQ(saved.graphPixelsPerUpdate, 8);
+  // A key that holds an entry for each skin keeps those that this run did not place.
+  EXPECT_EQ(saved.GetUiString(ui::kPopoutBoundsBySkin), "1:a,0,0,200,100\n1:b,10,10,210,110\n1:c,20,20,220,120\n");
   // What the file held comes into force at the next start; this run goes on as it began.
   EXPECT_EQ(store->defaultPage, DefaultPage::kSummary);
 
   store.Change([](AppSettings& settings) { settings.alwaysOnTop = false; });
   EXPECT_FALSE(Saved().alwaysOnTop);
   EXPECT_EQ(Saved().updateSpeed, core::UpdateSpeed::kSlow);
+}
+
+// A file that can be read again, but that would lose some of what it holds to make room for this run's changes.
+TEST_F(SettingsStoreTest, AFileWithNoRoomForThisRunsChangesStaysAsItIs) {
+  std::string crowded = WriteSettings({});
+  crowded.pop_back();
+  for (int index = 33; index < 1024; ++index) crowded += R"(,"k)" + std::to_string(index) + R"(":0)";
+  crowded += "}";
+  ASSERT_EQ(ReadSettings(crowded).status, SettingsReadStatus::kLoaded);
+  WriteBytes(file_, crowded);
+  platform::OwnedHandle lock(CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock);
+  SettingsStore store(file_);
+  std::vector<SaveRefusal> told;
+  store.OnSaveRefused([&](SaveRefusal refusal) { told.push_back(refusal); });
+  store.SetFlag(ui::kSidebarVisible, false);
+  lock.Reset();
+
+  for (const ThemeSetting theme : {ThemeSetting::kDark, ThemeSetting::kLight}) {
+    store.Change([theme](AppSettings& settings) { settings.theme = theme; });
+  }
+  EXPECT_EQ(told, (std::vector{SaveRefusal::kUnreadable, SaveRefusal::kNoRoom}));
+  EXPECT_EQ(ReadBytes(file_), crowded);
+  EXPECT_EQ(ContentsOfOtherFiles(), std::set<std::string>{});
+  EXPECT_FALSE(store->ReadUiFlag(ui::kSidebarVisible));
+  EXPECT_EQ(store->theme, ThemeSetting::kLight);
 }
 
 TEST_F(SettingsStoreTest, OldFormsAreRewrittenOnLoading) {
