@@ -140,6 +140,92 @@ TEST_F(Program, KeepsTheSettingsOfAFileThatWasHeldOpenWhileItStarted) {
   }
 }
 
+// The user's settings beside so many keys of another version that the file is near what the reader takes.
+std::string CrowdedSettings(const AppSettings& users, int members) {
+  std::string text = WriteSettings(users);
+  text.pop_back();
+  for (int index = static_cast<int>(ReadSettings(text + "}").settings.uiStrings.size()) + 33; index < members;
+       ++index) {
+    text += R"(,"k)" + std::to_string(index) + R"(":0)";
+  }
+  return text + "}";
+}
+
+TEST_F(Program, ReadsAgainAFileOfManyKeysOfAnotherVersionThatItWrote) {
+  std::string crowded = R"({"schemaVersion":12,"theme":"light","checkForUpdatesOnStart":false)";
+  for (int index = 3; index < 1000; ++index) crowded += R"(,"k)" + std::to_string(index) + R"(":0)";
+  WriteBytes(profile_.SettingsFile(), crowded + "}");
+  for (const char* start : {"first", "second"}) {
+    SCOPED_TRACE(start);
+    const RunningProgram program;
+    ASSERT_TRUE(program.Window());
+    EXPECT_EQ(program.Close(), 0U);
+    EXPECT_EQ(TakeFilesBeside(profile_.SettingsFile()), std::set<std::string>{});
+    const SettingsReadResult read = ReadSettings(ReadBytes(profile_.SettingsFile()));
+    ASSERT_EQ(read.status, SettingsReadStatus::kLoaded) << read.message;
+    EXPECT_EQ(read.settings.theme, ThemeSetting::kLight);
+    EXPECT_TRUE(read.settings.MainWindowPlacement());
+  }
+}
+
+// Dismisses the notice that the settings cannot be saved yet, which the first change while the file is held brings.
+void DismissSettingsNotice(const RunningProgram& program) {
+  const HWND notice = program.WindowTitled(L"Settings");
+  ASSERT_TRUE(notice);
+  PostMessageW(notice, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
+}
+
+// Once a file held at the start can be read, it is written only with all that it holds and all that this run changed.
+TEST_F(Program, KeepsAllOfAFileThatWasHeldOpenWhileItStartedOrLeavesItAsItIs) {
+  AppSettings users = ProgramProfile::Defaults();
+  users.theme = ThemeSetting::kLight;
+  users.SetPopoutBounds("a.skin", {100, 100, 400, 300});
+  users.SetPopoutBounds("b.skin", {200, 150, 500, 350});
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool keepsAll;  // else it has no room for this run's changes
+  } cases[] = {
+      {"with room", WriteSettings(users), true},
+      {"without room", CrowdedSettings(users, 1024), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    WriteBytes(profile_.SettingsFile(), test.bytes);
+    platform::OwnedHandle hold(
+        CreateFileW(profile_.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(hold);
+    RECT moved_to{};
+    {
+      const RunningProgram program;
+      ASSERT_TRUE(program.Window());
+      program.PostCommand(IDM_POPOUT_MODE_FIRST + static_cast<int>(PopoutMode::kNormal));
+      const HWND popout = program.WindowTitled(L"ZORV Popout");
+      ASSERT_TRUE(popout);
+      DismissSettingsNotice(program);
+      // As when the user has dragged it there.
+      SetWindowPos(popout, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SendMessageW(popout, WM_EXITSIZEMOVE, 0, 0);
+      moved_to = BoundsOf(popout);
+      hold.Reset();
+      EXPECT_EQ(program.Close(), 0U);
+    }
+    EXPECT_EQ(TakeFilesBeside(profile_.SettingsFile()), std::set<std::string>{});
+    if (!test.keepsAll) {
+      EXPECT_EQ(ReadBytes(profile_.SettingsFile()), test.bytes);
+      continue;
+    }
+    const AppSettings saved = profile_.Saved();
+    EXPECT_EQ(saved.theme, ThemeSetting::kLight);
+    EXPECT_EQ(saved.Read(ui::kPopoutMode), PopoutMode::kNormal);
+    for (const char* skin : {"a.skin", "b.skin"}) EXPECT_EQ(saved.PopoutBounds(skin), users.PopoutBounds(skin)) << skin;
+    EXPECT_EQ(saved.PopoutBounds(kDefaultPopoutSkin),
+              (SavedRect{moved_to.left, moved_to.top, moved_to.right, moved_to.bottom}));
+    EXPECT_TRUE(saved.MainWindowPlacement());
+  }
+}
+
 TEST_F(Program, SavesAChangeAtOnceAndKeepsUnknownKeys) {
   WriteBytes(profile_.SettingsFile(),
              R"({"schemaVersion":12,"checkForUpdatesOnStart":false,"later":{"list":[1,2.50]},"laterText":"x"})");
