@@ -8,20 +8,30 @@ namespace zorv::host {
 namespace {
 
 std::wstring SettingsRefusalText(SaveRefusal refusal, const std::wstring& path) {
-  const bool unreadable = refusal == SaveRefusal::kUnreadable;
-  const std::wstring heading = unreadable ? TranslateText(L"Your changes to the settings cannot be saved yet.")
-                                          : TranslateText(L"Your changes to the settings cannot be saved.");
-  const std::wstring why =
-      unreadable
-          ? TranslateText(
-                L"Ruru Zezidov ZORV could not read its settings file, so it started with the default settings and "
-                L"leaves the file as it is. As soon as the file can be read, your changes are saved into it; the "
-                L"settings stored there return the next time you start the program. If the file still cannot be "
-                L"read when you close the program, your changes are not kept.")
-          : TranslateText(
-                L"Ruru Zezidov ZORV cannot use its settings file, and could not move it aside to start a new "
-                L"one. Your changes to the settings apply until you close the program, and are saved as "
-                L"soon as the file can be moved aside.");
+  std::wstring heading = TranslateText(L"Your changes to the settings cannot be saved.");
+  std::wstring why;
+  switch (refusal) {
+    case SaveRefusal::kUnreadable:
+      heading = TranslateText(L"Your changes to the settings cannot be saved yet.");
+      why = TranslateText(
+          L"Ruru Zezidov ZORV could not read its settings file, so it started with the default settings and leaves "
+          L"the file as it is. As soon as the file can be read, your changes are saved into it; the settings stored "
+          L"there return the next time you start the program. If the file still cannot be read when you close the "
+          L"program, your changes are not kept.");
+      break;
+    case SaveRefusal::kNotMovedAside:
+      why = TranslateText(
+          L"Ruru Zezidov ZORV cannot use its settings file, and could not move it aside to start a new one. Your "
+          L"changes to the settings apply until you close the program, and are saved as soon as the file can be "
+          L"moved aside.");
+      break;
+    case SaveRefusal::kNoRoom:
+      why = TranslateText(
+          L"Ruru Zezidov ZORV can read its settings file again, but the file holds so many settings of other "
+          L"versions that your changes do not fit beside them. The file is left as it is, and the settings stored "
+          L"there return the next time you start the program. Your changes apply until you close the program.");
+      break;
+  }
   return heading + L"\r\n\r\n" + why + L"\r\n\r\n" + path;
 }
 
