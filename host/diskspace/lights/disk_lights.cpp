@@ -205,16 +205,12 @@ void DiskLights::ApplyEnumeratedDisks(std::vector<PhysicalDiskInfo> disks) {
 void DiskLights::ApplyDiskLightsSettings() {
   const DiskLightsSettings stored = LoadDiskLightsSettings(settings_->uiStrings);
   if (std::ranges::count(kDiskLightDurationsMs, stored.durationMs) > 0) duration_ms_ = stored.durationMs;
-  if (ApplySettingsToLamps(stored, lamps_)) SaveDiskLights(lamps_, duration_ms_);
+  if (ApplySettingsToLamps(stored, lamps_)) {
+    settings_.Change([lamps = lamps_, duration_ms = duration_ms_](AppSettings& settings) {
+      StoreLampsFound(settings.uiStrings, lamps, duration_ms);
+    });
+  }
   OnLampsChanged();
-}
-
-void DiskLights::SaveDiskLights(const std::vector<DiskLight>& lamps, int duration_ms) {
-  // Over what each record holds, so that the disks that are not here now keep what it says of them.
-  settings_.Change([lamps, duration_ms](AppSettings& settings) {
-    SaveDiskLightsSettings(SettingsOfLamps(LoadDiskLightsSettings(settings.uiStrings), lamps, duration_ms),
-                           settings.uiStrings);
-  });
 }
 
 void DiskLights::OnLampsChanged() {
@@ -231,7 +227,12 @@ void DiskLights::ShowDiskLightsDialog() {
   const std::optional<DiskLightChoices> choices = EditDiskLights(messages_.Window(), {lamps_, duration_ms_});
   dialog_open_ = false;
   if (messages_.IsShuttingDown()) return;
-  if (choices) SaveDiskLights(choices->lamps, choices->durationMs);
+  if (choices) {
+    settings_.Change([shown = lamps_, shown_ms = duration_ms_, chosen = choices->lamps,
+                      chosen_ms = choices->durationMs](AppSettings& settings) {
+      StoreLampsChosen(settings.uiStrings, shown, shown_ms, chosen, chosen_ms);
+    });
+  }
   ApplyDiskLightsSettings();
   if (device_refresh_pending_) RefreshDiskLightDevices();
 }

@@ -49,7 +49,6 @@ class DiskLights final : public IStripItem {
   void RefreshDiskLightDevices();
   void ApplyEnumeratedDisks(std::vector<PhysicalDiskInfo> disks);
   void ApplyDiskLightsSettings();
-  void SaveDiskLights(const std::vector<DiskLight>& lamps, int duration_ms);
   void OnLampsChanged();
   void ShowDiskLightsDialog();
 

@@ -153,4 +153,53 @@ DiskLightsSettings SettingsOfLamps(DiskLightsSettings before, const std::vector<
   return settings;
 }
 
+namespace {
+
+// The lamps' time as the settings give it, when it is one that the lamps offer.
+int ActiveDuration(const DiskLightsSettings& settings, int otherwise_ms) {
+  return std::ranges::count(kDiskLightDurationsMs, settings.durationMs) > 0 ? settings.durationMs : otherwise_ms;
+}
+
+const std::string& IdOf(const DiskLight& lamp) { return lamp.disk.id; }
+
+const DiskLight* LampOf(const std::vector<DiskLight>& lamps, const std::string& id) {
+  const auto found = std::ranges::find(lamps, id, IdOf);
+  return found == lamps.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> IdsOf(const std::vector<DiskLight>& lamps) {
+  std::vector<std::string> ids;
+  for (const DiskLight& lamp : lamps) ids.push_back(lamp.disk.id);
+  return ids;
+}
+
+}  // namespace
+
+void StoreLampsFound(TextMap& texts, std::vector<DiskLight> lamps, int duration_ms) {
+  const DiskLightsSettings stored = LoadDiskLightsSettings(texts);
+  if (!ApplySettingsToLamps(stored, lamps)) return;
+  SaveDiskLightsSettings(SettingsOfLamps(stored, lamps, ActiveDuration(stored, duration_ms)), texts);
+}
+
+void StoreLampsChosen(TextMap& texts, const std::vector<DiskLight>& shown, int shown_duration_ms,
+                      const std::vector<DiskLight>& chosen, int chosen_duration_ms) {
+  const DiskLightsSettings stored = LoadDiskLightsSettings(texts);
+  std::vector<DiskLight> lamps = shown;  // as these settings show them
+  ApplySettingsToLamps(stored, lamps);
+  for (DiskLight& lamp : lamps) {
+    const DiskLight* was = LampOf(shown, lamp.disk.id);
+    const DiskLight* is = LampOf(chosen, lamp.disk.id);
+    if (!was || !is) continue;
+    if (is->monitored != was->monitored) lamp.monitored = is->monitored;
+    if (is->color != was->color) lamp.color = is->color;
+  }
+  if (IdsOf(chosen) != IdsOf(shown)) {
+    std::ranges::stable_sort(lamps, {},
+                             [&](const DiskLight& lamp) { return std::ranges::find(chosen, IdOf(lamp), IdOf); });
+  }
+  const int duration_ms =
+      chosen_duration_ms != shown_duration_ms ? chosen_duration_ms : ActiveDuration(stored, shown_duration_ms);
+  SaveDiskLightsSettings(SettingsOfLamps(stored, lamps, duration_ms), texts);
+}
+
 }  // namespace zorv::host

@@ -30,4 +30,11 @@ void SaveDiskLightsSettings(const DiskLightsSettings& settings, AppSettings::Tex
 bool ApplySettingsToLamps(const DiskLightsSettings& settings, std::vector<DiskLight>& lamps);
 DiskLightsSettings SettingsOfLamps(DiskLightsSettings before, const std::vector<DiskLight>& lamps, int duration_ms);
 
+// Each runs on settings that may not be those the lamps were shown from, and keeps what those say of other disks.
+// What applying the settings to the disks found leaves to store, when there is anything.
+void StoreLampsFound(AppSettings::TextMap& texts, std::vector<DiskLight> lamps, int duration_ms);
+// What the user chose in place of what was shown: only what the choice changed, over what the settings say.
+void StoreLampsChosen(AppSettings::TextMap& texts, const std::vector<DiskLight>& shown, int shown_duration_ms,
+                      const std::vector<DiskLight>& chosen, int chosen_duration_ms);
+
 }  // namespace zorv::host

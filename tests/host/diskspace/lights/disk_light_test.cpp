@@ -54,6 +54,27 @@ TEST(DiskLightsSettings, GiveTheFirstDiskALampOnlyWhereNoDiskIsKnown) {
   EXPECT_EQ(AfterStart(Stored("", "", "a"), Lamps({"a"})), Stored("", "", "a"));
 }
 
+// Settings that the lamps were not shown from, as a file that could be read only later: they keep all but the choice.
+TEST(DiskLightsSettings, TakeWhatTheUserChangedAndKeepTheRest) {
+  const TextMap file = Stored("b", "a=green,b=blue,c=amber", "b,a,c", "50");
+  TextMap found = file;
+  StoreLampsFound(found, Lamps({"a", "b"}), kDefaultDiskLightDurationMs);
+  EXPECT_EQ(found, file) << "it knows these disks";
+
+  std::vector<DiskLight> shown = Lamps({"a", "b"});
+  ApplySettingsToLamps(LoadDiskLightsSettings({}), shown);
+  std::vector<DiskLight> chosen = shown;
+  chosen[1].color = 2;
+  TextMap later = file;
+  StoreLampsChosen(later, shown, kDefaultDiskLightDurationMs, chosen, kDefaultDiskLightDurationMs);
+  EXPECT_EQ(later, Stored("b", "a=green,b=yellow,c=amber", "b,a,c", "50"));
+
+  std::swap(chosen[0], chosen[1]);
+  TextMap shown_from;
+  StoreLampsChosen(shown_from, shown, kDefaultDiskLightDurationMs, chosen, 25);
+  EXPECT_EQ(shown_from, Stored("a", "a=red,b=yellow", "b,a", "25")) << "what was shown is taken whole";
+}
+
 TEST(DiskLightsSettings, RewriteBothEarlierForms) {
   EXPECT_EQ(AfterStart({{"diskLightsMonitored", ",a,,c,"},
                         {"diskLightsColors", "a=green,=blue,b,c=Pink,a=amber"},
