@@ -83,6 +83,7 @@ std::optional<std::string> SettingsStore::TakeStoredSettings() {
       for (const Edit& edit : edits_while_refused_) edit(taken);
       text = WriteWholeSettings(taken);
     } catch (const std::exception&) {
+      // A record that could not be built is not written either.
     }
     if (!text) {
       refusal_ = SaveRefusal::kNoRoom;
