@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "core/model/clock.h"
+#include "core/model/printf.h"
+#include "host/shell/window_messages.h"
+#include "providers/windows/sampling_log.h"
 
 namespace zorv::host {
 namespace {
@@ -34,9 +37,36 @@ MessageResult FirstResult(const auto& handlers, auto key, const Message& message
 // The router of this thread's loop, for its hook.
 thread_local MessageRouter* looping_router = nullptr;
 
+// A control or the window's frame may answer a press with a loop of its own that opens no window: a list view that
+// waits to see whether the press becomes a drag, a caption button that waits for the button to come up.
+bool IsButtonPress(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_NCXBUTTONDOWN:
+    case WM_NCXBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-MessageRouter::MessageRouter(HWND main_window, Action begin_shutdown) : window_(main_window) {
+MessageRouter::MessageRouter(HWND main_window, Action begin_shutdown)
+    : window_(main_window), press_ticker_(CreateThreadpoolTimer(SendPressTick, main_window, nullptr)) {
   OnShutdown(std::move(begin_shutdown));
   SubclassWindow(window_, [this](const Message& message) { return Route(message); });
 }
@@ -81,6 +111,7 @@ bool MessageRouter::StartTimer(TimerId id, UINT period_ms) {
     timer.periodNs = timer.periodMs * core::kNsPerMillisecond;
     timer.dueNs = core::SteadyNowNs() + timer.periodNs;
     if (window_timer_holds_ > 0) SetWindowTimer(id, timer);
+    if (handling_press_) ArmPressTicker();
   } else if (SetTimer(window_, id, period_ms, nullptr) == 0) {
     return false;
   }
@@ -129,19 +160,27 @@ void MessageRouter::ReleaseWindowTimers() {
   }
 }
 
-int MessageRouter::RunMessageLoop() {
-  // Every loop that takes the thread over, but for a bare one, first opens a window (a dialog, a message box, a menu's
-  // drop-down) or runs a system command (a menu from the keyboard, moving or sizing a window, dragging a scroll bar).
+int MessageRouter::RunMessageLoop(decltype(&SetWindowsHookExW) install_hook) {
   looping_router = this;
-  modal_loop_watch_.Reset(SetWindowsHookExW(WH_CBT, WatchForModalLoops, nullptr, GetCurrentThreadId()));
+  modal_loop_watch_.Reset(install_hook(WH_CBT, WatchForModalLoops, nullptr, GetCurrentThreadId()));
+  if (!modal_loop_watch_) {
+    providers::AppendSamplingLogLine(
+        core::Printf("message loop: no hook to see modal loops coming (error %lu): the frame timers are window timers "
+                     "around every message",
+                     GetLastError()));
+  }
   ReleaseWindowTimers();
   MSG message;
   while (NextMessage(message)) {
     handling_ = Handling::kMessage;
+    handling_press_ = IsButtonPress(message.message);
+    if (!modal_loop_watch_ || handling_press_) HoldWindowTimersForThisMessage();
+    if (handling_press_) ArmPressTicker();
     if (!PreTranslate(message) && !RunTimerTick(message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    if (std::exchange(handling_press_, false)) ArmPressTicker();  // which stops it
     if (std::exchange(handling_, Handling::kNone) == Handling::kMessageThatMayLoop) ReleaseWindowTimers();
   }
   HoldWindowTimers();
@@ -150,16 +189,64 @@ int MessageRouter::RunMessageLoop() {
   return exit_code_;
 }
 
-// Without a hook that could see them coming, the timers would have to be window timers around every message handled,
-// at two calls to the window server for each timer and message: a mouse move over a moving page, say.
+void MessageRouter::HoldWindowTimersForThisMessage() {
+  if (handling_ != Handling::kMessage) return;
+  handling_ = Handling::kMessageThatMayLoop;
+  HoldWindowTimers();
+}
+
+// Every other loop that takes the thread over, but for a bare one, first opens a window (a dialog, a message box, a
+// menu's drop-down) or runs a system command (a menu from the keyboard, moving or sizing a window, dragging a scroll
+// bar). Without this hook the timers are window timers around every message handled, at two calls to the window
+// server for each timer and message: a mouse move over a moving page, say.
 LRESULT CALLBACK MessageRouter::WatchForModalLoops(int code, WPARAM wParam, LPARAM lParam) {
-  MessageRouter* const router = looping_router;
-  if ((code == HCBT_CREATEWND || code == HCBT_SYSCOMMAND) && router != nullptr &&
-      router->handling_ == Handling::kMessage) {
-    router->handling_ = Handling::kMessageThatMayLoop;
-    router->HoldWindowTimers();
+  if ((code == HCBT_CREATEWND || code == HCBT_SYSCOMMAND) && looping_router != nullptr) {
+    looping_router->HoldWindowTimersForThisMessage();
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The loops of a press, the frame's own among them, may take only input, which leaves timers and paint waiting. A
+// message sent from another thread gets through any loop.
+void MessageRouter::ArmPressTicker() {
+  if (!press_ticker_) return;
+  const DWORD wait_ms = handling_press_ ? MillisecondsToNextFrame() : INFINITE;
+  if (wait_ms == INFINITE) return SetThreadpoolTimer(press_ticker_.Get(), nullptr, 0, 0);
+  ULARGE_INTEGER due{.QuadPart = static_cast<ULONGLONG>(-std::max<LONGLONG>(wait_ms, 1) * 10'000)};  // relative
+  FILETIME due_time{due.LowPart, due.HighPart};
+  SetThreadpoolTimer(press_ticker_.Get(), &due_time, 0, 0);
+}
+
+void CALLBACK MessageRouter::SendPressTick(PTP_CALLBACK_INSTANCE, void* window, PTP_TIMER) {
+  SendNotifyMessageW(static_cast<HWND>(window), WM_APP_FRAME_TICK, 0, 0);
+}
+
+void MessageRouter::StopTicker(PTP_TIMER ticker) {
+  SetThreadpoolTimer(ticker, nullptr, 0, 0);
+  WaitForThreadpoolTimerCallbacks(ticker, TRUE);
+  CloseThreadpoolTimer(ticker);
+}
+
+void MessageRouter::RunPressTick() {
+  // One that was on its way as the press ended is not run: the loop keeps the timers again.
+  if (!handling_press_) return;
+  for (std::size_t due = frame_timers_.size(); due > 0; --due) RunDueFrameTimer();
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) {
+        if (IsWindowVisible(window)) RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return TRUE;
+      },
+      0);
+  ArmPressTicker();
+}
+
+OwnMessagePump::OwnMessagePump() : router_(looping_router) {
+  if (router_ != nullptr) router_->HoldWindowTimers();
+}
+
+OwnMessagePump::~OwnMessagePump() {
+  if (router_ != nullptr) router_->ReleaseWindowTimers();
 }
 
 // False for WM_QUIT.
@@ -216,6 +303,9 @@ MessageResult MessageRouter::Route(const Message& message) {
       return 0;
     case WM_TIMER:
       RunTimer(static_cast<TimerId>(message.wParam));
+      return 0;
+    case WM_APP_FRAME_TICK:
+      RunPressTick();
       return 0;
     case WM_CLOSE:
       if (std::ranges::all_of(close_queries_, [](const auto& may_close) { return may_close(); })) Quit(0);

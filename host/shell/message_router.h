@@ -42,10 +42,14 @@ class MessageRouter {
 
   void OnTimer(TimerId id, Action action);
   // For a timer that drives motion, many times a second. The loop keeps it while it waits for messages, which spares
-  // each tick a timer message and the calls to the window server that come with it. Before the loop runs, and from
-  // the moment a message it handles opens a window or runs a system command (a menu, a dialog, a message box, moving
-  // or sizing a window: each may take the thread over with a loop of its own) until that message is done, it is a
-  // window timer as well. Its action must not run a modal loop itself.
+  // each tick a timer message and the calls to the window server that come with it. Wherever another loop may take
+  // the thread over, it is a window timer as well, so that it ticks in that loop: before this loop runs; around a
+  // press of a mouse button (a list view detecting a drag, a caption button held down); from the moment a message
+  // opens a window or runs a system command (a menu, a dialog, a message box, moving or sizing a window) until that
+  // message is done; while an OwnMessagePump lives; and around every message when the thread's hook that sees
+  // windows and system commands coming could not be set. The loops of a press may take nothing but input, so there
+  // the ticks also come as messages sent from another thread, and the windows are painted as each tick ends. Its
+  // action must not run a modal loop itself.
   void OnFrameTimer(TimerId id, Action action);
   bool StartTimer(TimerId id, UINT period_ms);  // restarts one that runs
   void StopTimer(TimerId id);
@@ -64,7 +68,8 @@ class MessageRouter {
   void OnShutdown(Action action);
   bool IsShuttingDown() const { return shutting_down_; }
 
-  int RunMessageLoop();
+  // `install_hook` stands in for SetWindowsHookExW.
+  int RunMessageLoop(decltype(&SetWindowsHookExW) install_hook = SetWindowsHookExW);
   // Shuts down and destroys the window, without asking.
   void Quit(int exit_code);
 
@@ -81,11 +86,16 @@ class MessageRouter {
   bool NextMessage(MSG& message);
   void RunTimer(TimerId id);
   void RunDueFrameTimer();
+  void RunPressTick();
+  void ArmPressTicker();
   DWORD MillisecondsToNextFrame() const;
   void HoldWindowTimers();
   void ReleaseWindowTimers();
+  void HoldWindowTimersForThisMessage();
   void SetWindowTimer(TimerId id, FrameTimer& timer);
   static LRESULT CALLBACK WatchForModalLoops(int code, WPARAM wParam, LPARAM lParam);
+  static void CALLBACK SendPressTick(PTP_CALLBACK_INSTANCE, void* window, PTP_TIMER);
+  static void StopTicker(PTP_TIMER ticker);
 
   HWND window_;
   std::multimap<UINT, MessageHandler> handlers_;
@@ -98,6 +108,8 @@ class MessageRouter {
   int window_timer_holds_ = 1;                  // one for as long as the loop does not run
   platform::Owned<HHOOK, UnhookWindowsHookEx> modal_loop_watch_;
   enum class Handling { kNone, kMessage, kMessageThatMayLoop } handling_ = Handling::kNone;
+  bool handling_press_ = false;
+  platform::Owned<PTP_TIMER, StopTicker> press_ticker_;
   std::vector<ACCEL> shortcuts_;
   platform::Owned<HACCEL, DestroyAcceleratorTable> shortcut_table_;
   std::vector<std::function<bool(const MSG&)>> input_filters_;
@@ -106,6 +118,22 @@ class MessageRouter {
   std::vector<Action> shutdown_actions_;
   bool shutting_down_ = false;
   int exit_code_ = 0;
+
+  friend class OwnMessagePump;
+};
+
+// Taken by code that pumps messages itself while it handles one, such as a wait that keeps the windows painting: for
+// as long as it lives, the frame timers of the loop that runs on this thread, if one does, are window timers as well,
+// so that they tick in its pump too.
+class OwnMessagePump {
+ public:
+  OwnMessagePump();
+  ~OwnMessagePump();
+  OwnMessagePump(const OwnMessagePump&) = delete;
+  OwnMessagePump& operator=(const OwnMessagePump&) = delete;
+
+ private:
+  MessageRouter* router_;
 };
 
 }  // namespace zorv::host

@@ -32,6 +32,7 @@ enum AppMessage : UINT {
   WM_APP_MENU_CLOSED = WM_APP + 25,
   WM_APP_UPDATER_STARTED = WM_APP + 26,
   WM_APP_SETTINGS_UNSAVED = WM_APP + 27,  // wParam: the SaveRefusal
+  WM_APP_FRAME_TICK = WM_APP + 28,        // sent, not posted: the message router's, while a press is handled
 };
 
 }  // namespace zorv::host

@@ -5,6 +5,7 @@
 #include "host/render/controls.h"
 #include "host/render/translation.h"
 #include "host/render/value_format.h"
+#include "host/shell/message_router.h"
 #include "host/tools/replacement/replacement_command.h"
 #include "platform/environment.h"
 #include "platform/owned.h"
@@ -127,6 +128,7 @@ DWORD WaitWithMessagePump(HANDLE handle, DWORD timeout_ms, HWND owner) {
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   const auto time_left = [deadline] { return static_cast<DWORD>(deadline - std::min(deadline, GetTickCount64())); };
 
+  const OwnMessagePump graphs_move_on;
   std::optional<MSG> held_close;
   DWORD result = kMessagesWaiting;
   while (result == kMessagesWaiting) {

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <atomic>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "host/shell/main_window.h"
+#include "host/tools/replacement/replacement_switch.h"
+#include "platform/owned.h"
+#include "tests/support/temporary_folder.h"
 
 namespace zorv::host {
 namespace {
@@ -105,83 +114,187 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
   return TRUE;
 }
 
-void CancelDialogs() { EnumThreadWindows(GetCurrentThreadId(), CancelDialog, 0); }
+// Windows' list view waits to see whether a press on a row becomes a drag, in a loop of its own; Wine's does not, so
+// here DragDetect does, which takes nothing but input.
+LRESULT CALLBACK DetectDrags(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message != WM_LBUTTONDOWN) return DefSubclassProc(list, message, wParam, lParam);
+  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(list, &point);
+  DragDetect(list, point);
+  return 0;
+}
 
-struct ModalLoop {
-  const char* name;
-  void (*run)(HWND owner);
-  void (*end)();
+// The main window, shown, with a list view of one row in it: what the loops below take place in.
+struct Scene {
+  explicit Scene(MessageRouter& messages) : window(messages.Window()) {
+    SetWindowPos(window, HWND_TOP, 100, 100, 400, 300, SWP_SHOWWINDOW);
+    list = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, window, nullptr,
+                         nullptr, nullptr);
+    SetWindowSubclass(list, DetectDrags, 1, 0);
+    LVCOLUMNW column{.mask = LVCF_TEXT | LVCF_WIDTH, .cx = 200, .pszText = const_cast<wchar_t*>(L"Name")};
+    ListView_InsertColumn(list, 0, &column);
+    LVITEMW item{.mask = LVIF_TEXT, .pszText = const_cast<wchar_t*>(L"Row")};
+    ListView_InsertItem(list, &item);
+    ListView_GetItemRect(list, 0, &row, LVIR_LABEL);
+  }
+
+  const DWORD thread = GetCurrentThreadId();
+  HWND window;
+  HWND list;
+  RECT row{};
+  platform::OwnedHandle never{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  bool handling = false;  // the message whose handling runs the loop, for those that the test handles itself
 };
 
-const ModalLoop kModalLoops[] = {
-    {"Dialog",
-     [](HWND owner) {
+// A loop of another's that a handled message runs.
+struct Loop {
+  const char* name;
+  // Posts what the loop starts from. WM_APP's handling is `run`, when there is one.
+  void (*start)(const Scene& scene);
+  void (*run)(Scene& scene);
+  bool (*running)(const Scene& scene);
+  // Ends it, from any thread.
+  void (*end)(const Scene& scene);
+};
+
+// DragDetect follows the button itself, which a posted message would not press.
+void Press(DWORD button) {
+  INPUT input{.type = INPUT_MOUSE, .mi = {.dwFlags = button}};
+  SendInput(1, &input, sizeof(input));
+}
+
+void PostApp(const Scene& scene) { PostMessageW(scene.window, WM_APP, 0, 0); }
+bool Handling(const Scene& scene) { return scene.handling; }
+void CancelDialogs(const Scene& scene) { EnumThreadWindows(scene.thread, CancelDialog, 0); }
+
+const Loop kLoops[] = {
+    // Those that open a window.
+    {"Dialog", PostApp,
+     [](Scene& scene) {
        struct alignas(DWORD) {
          DLGTEMPLATE header{WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 100, 40};
          WORD menu = 0, window_class = 0, title = 0;
        } empty;
-       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &empty.header, owner, EmptyDialogProc, 0);
+       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &empty.header, scene.window, EmptyDialogProc, 0);
      },
+     Handling, CancelDialogs},
+    {"MessageBox", PostApp, [](Scene& scene) { MessageBoxW(scene.window, L"Text", L"Caption", MB_OK); }, Handling,
      CancelDialogs},
-    {"MessageBox", [](HWND owner) { MessageBoxW(owner, L"Text", L"Caption", MB_OK); }, CancelDialogs},
-    {"PopupMenu",
-     [](HWND owner) {
+    {"PopupMenu", PostApp,
+     [](Scene& scene) {
        const HMENU menu = CreatePopupMenu();
        AppendMenuW(menu, MF_STRING, 1, L"Item");
-       TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, owner, nullptr);
+       TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, scene.window, nullptr);
        DestroyMenu(menu);
      },
-     [] { EndMenu(); }},
+     Handling, [](const Scene& scene) { PostMessageW(scene.window, WM_CANCELMODE, 0, 0); }},
+    // Those that open none.
+    {"ListViewRowHeld",
+     [](const Scene& scene) {
+       POINT point{scene.row.left + 2, scene.row.top + 2};
+       ClientToScreen(scene.list, &point);
+       SetCursorPos(point.x, point.y);
+       Press(MOUSEEVENTF_LEFTDOWN);
+     },
+     nullptr, [](const Scene& scene) { return GetCapture() == scene.list; },
+     [](const Scene&) { Press(MOUSEEVENTF_LEFTUP); }},
+    {"CaptionButtonHeld", [](const Scene& scene) { PostMessageW(scene.window, WM_NCLBUTTONDOWN, HTMAXBUTTON, 0); },
+     nullptr, [](const Scene& scene) { return GetCapture() == scene.window; },
+     [](const Scene& scene) { PostMessageW(scene.window, WM_LBUTTONUP, 0, 0); }},
+    {"WaitWithMessagePump", PostApp, [](Scene& scene) { WaitWithMessagePump(scene.never.Get(), 10'000, scene.window); },
+     Handling, [](const Scene& scene) { SetEvent(scene.never.Get()); }},
 };
 
-void PrintTo(const ModalLoop& loop, std::ostream* out) { *out << loop.name; }
+HHOOK WINAPI RefuseHook(int, HOOKPROC, HINSTANCE, DWORD) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return nullptr;
+}
 
-class ModalLoopTest : public testing::TestWithParam<ModalLoop> {};
+struct LoopCase {
+  Loop loop;
+  bool hooked;
+};
 
-// A frame timer ticks in the loop, and in a modal loop that a handled message runs, as a window timer would.
-TEST_P(ModalLoopTest, FrameTimersTickInModalLoops) {
-  const ModalLoop& loop = GetParam();
+void PrintTo(const LoopCase& test, std::ostream* out) { *out << test.loop.name << (test.hooked ? "" : "Unhooked"); }
+
+// This program's sampling log, named before anything reads its name.
+const std::filesystem::path& SamplingLog() {
+  static const tests::TemporaryFolder folder;
+  static const std::filesystem::path log = [] {
+    std::filesystem::path file = folder / "sampling.log";
+    SetEnvironmentVariableW(L"ZORV_SAMPLING_LOG", file.c_str());
+    return file;
+  }();
+  return log;
+}
+
+std::ptrdiff_t LinesSayingThereIsNoHook() {
+  const std::string text = tests::ReadBytes(SamplingLog());
+  std::ptrdiff_t lines = 0;
+  for (std::size_t at = text.find("no hook"); at != std::string::npos; at = text.find("no hook", at + 1)) ++lines;
+  return lines;
+}
+
+class LoopTest : public testing::TestWithParam<LoopCase> {};
+
+// A frame timer ticks in the loop, and in every loop of another's that a handled message runs, as a window timer
+// would: also when the hook that sees windows and system commands coming could not be set, which the sampling log
+// then says.
+TEST_P(LoopTest, FrameTimersTickInLoopsOfOthers) {
+  const auto& [loop, hooked] = GetParam();
+  const std::ptrdiff_t complaints = LinesSayingThereIsNoHook();
   MessageRouter messages(CreateMainWindow());
-  int loop_ticks = 0, modal_ticks = 0, queued_ticks = 0;
-  bool in_modal_loop = false, gave_up = false;
+  Scene scene(messages);
+  int loop_ticks = 0, other_loop_ticks = 0, queued_ticks = 0;
   messages.AddInputFilter([&](const MSG& message) {
     if (message.message == WM_TIMER && message.wParam == IDT_SMOOTH_GRAPHS) ++queued_ticks;
     return false;
   });
   messages.OnFrameTimer(IDT_SMOOTH_GRAPHS, [&] {
-    if (in_modal_loop) {
-      if (++modal_ticks == 3) loop.end();
+    if (loop.running(scene)) {
+      if (++other_loop_ticks == 3) loop.end(scene);
     } else if (++loop_ticks == 3) {
-      PostMessageW(messages.Window(), WM_APP, 0, 0);
+      loop.start(scene);
     } else if (loop_ticks == 6) {
       messages.Quit(0);
     }
   });
-  messages.Intercept(WM_TIMER, [&](const Message& message) -> MessageResult {
-    if (message.wParam != kForeignTimer) return std::nullopt;
-    gave_up = true;
-    loop.end();
-    return 0;
+  messages.OnMessage(WM_APP, [&](const Message&) {
+    scene.handling = true;
+    loop.run(scene);
+    scene.handling = false;
   });
-  messages.OnMessage(WM_APP, [&](const Message& message) {
-    in_modal_loop = true;
-    SetTimer(message.window, kForeignTimer, 2000, nullptr);
-    loop.run(message.window);
-    KillTimer(message.window, kForeignTimer);
-    in_modal_loop = false;
-  });
-  ShowWindow(messages.Window(), SW_SHOWNORMAL);
   ASSERT_TRUE(messages.StartTimer(IDT_SMOOTH_GRAPHS, 10));
+  std::atomic<bool> gave_up = false;
+  const platform::OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread watch([&] {
+    if (WaitForSingleObject(done.Get(), 5000) == WAIT_OBJECT_0) return;
+    gave_up = true;
+    loop.end(scene);
+  });
 
-  EXPECT_EQ(messages.RunMessageLoop(), 0);
+  EXPECT_EQ(messages.RunMessageLoop(hooked ? SetWindowsHookExW : RefuseHook), 0);
+  SetEvent(done.Get());
+  watch.join();
   EXPECT_FALSE(gave_up);
   EXPECT_EQ(loop_ticks, 6);
-  EXPECT_GE(modal_ticks, 3);
-  EXPECT_LE(queued_ticks, 1);  // one may be left from the modal loop
+  EXPECT_GE(other_loop_ticks, 3);
+  EXPECT_LE(queued_ticks, 1);  // one may be left from the other loop
+  EXPECT_EQ(LinesSayingThereIsNoHook(), complaints + (hooked ? 0 : 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(MessageRouterTest, ModalLoopTest, testing::ValuesIn(kModalLoops),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<LoopCase> EveryLoopWithAndWithoutTheHook() {
+  std::vector<LoopCase> cases;
+  for (const bool hooked : {true, false}) {
+    for (const Loop& loop : kLoops) cases.push_back({loop, hooked});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageRouterTest, LoopTest, testing::ValuesIn(EveryLoopWithAndWithoutTheHook()),
+                         [](const auto& info) {
+                           return std::string(info.param.loop.name) + (info.param.hooked ? "" : "Unhooked");
+                         });
 
 }  // namespace
 }  // namespace zorv::host
