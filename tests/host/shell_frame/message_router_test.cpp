@@ -127,7 +127,9 @@ LRESULT CALLBACK DetectDrags(HWND list, UINT message, WPARAM wParam, LPARAM lPar
 // The main window, shown, with a list view of one row in it: what the loops below take place in.
 struct Scene {
   explicit Scene(MessageRouter& messages) : window(messages.Window()) {
-    SetWindowPos(window, HWND_TOP, 100, 100, 400, 300, SWP_SHOWWINDOW);
+    // Above whatever else the desktop shows, for the presses that really go where the pointer is.
+    SetWindowPos(window, HWND_TOPMOST, 100, 100, 400, 300, SWP_SHOWWINDOW);
+    SetForegroundWindow(window);
     list = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, window, nullptr,
                          nullptr, nullptr);
     SetWindowSubclass(list, DetectDrags, 1, 0);
