@@ -16,16 +16,26 @@
 namespace zorv::host {
 
 // One value; a newer one replaces one that was not taken. Usable from any thread.
+// A post that the queue accepted can still go astray: a modal loop may take it and end without dispatching it. So a
+// value put while the last post has waited longer than any queue should take posts again, or every later value would
+// only replace the one before, unseen.
 template <typename T>
 class Handoff {
  public:
-  Handoff(HWND window, UINT message) : window_(window), message_(message) {}
+  using Clock = ULONGLONG(WINAPI*)();
+  static constexpr ULONGLONG kRepostAfterMs = 1000;
+
+  Handoff(HWND window, UINT message, Clock clock = GetTickCount64)
+      : window_(window), message_(message), clock_(clock) {}
 
   void Put(T value) {
     std::optional<T> outdated;  // destroyed outside the lock
     const std::scoped_lock lock(mutex_);
     outdated = std::exchange(value_, std::move(value));
-    if (!posted_) posted_ = PostMessageW(window_, message_, 0, 0) != FALSE;
+    const ULONGLONG now = clock_();
+    if (posted_ && now - posted_at_ < kRepostAfterMs) return;
+    posted_ = PostMessageW(window_, message_, 0, 0) != FALSE;
+    posted_at_ = now;
   }
 
   std::optional<T> Take() {
@@ -37,9 +47,11 @@ class Handoff {
  private:
   const HWND window_;
   const UINT message_;
+  const Clock clock_;
   mutable std::mutex mutex_;
   std::optional<T> value_;
   bool posted_ = false;
+  ULONGLONG posted_at_ = 0;
 };
 
 // A worker that answers only the newest question. Asking never waits: a job that still runs is told to stop, its

@@ -56,6 +56,29 @@ TEST_F(LatestResultTest, HandoffKeepsTheNewestAndPostsOnce) {
   EXPECT_EQ(slot.Take(), std::nullopt);
 }
 
+ULONGLONG fake_now_ms = 0;
+ULONGLONG WINAPI FakeTicks() { return fake_now_ms; }
+
+TEST_F(LatestResultTest, AValueWhosePostWentAstrayIsAnnouncedAgainWithTheNextOne) {
+  Handoff<int> slot(window_.Get(), WM_APP, FakeTicks);
+  fake_now_ms = 5000;
+  slot.Put(1);
+  MSG message;  // taken from the queue by a loop that then ends, and never handled
+  ASSERT_TRUE(PeekMessageW(&message, window_.Get(), WM_APP, WM_APP, PM_REMOVE));
+
+  fake_now_ms += Handoff<int>::kRepostAfterMs - 1;
+  slot.Put(2);  // the first post may still be on its way
+  EXPECT_FALSE(PeekMessageW(&message, window_.Get(), WM_APP, WM_APP, PM_NOREMOVE));
+  fake_now_ms += 1;
+  slot.Put(3);
+  EXPECT_TRUE(PeekMessageW(&message, window_.Get(), WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_EQ(slot.Take(), 3);
+
+  slot.Put(4);  // and once taken, the next value posts at once again
+  EXPECT_TRUE(PeekMessageW(&message, window_.Get(), WM_APP, WM_APP, PM_REMOVE));
+  EXPECT_EQ(slot.Take(), 4);
+}
+
 TEST_F(LatestResultTest, ANewQuestionNeverWaitsForABlockedOneAndOutdatesItsAnswer) {
   BlockedJob blocked;
   LatestResult<int> worker(window_.Get(), WM_APP);
