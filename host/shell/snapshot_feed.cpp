@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/model/printf.h"
 #include "host/shell/window_messages.h"
+#include "providers/windows/sampling_log.h"
 
 namespace zorv::host {
 namespace {
@@ -11,6 +13,14 @@ namespace {
 constexpr UINT kHeldDelayMs = 300;
 constexpr UINT kHeldRepeatMs = 50;
 constexpr double kFadeMs = 5000;
+// A snapshot is overdue this many periods of the cadence after the last one, and never sooner than the least: a pass
+// on a machine under load may well take longer than one short period.
+constexpr std::int64_t kOverduePeriods = 4;
+constexpr std::uint64_t kLeastOverdueMs = 2000;
+
+std::uint64_t OverdueAfterMs(std::int64_t interval_ns) {
+  return std::max<std::uint64_t>(kLeastOverdueMs, kOverduePeriods * interval_ns / core::kNsPerMillisecond);
+}
 
 core::SharedSnapshot WithCpuScaled(const core::SystemSnapshot& snapshot, double factor) {
   auto copy = std::make_shared<core::SystemSnapshot>(snapshot);
@@ -44,16 +54,28 @@ SnapshotFeed::SnapshotFeed(MessageRouter& messages, SettingsStore& settings, cor
     RequestRefreshNow();
     messages_.StartTimer(IDT_REFRESH_HELD, kHeldRepeatMs);
   });
+  messages.OnTimer(IDT_SNAPSHOT_OVERDUE, [this] { CheckForStall(); });
+  // Showing, hiding, minimising and restoring the window each end with this message.
+  messages.OnMessage(WM_WINDOWPOSCHANGED, [this](const Message&) {
+    if (IsWindowShowing(messages_.Window()) != watching_) WatchForStall();
+  });
   messages.OnShutdown([this] { engine_.DisablePublication(); });
 }
 
 void SnapshotFeed::Start() {
   engine_.Start();
+  AwaitSnapshot(GetTickCount64());
   // Paused means standing still, not showing nothing.
   if (settings_->updateSpeed == core::UpdateSpeed::kPaused) RequestRefreshNow();
 }
 
-void SnapshotFeed::RequestRefreshNow() { engine_.RequestRefreshNow(); }
+void SnapshotFeed::RequestRefreshNow() {
+  engine_.RequestRefreshNow();
+  // At a cadence the next snapshot is awaited already, and asking again must not put off noticing that it is late.
+  if (settings_->updateSpeed != core::UpdateSpeed::kPaused || refresh_awaited_) return;
+  refresh_awaited_ = true;
+  AwaitSnapshot(GetTickCount64());
+}
 
 void SnapshotFeed::SetRefreshHeld(bool held) {
   if (std::exchange(refresh_held_, held) == held) return;
@@ -87,13 +109,21 @@ void SnapshotFeed::OnSnapshot(Stage stage, std::function<void()> observer) {
   observers_[static_cast<int>(stage)].push_back(std::move(observer));
 }
 
-void SnapshotFeed::TakePendingSnapshot() {
+void SnapshotFeed::OnOverdue(std::function<void()> observer) { overdue_observers_.push_back(std::move(observer)); }
+
+void SnapshotFeed::TakePendingSnapshot() { TakeWaitingSnapshot(); }
+
+bool SnapshotFeed::TakeWaitingSnapshot() {
   std::optional<core::SharedSnapshot> snapshot = pending_.Take();
-  if (!snapshot) return;
+  if (!snapshot) return false;
   InstallFixture(filter_ ? filter_(std::move(*snapshot)) : std::move(*snapshot));
+  overdue_ = false;
+  refresh_awaited_ = false;
+  AwaitSnapshot(GetTickCount64());
   for (const auto& stage : observers_) {
     for (const auto& observer : stage) observer();
   }
+  return true;
 }
 
 void SnapshotFeed::InstallFixture(core::SharedSnapshot snapshot) {
@@ -106,6 +136,36 @@ void SnapshotFeed::ApplyUpdateSpeed() {
   const core::UpdateSpeed speed = settings_->updateSpeed;
   engine_.SetCadence(speed);
   if (speed != core::UpdateSpeed::kPaused) sampling_interval_ns_ = core::CadenceInterval(speed);
+  AwaitSnapshot(GetTickCount64());  // the engine starts again at the new cadence
+}
+
+void SnapshotFeed::AwaitSnapshot(std::uint64_t since_ms) {
+  awaited_since_ms_ = since_ms;
+  WatchForStall();
+}
+
+// Only while the window shows, where a stall could pass for current readings; when all is well the timer is put off
+// by every snapshot and never fires.
+void SnapshotFeed::WatchForStall() {
+  watching_ = IsWindowShowing(messages_.Window());
+  const bool awaited = !overdue_ && (settings_->updateSpeed != core::UpdateSpeed::kPaused || refresh_awaited_);
+  if (!watching_ || !awaited) return messages_.StopTimer(IDT_SNAPSHOT_OVERDUE);
+  const std::uint64_t waited_ms = GetTickCount64() - awaited_since_ms_;
+  const std::uint64_t limit_ms = OverdueAfterMs(sampling_interval_ns_);
+  if (waited_ms >= limit_ms) return CheckForStall();
+  messages_.StartTimer(IDT_SNAPSHOT_OVERDUE, static_cast<UINT>(limit_ms - waited_ms));
+}
+
+void SnapshotFeed::CheckForStall() {
+  // A snapshot that waits here had its message lost on the way.
+  if (TakeWaitingSnapshot()) return providers::AppendSamplingLogLine("snapshot taken late: its message never came");
+  const std::uint64_t waited_ms = GetTickCount64() - awaited_since_ms_;
+  if (waited_ms < OverdueAfterMs(sampling_interval_ns_)) return WatchForStall();
+  messages_.StopTimer(IDT_SNAPSHOT_OVERDUE);
+  overdue_ = true;
+  providers::AppendSamplingLogLine(
+      core::Printf("snapshot overdue: none for %llu ms", static_cast<unsigned long long>(waited_ms)));
+  for (const auto& observer : overdue_observers_) observer();
 }
 
 void SnapshotFeed::RebuildDisplaySnapshot() {

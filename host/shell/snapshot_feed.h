@@ -45,14 +45,23 @@ class SnapshotFeed {
   // Takes the snapshot that waits, if one does.
   void TakePendingSnapshot();
 
+  // True once a snapshot that was due has not come for several periods of the cadence, until one comes: what is shown
+  // is then no longer current. Only judged while the window shows.
+  bool IsOverdue() const { return overdue_; }
+  void OnOverdue(std::function<void()> observer);
+
   // For the self-test: changes each published snapshot on its way in, or stands in for it until the next arrives.
   void SetFilter(std::function<core::SharedSnapshot(core::SharedSnapshot)> filter) { filter_ = std::move(filter); }
   void InstallFixture(core::SharedSnapshot snapshot);
 
  private:
+  bool TakeWaitingSnapshot();
   void ApplyUpdateSpeed();
   void RebuildDisplaySnapshot();
   void NoteExitTicks();
+  void AwaitSnapshot(std::uint64_t since_ms);
+  void WatchForStall();
+  void CheckForStall();
 
   MessageRouter& messages_;
   const SettingsStore& settings_;
@@ -64,6 +73,11 @@ class SnapshotFeed {
   std::unordered_map<core::ProcessKey, std::uint64_t> exit_ticks_;
   std::function<core::SharedSnapshot(core::SharedSnapshot)> filter_;
   std::vector<std::function<void()>> observers_[2];
+  std::vector<std::function<void()>> overdue_observers_;
+  std::uint64_t awaited_since_ms_ = 0;  // by GetTickCount64: the last snapshot, or what asked for the next
+  bool refresh_awaited_ = false;        // a sample asked for while paused
+  bool overdue_ = false;
+  bool watching_ = false;  // while the window shows
   Handoff<core::SharedSnapshot> pending_;
   core::SamplingEngine engine_;  // last: its thread uses the hand-off
 };

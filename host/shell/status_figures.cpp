@@ -27,14 +27,24 @@ StatusFigure Figure(const wchar_t* pattern, std::wstring_view value, std::wstrin
   return {FormatPlaceholders(pattern, {value}), FormatPlaceholders(pattern, {widest})};
 }
 
+template <typename T>
+core::Reading<T> AgedIf(bool stale, core::Reading<T> reading) {
+  if (stale) reading.MarkStale();
+  return reading;
+}
+
 }  // namespace
 
-std::vector<StatusFigure> BuildStatusFigures(const core::SystemSnapshot& snapshot) {
-  const std::wstring memory = FormatReadingBytesOrShare(snapshot.physicalInUseBytes, snapshot.physicalTotalBytes, true);
+std::vector<StatusFigure> BuildStatusFigures(const core::SystemSnapshot& snapshot, bool stale) {
+  const core::ReadingStatus age = stale ? core::ReadingStatus::kStale : core::ReadingStatus::kValue;
+  const std::wstring memory =
+      FormatReadingBytesOrShare(AgedIf(stale, snapshot.physicalInUseBytes), snapshot.physicalTotalBytes, true);
   std::vector<StatusFigure> figures = {
-      Figure(N_(L"Processes: %1"), std::to_wstring(snapshot.processes.size()), L"000"),
-      Figure(N_(L"CPU: %1"), FormatReadingPercent(snapshot.cpuBusyPct), L"100.0%"),
-      Figure(N_(L"Memory: %1"), memory, L"00.0%"),
+      Figure(N_(L"Processes: %1"), ApplyReadingStatus(std::to_wstring(snapshot.processes.size()), age),
+             ApplyReadingStatus(L"000", age)),
+      Figure(N_(L"CPU: %1"), FormatReadingPercent(AgedIf(stale, snapshot.cpuBusyPct)),
+             ApplyReadingStatus(L"100.0%", age)),
+      Figure(N_(L"Memory: %1"), memory, ApplyReadingStatus(L"00.0%", age)),
   };
   if (const std::optional<std::string> address = MachineAddress(snapshot)) {
     figures.push_back(

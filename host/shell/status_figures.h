@@ -20,6 +20,7 @@ struct StatusFigure {
   bool operator==(const StatusFigure&) const = default;
 };
 
-std::vector<StatusFigure> BuildStatusFigures(const core::SystemSnapshot& snapshot);
+// `stale` when the snapshot is no longer current: its figures then carry the readings' own stale mark.
+std::vector<StatusFigure> BuildStatusFigures(const core::SystemSnapshot& snapshot, bool stale = false);
 
 }  // namespace zorv::host

@@ -51,6 +51,7 @@ StatusStrip::StatusStrip(MessageRouter& messages, SnapshotFeed& snapshots) : sna
     LayoutFigures();
     if (tooltip_window_ && IsWindowVisible(tooltip_window_)) SendMessageW(tooltip_window_, TTM_UPDATE, 0, 0);
   });
+  snapshots.OnOverdue([this] { LayoutFigures(); });
 }
 
 void StatusStrip::AddItem(StripSlot slot, IStripItem& item) { occupants_[static_cast<int>(slot)].item = &item; }
@@ -144,7 +145,7 @@ void StatusStrip::LayoutFigures() {
   if (notice_)
     figures = {{.text = TranslateText(notice_), .warning = true}};
   else if (snapshot)
-    figures = BuildStatusFigures(*snapshot);
+    figures = BuildStatusFigures(*snapshot, snapshots_.IsOverdue());
   if (figures == figures_) return;
   figures_ = std::move(figures);
 

@@ -24,6 +24,7 @@ enum TimerId : UINT_PTR {
   IDT_REPLAY = 16,
   IDT_SUMMARY_HOVER_FADE = 17,
   IDT_UPDATE_CHECK = 18,
+  IDT_SNAPSHOT_OVERDUE = 19,
 };
 
 }  // namespace zorv::host
