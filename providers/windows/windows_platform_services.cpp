@@ -125,6 +125,7 @@ std::shared_ptr<core::SystemSnapshot> WindowsPlatformServices::Collect(const cor
   Pass pass{.request = request, .shared = processes_.MakeSnapshot()};
   SamplingLogPass log(request.sequence, request.intervalNs);
   for (const Phase& phase : Phases()) {
+    log.Enter(phase.name);
     (this->*phase.run)(pass);
     log.Mark(phase.name);
     if (pass.Stopped()) return nullptr;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <thread>
+
+#include "core/model/clock.h"
 
 #include "platform/diagnostic_log.h"
 #include "providers/windows/sampling_log.h"
@@ -47,6 +51,50 @@ TEST(SamplingLog, TakesTheFirstPassOverrunsAndEveryHundredAndTwentieth) {
   EXPECT_EQ(FormatSamplingLogLine(1, kInterval, kInterval + 1, {}), "collect #1 overran: 250 ms of 250 ms budget;");
   EXPECT_EQ(FormatSamplingLogLine(240, kInterval, 0, {}), "collect #240 ok: 0 ms of 250 ms budget;");
   EXPECT_FALSE(FormatSamplingLogLine(7, kInterval, kInterval, marks));
+}
+
+TEST(SamplingLog, SaysWhichPhaseALatePassIsIn) {
+  EXPECT_EQ(FormatLatePassLine(9, 1'000'000'000, 2'000'400'000, "slowinventory", 1'843'999'999),
+            "collect #9 late: 2000 ms of 1000 ms budget so far; in slowinventory for 1843 ms");
+}
+
+// A pass of a 50 ms budget that hangs in its second phase: the watch speaks for it after the least wait, which is
+// longer than twice so short a budget, and at each doubling after, and goes quiet once it ends.
+TEST(SamplingLog, AWatchSpeaksForAPassThatDoesNotEnd) {
+  constexpr std::int64_t kBudget = 50 * core::kNsPerMillisecond;
+  std::mutex mutex;
+  std::condition_variable written;
+  std::vector<std::string> lines;
+  LatePassWatch watch([&](std::string_view line) {
+    const std::scoped_lock lock(mutex);
+    lines.emplace_back(line);
+    written.notify_all();
+  });
+  watch.Begin(4, kBudget, core::SteadyNowNs());
+  watch.Enter("dxcore", core::SteadyNowNs());
+  watch.End();
+
+  watch.Begin(5, kBudget, core::SteadyNowNs());
+  watch.Enter("dxcore", core::SteadyNowNs());
+  watch.Enter("envelope", core::SteadyNowNs());
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(written.wait_for(lock, std::chrono::seconds(10), [&] { return lines.size() >= 2; }));
+  }
+  watch.End();
+  const std::size_t seen = [&] {
+    const std::scoped_lock lock(mutex);
+    return lines.size();
+  }();
+  Sleep(500);  // past two more looks, had the watch gone on
+
+  const std::scoped_lock lock(mutex);
+  EXPECT_EQ(lines.size(), seen);
+  EXPECT_TRUE(lines[0].starts_with("collect #5 late: ")) << lines[0];
+  EXPECT_TRUE(lines[0].find(" ms of 50 ms budget so far; in envelope for ") != std::string::npos) << lines[0];
+  const auto elapsed_ms = [](const std::string& line) { return std::stoi(line.substr(line.find(": ") + 2)); };
+  EXPECT_GE(elapsed_ms(lines[0]), 200);  // the least wait, for a budget as short as this
+  EXPECT_GE(elapsed_ms(lines[1]), 400);
 }
 
 TEST(DiagnosticLog, LinesOfSeveralThreadsStayWhole) {
