@@ -111,8 +111,8 @@ SummaryLayoutRects ComputeSummaryLayout(const RECT& bounds, int dpi, AxisLabelWi
   return layout;
 }
 
-TopListColumns ComputeTopListColumns(const RECT& row, int dpi) {
-  constexpr int kPid = 50, kIcon = 18, kShortestName = 60, kCpu = 45, kMemory = 57;
+TopListColumns ComputeTopListColumns(const RECT& row, int dpi, TopListHeadings headings) {
+  constexpr int kPid = 50, kIcon = 18, kShortestName = 60, kNameGap = 4, kCpu = 45, kMemory = 57;
   constexpr int kAir = 20;  // between the two figures, where the name can spare it
   const Scaler s(dpi);
   const int spare = Width(row) - s(kIcon) - s(kShortestName) - s(kCpu) - s(kMemory);
@@ -123,10 +123,20 @@ TopListColumns ComputeTopListColumns(const RECT& row, int dpi) {
     columns.pid = TakeLeft(rest, s(kPid));
     columns.pid.right -= s(4);
   }
-  if (spare >= 0) columns.memory = TakeRight(rest, s(kMemory) + std::clamp(spare - s(kPid), 0, s(kAir)));
-  columns.cpu = TakeRight(rest, s(kCpu));
+  int memory = spare >= 0 ? s(kMemory) + std::clamp(spare - s(kPid), 0, s(kAir)) : 0, cpu = s(kCpu);
+  const int memory_short = memory > 0 ? std::max(headings.memory - memory, 0) : 0;
+  const int cpu_short = std::max(headings.cpu - cpu, 0);
+  int room = std::max(Width(rest) - memory - cpu - s(kIcon) - s(kNameGap) - s(kShortestName), 0);
+  columns.headingsFit = memory_short + cpu_short <= room;
+  const int memory_gain = std::min(memory_short, room);
+  memory += memory_gain;
+  room -= memory_gain;
+  cpu += std::min(cpu_short, room);
+
+  if (memory > 0) columns.memory = TakeRight(rest, memory);
+  columns.cpu = TakeRight(rest, cpu);
   columns.icon = TakeLeft(rest, s(kIcon));
-  TakeRight(rest, s(4));
+  TakeRight(rest, s(kNameGap));
   columns.name = rest;
   return columns;
 }

@@ -44,9 +44,17 @@ SummaryLayoutRects ComputeSummaryLayout(const RECT& bounds, int dpi, AxisLabelWi
 // The horizontal extent of each column; its top and bottom are the row's. A column that does not fit is empty.
 struct TopListColumns {
   RECT pid{}, icon{}, name{}, cpu{}, memory{};
+  bool headingsFit = true;  // each figure's column holds its header
 };
 
-TopListColumns ComputeTopListColumns(const RECT& row, int dpi);
+// The widths in pixels that the headers of the figures take, with the room that keeps one from the next.
+struct TopListHeadings {
+  int cpu = 0, memory = 0;
+};
+
+// Which columns there are depends on the row's width alone, so that a language never costs one. A figure's column
+// widens for a longer header into the name's room, as far as the name keeps its shortest width.
+TopListColumns ComputeTopListColumns(const RECT& row, int dpi, TopListHeadings headings = {});
 
 std::optional<AttributionSort> HitTestSummaryGraphs(const SummaryLayoutRects& layout, POINT point);
 // Which row of the process panel, whether or not a process stands in it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/render/dpi.h"
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
@@ -41,16 +42,15 @@ void DrawRowHighlight(const SummaryScene& scene, const RECT& rect, const RowTint
   context.AddDirtyRect(highlight);
 }
 
-void PaintHeader(const SummaryScene& scene) {
+void PaintHeader(const SummaryScene& scene, const TopListHeader& look) {
   const PaintContext& context = scene.context;
   const RECT header = scene.layout.ProcessHeader();
   if (!context.NeedsPaint(header)) return;
-  TopListColumns columns = ComputeTopListColumns(header, context.dpi);
+  TopListColumns columns = ComputeTopListColumns(header, context.dpi, look.headings);
   // Both figures stand at the right of their columns, so a long word for memory would run on from the CPU header.
   columns.memory.left = std::min(columns.memory.left + scene.Scale(kHeaderGapDips), columns.memory.right);
   const auto draw = [&](const wchar_t* english, const RECT& rect, UINT format) {
-    const HFONT font = SelectFittingFont(context.fonts, TranslateText(english), Width(rect));
-    DrawTextClipped(context.dc, english, rect, {font, scene.palette.secondaryText, format});
+    DrawTextClipped(context.dc, english, rect, {look.font, scene.palette.secondaryText, format});
   };
   draw(N_(L"PID"), columns.pid, kLineRight);
   draw(N_(L"Name"), columns.name, kLineLeft);
@@ -66,7 +66,8 @@ void PaintIcon(const SummaryScene& scene, const RECT& column, const ProcessAttri
              DI_NORMAL);
 }
 
-void PaintRow(const SummaryScene& scene, const RECT& rect, const ProcessAttributionRow& row) {
+void PaintRow(const SummaryScene& scene, const RECT& rect, const TopListHeadings& headings,
+              const ProcessAttributionRow& row) {
   const PaintContext& context = scene.context;
   if (!context.NeedsPaint(rect)) return;
   const RowTint tint = TintOf(scene, row);
@@ -82,7 +83,7 @@ void PaintRow(const SummaryScene& scene, const RECT& rect, const ProcessAttribut
     const COLORREF legible = BlendColor(color, palette.text, tint.amount / kFullFlash);
     DrawTextClippedRaw(context.dc, text, column, {font, row.exited ? palette.secondaryText : legible, format});
   };
-  const TopListColumns columns = ComputeTopListColumns(rect, context.dpi);
+  const TopListColumns columns = ComputeTopListColumns(rect, context.dpi, headings);
   draw(FormatCount(row.key.pid), columns.pid, palette.secondaryText, kFigure);
   PaintIcon(scene, columns.icon, row);
   draw(Utf8ToWide(row.name), columns.name, palette.text, kLineLeft);
@@ -102,8 +103,21 @@ void PaintTopProcessPanel(const SummaryScene& scene) {
   if (list.HasDepartedRows()) scene.context.AddDirtyRect(panel);
 
   scene.state.processBanner.Paint(scene.context, scene.palette, panel, list.Title());
-  PaintHeader(scene);
-  for (std::size_t i = 0; i < list.Rows().size(); ++i) PaintRow(scene, scene.layout.ProcessRow(i), list.Rows()[i]);
+  const TopListHeader header = FitTopListHeader(scene.context.fonts, scene.layout.ProcessHeader(), scene.context.dpi);
+  PaintHeader(scene, header);
+  for (std::size_t i = 0; i < list.Rows().size(); ++i)
+    PaintRow(scene, scene.layout.ProcessRow(i), header.headings, list.Rows()[i]);
+}
+
+TopListHeader FitTopListHeader(const UiFonts& fonts, const RECT& header, int dpi) {
+  TopListHeader look;
+  for (const HFONT font : {fonts.body, fonts.body85, fonts.body70}) {
+    look = {font,
+            {.cpu = MeasureTranslatedText(font, L"CPU").cx,
+             .memory = MeasureTranslatedText(font, L"Memory").cx + ScaleForDpi(kHeaderGapDips, dpi)}};
+    if (ComputeTopListColumns(header, dpi, look.headings).headingsFit) break;
+  }
+  return look;
 }
 
 }  // namespace zorv::host

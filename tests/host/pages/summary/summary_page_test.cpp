@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "host/pages/summary/top_process_panel.h"
 #include "host/render/dpi.h"
+#include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
 #include "tests/host/pages/summary/summary_shell.h"
@@ -240,27 +242,51 @@ TEST_F(SummaryPageTest, PaintedInPartsLooksAsWhenPaintedWhole) {
   EXPECT_EQ(position, std::ssize(whole.Pixels())) << position % Width(bounds) << ", " << position / Width(bounds);
 }
 
-// Each figure's header stands at the right of its column, where a long word for the next one must not meet it.
-TEST_F(SummaryPageTest, TheHeadersOfTheFiguresKeepApartInEveryLanguage) {
-  for (const char* language : {"", "de", "es", "fr", "nl", "cs"}) {
-    SCOPED_TRACE(language);
-    SetUiLanguage(language);
-    const RECT bounds = layout.bounds;
-    DibSurface surface;
-    page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
-    const RECT header = layout.ProcessHeader();
-    const TopListColumns columns = ComputeTopListColumns(header, layout.dpi);
-    const auto is_blank = [&](int x) {
-      const std::uint32_t first = surface.Pixels()[header.top * Width(bounds) + x] & 0xFFFFFF;
-      for (int y = header.top; y < header.bottom; ++y) {
-        if ((surface.Pixels()[y * Width(bounds) + x] & 0xFFFFFF) != first) return false;
-      }
-      return true;
-    };
-    for (int x = columns.cpu.right; x < columns.cpu.right + ScaleForDpi(4, layout.dpi); ++x)
-      EXPECT_TRUE(is_blank(x)) << x;
+// The columns in which a header's word leaves ink, within `band`.
+std::optional<std::pair<int, int>> InkOf(DibSurface& surface, const RECT& band) {
+  const std::span<const std::uint32_t> pixels = surface.Pixels();
+  const int width = surface.Size().cx;
+  std::optional<std::pair<int, int>> ink;
+  for (int x = band.left; x < band.right; ++x) {
+    const std::uint32_t first = pixels[band.top * width + x] & 0xFFFFFF;
+    for (int y = band.top; y < band.bottom; ++y) {
+      if ((pixels[y * width + x] & 0xFFFFFF) == first) continue;
+      ink = ink ? std::pair(ink->first, x) : std::pair(x, x);
+      break;
+    }
+  }
+  return ink;
+}
+
+// A long word for memory takes room from the names rather than shrink, and stands apart from the CPU header.
+TEST_F(SummaryPageTest, TheHeadersAreWholeAndApartInEveryLanguage) {
+  const UiFonts& fonts = CreateUiFonts(layout.dpi);
+  struct Case {
+    RECT bounds;
+    bool widest;  // the panel's, as in the normal window
+  };
+  for (const Case& size : {Case{layout.bounds, true}, Case{{0, 0, 760, 430}, false}}) {
+    for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
+      SCOPED_TRACE(testing::Message() << language << " " << Width(size.bounds));
+      SetUiLanguage(language);
+      DibSurface surface;
+      page.PaintFrame({surface.Ensure(Width(size.bounds), Height(size.bounds))}, size.bounds);
+      const RECT header = ComputeSummaryLayout(size.bounds, layout.dpi).ProcessHeader();
+      const TopListHeader look = FitTopListHeader(fonts, header, layout.dpi);
+      const TopListColumns columns = ComputeTopListColumns(header, layout.dpi, look.headings);
+      ASSERT_FALSE(IsEmpty(columns.memory));
+      EXPECT_TRUE(look.font == fonts.body || !size.widest);
+      EXPECT_TRUE(columns.headingsFit);
+
+      const auto memory = InkOf(surface, {columns.memory.left, header.top, columns.memory.right, header.bottom});
+      const auto cpu = InkOf(surface, {columns.cpu.left, header.top, columns.cpu.right, header.bottom});
+      ASSERT_TRUE(memory && cpu);
+      EXPECT_GE(memory->second - memory->first + 3, MeasureTranslatedText(look.font, L"Memory").cx) << "cut";
+      EXPECT_GE(memory->first - cpu->second, ScaleForDpi(4, layout.dpi));
+    }
   }
   SetUiLanguage("");
+  EXPECT_TRUE(IsEmpty(ComputeSummaryLayout({0, 0, 510, 440}, layout.dpi).ProcessHeader())) << "at 720 × 520";
 }
 
 // What the canvas shows, read back from the window, without what moves with the wall clock rather than the graph
