@@ -43,19 +43,27 @@ void InventoryPage::ShowWaiting() {
   table_.ShowTableStatus(texts_.collecting, N_(L"Waiting for the first native snapshot."));
 }
 
-// The capability's own text names the mechanism that read the list, in English. Why a read failed is told under
-// Diagnostics in System Info, where the status strip leads too.
 void InventoryPage::ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) {
   if (!search.IsEmpty()) return table_.ShowTableStatus(texts_.noMatch, N_(L"Clear the search box to see every entry."));
-  const bool failed = !texts_.sources.empty() && std::ranges::any_of(snapshot.providerStatus, [this](const auto& row) {
-    return row.providerId.starts_with(texts_.sources) && row.state != core::ProviderState::kHealthy;
-  });
-  if (failed) {
+  ShowNone(snapshot);
+}
+
+// The texts of the capabilities and status rows name the mechanisms that read the list, in English. Why a read failed
+// is told under Diagnostics in System Info, where the status strip leads too.
+void InventoryPage::ShowNone(const core::SystemSnapshot& snapshot) {
+  if (SourceFailed(snapshot)) {
     return table_.ShowTableStatus(
         texts_.none,
         N_(L"Part of this list could not be read from Windows. System Info shows why under Native Providers."));
   }
-  table_.ShowTableStatus(texts_.none, texts_.noneReason ? texts_.noneReason : L"");
+  const wchar_t* const reason = NoneReason(snapshot);
+  table_.ShowTableStatus(texts_.none, reason ? reason : L"");
+}
+
+bool InventoryPage::SourceFailed(const core::SystemSnapshot& snapshot) const {
+  return !texts_.sources.empty() && std::ranges::any_of(snapshot.providerStatus, [this](const auto& row) {
+    return row.providerId.starts_with(texts_.sources) && row.state != core::ProviderState::kHealthy;
+  });
 }
 
 }  // namespace zorv::host

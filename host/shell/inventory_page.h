@@ -18,7 +18,7 @@ struct InventoryTexts {  // English
   const wchar_t* none;
   const wchar_t* noneReason = nullptr;  // what an empty list means, for the user
   std::string_view sources;             // the id, or the start of the ids, of the status rows of what reads the list
-  std::string_view capability;          // whose text says why there is nothing, for pages that override ShowEmpty
+  std::string_view capability;          // whose availability says what became of the list, for pages that ask
 };
 
 class InventoryPage : public TablePage {
@@ -43,6 +43,12 @@ class InventoryPage : public TablePage {
   virtual std::shared_ptr<const void> Inventory(const core::SystemSnapshot& /*snapshot*/) const { return nullptr; }
   virtual void ShowWaiting();
   virtual void ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search);
+  // What an empty list means when nothing failed, for the user.
+  virtual const wchar_t* NoneReason(const core::SystemSnapshot& /*snapshot*/) const { return texts_.noneReason; }
+
+  // That the list is empty: because a source failed, or for the page's reason.
+  void ShowNone(const core::SystemSnapshot& snapshot);
+  bool SourceFailed(const core::SystemSnapshot& snapshot) const;
 
   PageHost& pages_;
   TableView& table_;

@@ -9,6 +9,7 @@ namespace zorv::providers {
 namespace {
 
 using core::Availability;
+using core::ProviderState;
 
 // From start to start, so that a read that fails is not tried again any sooner.
 constexpr std::int64_t kRefreshPeriodNs = 300 * core::kNsPerSecond;
@@ -76,7 +77,18 @@ bool AppHistoryFeed::FirstResultIsImminent(std::int64_t now_ns) const {
 core::CapabilityEntry AppHistoryFeed::Capability() const {
   if (availability_ == AppHistoryAvailability::kOk) return {Availability::kAvailable, status_text_};
   if (has_rows_) return {Availability::kLimited, status_text_};
-  return {access_denied_ ? Availability::kAccessDenied : Availability::kUnavailable, status_text_};
+  if (access_denied_) return {Availability::kAccessDenied, status_text_};
+  const bool none_kept = !read_ || (delivered_ && availability_ == AppHistoryAvailability::kUnsupported);
+  return {none_kept ? Availability::kNotApplicable : Availability::kUnavailable, status_text_};
+}
+
+core::ProviderStatusRow AppHistoryFeed::StatusRow() const {
+  const bool failed = availability_ == AppHistoryAvailability::kDegraded;
+  return {.providerId = "windows.appHistory",
+          .state = !failed     ? ProviderState::kHealthy
+                   : has_rows_ ? ProviderState::kDegraded
+                               : ProviderState::kUnavailable,
+          .diagnostic = status_text_};
 }
 
 InstalledAppsFeed::InstalledAppsFeed(Reader read)
@@ -95,6 +107,7 @@ void InstalledAppsFeed::StartInstalledAppsCensus(const core::SampleRequest& requ
       LaunchBackgroundRead(mailbox_, now_ns, [read = read_, request, now_ns, activity = history.Activity()] {
         return read(request.stopToken, core::MakeProvenance("windows.installedApps", request, now_ns), activity);
       });
+  launch_failed_ = !launched;
   if (!launched) {
     status_ = CensusStatus::kFailed;
     status_text_ = "Could not start a thread for the installed-app census";
@@ -117,6 +130,16 @@ void InstalledAppsFeed::TakeInstalledAppsResult() {
 core::CapabilityEntry InstalledAppsFeed::InstalledAppsCapability() const {
   if (status_ == CensusStatus::kComplete) return {Availability::kAvailable, status_text_};
   return {has_rows_ ? Availability::kLimited : Availability::kUnavailable, status_text_};
+}
+
+// Before the first census the status is a failure that has not happened.
+core::ProviderStatusRow InstalledAppsFeed::StatusRow() const {
+  const bool failed = status_ == CensusStatus::kFailed && (delivered_ || launch_failed_);
+  return {.providerId = "windows.installedApps",
+          .state = !failed     ? ProviderState::kHealthy
+                   : has_rows_ ? ProviderState::kDegraded
+                               : ProviderState::kUnavailable,
+          .diagnostic = status_text_};
 }
 
 }  // namespace zorv::providers

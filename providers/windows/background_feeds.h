@@ -1,5 +1,8 @@
 // The two inventories that take far longer to read than a pass may last: app history and the installed applications.
 // Each is read every five minutes on a detached thread, and a failed read keeps the last list. Sampling thread only.
+//
+// The capability's availability and the status row's state tell the pages what became of a read; the texts beside
+// them are for the diagnostics, in English.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +35,10 @@ class AppHistoryFeed {
   bool FirstResultIsImminent(std::int64_t now_ns) const;
   const core::SharedList<core::AppHistorySnapshot>& Rows() const { return rows_; }
   const PackageActivity& Activity() const { return package_activity_; }
+  // Not applicable where Windows keeps no usage history, unavailable while the first read runs or after one failed.
   core::CapabilityEntry Capability() const;
+  // Unhealthy once a read failed. That Windows keeps no history, or lets only an administrator read it, is no fault.
+  core::ProviderStatusRow StatusRow() const;
 
  private:
   void TakeAppHistoryResult();
@@ -65,6 +71,8 @@ class InstalledAppsFeed {
 
   const core::SharedList<core::InstalledAppSnapshot>& Rows() const { return rows_; }
   core::CapabilityEntry InstalledAppsCapability() const;
+  // Unhealthy once a census failed.
+  core::ProviderStatusRow StatusRow() const;
 
  private:
   void TakeInstalledAppsResult();
@@ -77,6 +85,7 @@ class InstalledAppsFeed {
   std::string status_text_;
   bool delivered_ = false;
   bool has_rows_ = false;
+  bool launch_failed_ = false;
 };
 
 }  // namespace zorv::providers

@@ -282,6 +282,8 @@ void WindowsPlatformServices::ReportHealth(Pass& pass) {
   disk_health_.Report(snapshot, HealthyIf(pass.disks.complete), pass.disks.error, pass.disks.message);
   network_health_.Report(snapshot, HealthyIf(pass.network.succeeded), pass.network.error, pass.network.note);
   slow_tier_.ReportHealth(snapshot, pass.slowTier);
+  snapshot.providerStatus.push_back(app_history_.StatusRow());
+  snapshot.providerStatus.push_back(installed_apps_.StatusRow());
   std::ranges::sort(snapshot.devices, core::SeriesKeyLess(), &core::DeviceSnapshot::series);
 }
 

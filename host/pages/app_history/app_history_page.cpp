@@ -13,6 +13,7 @@ namespace {
 constexpr InventoryTexts kTexts = {.collecting = N_(L"Collecting app history"),
                                    .noMatch = N_(L"No matching app history"),
                                    .none = N_(L"App history is not available"),
+                                   .sources = "windows.appHistory",
                                    .capability = "appHistory"};
 
 struct CpuTime {
@@ -85,10 +86,23 @@ void AppHistoryPage::ShowEmpty(const core::SystemSnapshot& snapshot, const Searc
                                      L"administrator can access. Restart as Administrator to see it here."),
                                   {}, restart_button_);
   }
-  const std::wstring reason = CapabilityText(snapshot, kTexts.capability);
-  table_.ShowTableStatus(
-      search.IsEmpty() ? kTexts.none : kTexts.noMatch,
-      reason.empty() ? N_(L"The current provider does not publish cumulative application usage.") : reason);
+  InventoryPage::ShowEmpty(snapshot, search);
+}
+
+const wchar_t* AppHistoryPage::NoneReason(const core::SystemSnapshot& snapshot) const {
+  const auto capability = snapshot.capabilities.find(kTexts.capability);
+  if (capability == snapshot.capabilities.end())
+    return N_(L"The current provider does not publish cumulative application usage.");
+  switch (capability->second.availability) {
+    case core::Availability::kNotApplicable:
+      return N_(L"Windows keeps no usage history of apps on this computer.");
+    case core::Availability::kAccessDenied:
+      return N_(L"Windows did not let ZORV read its usage history.");
+    case core::Availability::kUnavailable:
+      return N_(L"Windows' usage history is being read. This can take up to a minute.");
+    default:
+      return N_(L"Windows' usage history lists no apps yet.");
+  }
 }
 
 }  // namespace zorv::host

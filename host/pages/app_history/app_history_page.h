@@ -24,6 +24,7 @@ class AppHistoryPage final : public InventoryPage {
     return snapshot.appHistory;
   }
   void ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) override;
+  const wchar_t* NoneReason(const core::SystemSnapshot& snapshot) const override;
 
   bool offers_elevation_;
   HWND restart_button_ = nullptr;

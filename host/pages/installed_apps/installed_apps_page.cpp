@@ -8,6 +8,8 @@ namespace {
 
 constexpr InventoryTexts kTexts = {.collecting = N_(L"Scanning installed applications…"),
                                    .none = N_(L"No installed applications were reported"),
+                                   .noneReason = N_(L"Windows did not publish any visible uninstall entries."),
+                                   .sources = "windows.installedApps",
                                    .capability = "installedApps"};
 
 const wchar_t* InstalledAppSourceName(core::InstalledAppSource source) {
@@ -74,17 +76,15 @@ std::span<const TableColumn> InstalledAppsPage::Columns() const {
 }
 
 void InstalledAppsPage::ShowWaiting() {
-  const core::SharedSnapshot& snapshot = snapshots_.DisplaySnapshot();
-  const std::wstring progress = snapshot ? CapabilityText(*snapshot, kTexts.capability) : L"";
-  table_.ShowTableStatus(kTexts.collecting, progress.empty()
-                                                ? N_(L"Reading the machine and current-user application inventory.")
-                                                : progress);
+  table_.ShowTableStatus(kTexts.collecting, N_(L"Reading the machine and current-user application inventory."));
 }
 
+// A census that failed is over, so the page waits no longer for one.
 void InstalledAppsPage::ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) {
-  if (!IsInstalledAppsReady(snapshot)) return ShowWaiting();
-  if (!search.IsEmpty()) return table_.SetTableRows(*this, Columns(), {});
-  table_.ShowTableStatus(kTexts.none, N_(L"Windows did not publish any visible uninstall entries."));
+  const bool ready = IsInstalledAppsReady(snapshot);
+  if (ready && !search.IsEmpty()) return table_.SetTableRows(*this, Columns(), {});
+  if (!ready && !SourceFailed(snapshot)) return ShowWaiting();
+  ShowNone(snapshot);
 }
 
 }  // namespace zorv::host

@@ -127,7 +127,7 @@ TEST(InstalledAppsFeed, RunsWithoutAppHistoryAndKeepsAPartialListThroughAFailure
   AppHistoryFeed history(nullptr);
   history.StartAppHistoryRead({}, Seconds(1));
   EXPECT_EQ(history.Capability(),
-            (core::CapabilityEntry{Availability::kUnavailable, "App history is not collected in this process"}));
+            (core::CapabilityEntry{Availability::kNotApplicable, "App history is not collected in this process"}));
 
   InstalledAppsFeed census([](const std::stop_token&, const core::Provenance& provenance, const PackageActivity&) {
     return provenance.timeNs == Seconds(1) ? InstalledAppsCollection{{{}}, CensusStatus::kPartial, "partial"}
@@ -137,6 +137,42 @@ TEST(InstalledAppsFeed, RunsWithoutAppHistoryAndKeepsAPartialListThroughAFailure
   ASSERT_TRUE(PollUntil(census, history, 301, "failed"));
   EXPECT_EQ(census.Rows()->size(), 1u);
   EXPECT_EQ(census.InstalledAppsCapability().availability, Availability::kLimited);
+}
+
+// The pages tell by these what became of a read, without the texts, which are for the diagnostics.
+TEST(BackgroundFeeds, SayWhetherAReadIsToComeFoundNothingOrFailed) {
+  AppHistoryFeed history([](const core::SampleRequest&, std::int64_t time_ns, const SrumReadBudget&) {
+    if (time_ns == Seconds(0)) return AppHistoryResult{.note = "no database"};
+    if (time_ns == Seconds(300)) return AppHistoryResult{.accessDenied = true, .note = "denied"};
+    return AppHistoryResult{.availability = AppHistoryAvailability::kDegraded, .note = "corrupt"};
+  });
+  using enum core::ProviderState;
+  EXPECT_EQ(history.Capability().availability, Availability::kUnavailable) << "to come";
+  const std::pair<const char*, std::pair<Availability, core::ProviderState>> reads[] = {
+      {"no database", {Availability::kNotApplicable, kHealthy}},
+      {"denied", {Availability::kAccessDenied, kHealthy}},
+      {"corrupt", {Availability::kUnavailable, kUnavailable}}};
+  int seconds = 0;
+  for (const auto& [note, outcome] : reads) {
+    ASSERT_TRUE(PollUntil(history, seconds, note));
+    EXPECT_EQ(history.Capability().availability, outcome.first) << note;
+    EXPECT_EQ(history.StatusRow().state, outcome.second) << note;
+    seconds += 300;
+  }
+
+  InstalledAppsFeed census([](const std::stop_token&, const core::Provenance& provenance, const PackageActivity&) {
+    return provenance.timeNs == Seconds(1) ? InstalledAppsCollection{{{}}, CensusStatus::kPartial, "partial"}
+                                           : InstalledAppsCollection{.message = "failed"};
+  });
+  census.StartInstalledAppsCensus({}, Seconds(1), history);
+  EXPECT_EQ(census.StatusRow().state, kHealthy) << "to come";
+  ASSERT_TRUE(PollUntil(census, history, 1, "partial"));
+  EXPECT_EQ(census.StatusRow().state, kHealthy);
+  ASSERT_TRUE(PollUntil(census, history, 301, "failed"));
+  const core::ProviderStatusRow row = census.StatusRow();
+  EXPECT_EQ(row.providerId, "windows.installedApps");
+  EXPECT_EQ(row.state, kDegraded) << "the partial list is kept";
+  EXPECT_EQ(row.diagnostic, "failed");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "host/pages/app_history/app_history_page.h"
+#include "host/pages/installed_apps/installed_apps_page.h"
 #include "host/pages/startup/startup_page.h"
 #include "host/pages/users/users_page.h"
 #include "host/render/translation.h"
@@ -73,6 +75,56 @@ TEST(EmptyInventoryPages, SayWhatTheEmptyListMeansInTheUsersLanguage) {
   const auto [title, message] = ShownStatus(shell);
   EXPECT_EQ(title, TranslateText(L"No matching users"));
   EXPECT_EQ(message, TranslateText(L"Clear the search box to see every entry."));
+  shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = ""; });
+}
+
+// The two lists that are read in the background: what became of the read, told by its availability and status row.
+TEST(EmptyInventoryPages, TellWhatBecameOfABackgroundReadInTheUsersLanguage) {
+  tests::TestShell shell;
+  shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = "de"; });
+  AppHistoryPage history(shell.messages, shell.pages, shell.table, shell.snapshots, false);
+  InstalledAppsPage installed(shell.pages, shell.table, shell.snapshots);
+  shell.Show(PageIndex::kAppHistory);
+
+  using enum core::Availability;
+  struct Case {
+    PageIndex page;
+    core::Availability availability;
+    core::ProviderState state;
+    const wchar_t* title;
+    const wchar_t* message;
+  };
+  constexpr const wchar_t* kFailed =
+      L"Part of this list could not be read from Windows. System Info shows why under Native Providers.";
+  for (const Case& c : {
+           Case{PageIndex::kAppHistory, kUnavailable, core::ProviderState::kHealthy, L"App history is not available",
+                L"Windows' usage history is being read. This can take up to a minute."},
+           Case{PageIndex::kAppHistory, kNotApplicable, core::ProviderState::kHealthy, L"App history is not available",
+                L"Windows keeps no usage history of apps on this computer."},
+           Case{PageIndex::kAppHistory, kAccessDenied, core::ProviderState::kHealthy, L"App history is not available",
+                L"Windows did not let ZORV read its usage history."},
+           Case{PageIndex::kAppHistory, kUnavailable, core::ProviderState::kUnavailable,
+                L"App history is not available", kFailed},
+           Case{PageIndex::kInstalledApps, kUnavailable, core::ProviderState::kHealthy,
+                L"Scanning installed applications…", L"Reading the machine and current-user application inventory."},
+           Case{PageIndex::kInstalledApps, kUnavailable, core::ProviderState::kUnavailable,
+                L"No installed applications were reported", kFailed},
+           Case{PageIndex::kInstalledApps, kAvailable, core::ProviderState::kHealthy,
+                L"No installed applications were reported", L"Windows did not publish any visible uninstall entries."},
+       }) {
+    const auto snapshot = core::MakeSystemSnapshot();
+    const bool of_history = c.page == PageIndex::kAppHistory;
+    snapshot->capabilities[of_history ? "appHistory" : "installedApps"] = {c.availability, "the reader's own note"};
+    snapshot->providerStatus = {
+        {.providerId = of_history ? "windows.appHistory" : "windows.installedApps", .state = c.state}};
+    shell.snapshots.InstallFixture(snapshot);
+    shell.pages.SelectPage(c.page);
+    const auto [title, message] = ShownStatus(shell);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.availability) << " " << message);
+    EXPECT_EQ(title, TranslateText(c.title));
+    EXPECT_EQ(message, TranslateText(c.message));
+    EXPECT_NE(message, c.message) << "not translated";
+  }
   shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = ""; });
 }
 
