@@ -3,8 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 #include <ranges>
+#include <utility>
 
+#include "host/render/dpi.h"
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
@@ -21,6 +24,7 @@ constexpr int kButtonPadding = 14;
 constexpr int kNarrowestSearch = 120;
 constexpr int kWidestSearch = 240;
 constexpr int kSearchGlyphWidth = 28;
+constexpr int kTitleDips = 26, kSmallestTitleDips = 18;
 
 enum ButtonIndex { kRunNewTask, kAction, kViewMenu, kRefresh };
 constexpr ControlId kButtonIds[] = {IDC_RUN_NEW_TASK, IDC_PAGE_ACTION, IDC_PROCESS_VIEW, IDC_REFRESH};
@@ -31,6 +35,27 @@ MessageResult DropDefaultLookOnLeaving(const Message& message) {
       GetAncestor(reinterpret_cast<HWND>(message.wParam), GA_ROOT) == GetParent(message.window))
     Button_SetStyle(message.window, BS_PUSHBUTTON, TRUE);
   return std::nullopt;
+}
+
+// A long title steps down in its own face, so that it still looks as every other page's does; below the smallest step
+// it loses its end.
+HFONT FittingTitleFont(const UiFonts& fonts, std::wstring_view title, int width, int dpi) {
+  if (MeasureText(fonts.title, title).cx <= width) return fonts.title;
+  static std::map<std::pair<HFONT, int>, platform::OwnedFont> smaller;  // by the title font, which is one per DPI
+  LOGFONTW face{};
+  if (!GetObjectW(fonts.title, sizeof(face), &face)) return fonts.title;
+  HFONT font = fonts.title;
+  for (int dips = kTitleDips - 2; dips >= kSmallestTitleDips; dips -= 2) {
+    platform::OwnedFont& made = smaller[{fonts.title, dips}];
+    if (!made) {
+      face.lfHeight = -ScaleForDpi(dips, dpi);
+      made = platform::OwnedFont(CreateFontIndirectW(&face));
+    }
+    if (!made) break;
+    font = made.Get();
+    if (MeasureText(font, title).cx <= width) break;
+  }
+  return font;
 }
 
 }  // namespace
@@ -79,10 +104,7 @@ void Toolbar::Layout(const RECT& area) {
 void Toolbar::Paint(const PaintContext& context) const {
   const Theme& theme = context.theme;
   const std::wstring title = TranslateText(PageName(pages_.CurrentPage()));
-  HFONT font = context.fonts.title;
-  for (const HFONT smaller : {context.fonts.heading, context.fonts.subtitle, context.fonts.bodyStrong}) {
-    if (MeasureText(font, title).cx > Width(title_rect_)) font = smaller;
-  }
+  const HFONT font = FittingTitleFont(context.fonts, title, Width(title_rect_), context.dpi);
   // A display font keeps much room above its capitals; it is the capitals that should line up with the buttons.
   const FontMetrics metrics = TextMetricsOf(font);
   const int capitals = (metrics.height - metrics.internalLeading) * 72 / 100;
