@@ -153,15 +153,24 @@ void StatusStrip::LayoutFigures() {
   const HFONT font = CreateUiFonts(dpi).body;
   RECT rest = figure_area_;
   figure_rects_.clear();
+  std::vector<CutFigure> cut;
   for (const StatusFigure& figure : figures_) {
-    const int width = std::max(MeasureText(font, figure.text).cx, MeasureText(font, figure.widthSample).cx) +
-                      (figure.warning ? ScaleForDpi(kGlyphSize + kGlyphGap, dpi) : 0);
-    // Half a number would mislead; half a warning still warns.
+    const int glyph = figure.warning ? ScaleForDpi(kGlyphSize + kGlyphGap, dpi) : 0;
+    const int width = std::max(MeasureText(font, figure.text).cx, MeasureText(font, figure.widthSample).cx) + glyph;
+    // Half a number would mislead; half a warning still warns, and its tooltip says the rest.
     figure_rects_.push_back(TakeLeft(rest, width <= Width(rest) || figure.warning ? width : 0));
-    if (!IsEmpty(figure_rects_.back())) TakeLeft(rest, ScaleForDpi(kGap, dpi));
+    const RECT& shown = figure_rects_.back();
+    if (!IsEmpty(shown) && MeasureText(font, figure.text).cx + glyph > Width(shown))
+      cut.push_back({shown, figure.text});
+    if (!IsEmpty(shown)) TakeLeft(rest, ScaleForDpi(kGap, dpi));
   }
   // The ring may move from a figure that went to an occupant's part.
   InvalidateRect(window_, GetFocus() == window_ ? nullptr : &figure_area_, FALSE);
+  // Made anew, a tooltip would vanish from under the pointer with every second's figures.
+  if (cut != cut_figures_) {
+    cut_figures_ = std::move(cut);
+    UpdateStatusStripTooltips();
+  }
 }
 
 void StatusStrip::UpdateStatusStripTooltips() {
@@ -171,6 +180,7 @@ void StatusStrip::UpdateStatusStripTooltips() {
     SendMessageW(tooltip_window_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   tooltips_.clear();
+  for (const CutFigure& cut : cut_figures_) tooltips_.push_back({cut.rect, [text = cut.text] { return text; }});
   for (const Occupant& occupant : occupants_) {
     if (IsEmpty(occupant.rect)) continue;
     for (StripTooltip& tooltip : occupant.item->Tooltips(occupant.rect, dpi)) tooltips_.push_back(std::move(tooltip));

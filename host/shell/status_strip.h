@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/render/paint_context.h"
+#include "host/render/rect.h"
 #include "host/shell/message_router.h"
 #include "host/shell/snapshot_feed.h"
 #include "host/shell/status_figures.h"
@@ -91,6 +92,12 @@ class StatusStrip {
   const wchar_t* notice_ = nullptr;
   KeyTarget keyboard_focus_;  // the first target until an arrow moves it
   RECT figure_area_{};
+  struct CutFigure {  // one whose words do not all fit
+    RECT rect{};
+    std::wstring text;
+    bool operator==(const CutFigure&) const = default;
+  };
+  std::vector<CutFigure> cut_figures_;
   std::vector<StripTooltip> tooltips_;
   std::wstring tooltip_text_;
   HWND window_ = nullptr;
