@@ -198,9 +198,4 @@ std::wstring ProcessStateText(core::ProcessState state) {
   return TranslateText(index < kNames.size() ? kNames[index] : N_(L"Unknown"));
 }
 
-std::wstring CapabilityText(const core::SystemSnapshot& snapshot, std::string_view id) {
-  const auto entry = snapshot.capabilities.find(id);
-  return entry != snapshot.capabilities.end() ? Utf8ToWide(entry->second.mechanism) : std::wstring();
-}
-
 }  // namespace zorv::host

@@ -80,7 +80,5 @@ std::wstring FormatReadingBytesOrShare(const core::UnsignedReading& bytes, const
                                        bool as_share);
 
 std::wstring ProcessStateText(core::ProcessState state);
-// Empty for an id that the snapshot's catalogue lacks.
-std::wstring CapabilityText(const core::SystemSnapshot& snapshot, std::string_view id);
 
 }  // namespace zorv::host

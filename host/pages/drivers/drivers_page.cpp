@@ -75,11 +75,13 @@ void DriversPage::Refresh() {
         N_(L"Reading drivers…"),
         N_(L"Asking the service control manager for every driver registered on this machine."));
   }
+  // The inventory's message names the calls that failed, in English, for the diagnostics.
   if (inventory_->drivers.empty()) {
-    const bool failed = inventory_->status == providers::DriverInventoryStatus::kFailed;
-    return table_.ShowTableStatus(failed ? N_(L"Drivers could not be enumerated") : N_(L"No drivers were reported"),
-                                  inventory_->message.empty() ? N_(L"Windows published no driver registrations.")
-                                                              : Utf8ToWide(inventory_->message));
+    if (inventory_->status == providers::DriverInventoryStatus::kFailed) {
+      return table_.ShowTableStatus(N_(L"Drivers could not be enumerated"),
+                                    N_(L"Windows could not list the drivers. Press Refresh to try again."));
+    }
+    return table_.ShowTableStatus(N_(L"No drivers were reported"), N_(L"Windows published no driver registrations."));
   }
   std::vector<DisplayRow> rows = BuildDriverRows(inventory_->drivers, SearchText(pages_.SearchText()));
   if (rows.empty()) {

@@ -56,7 +56,9 @@ void ProcessesPage::Refresh() {
     table_.ShowTableStatus(N_(L"No matching process details"),
                            N_(L"Clear the search box to restore all process rows."));
   } else {
-    table_.ShowTableStatus(N_(L"No process details were reported"), CapabilityText(*snapshot, "process.telemetry"));
+    // The capability's text names the calls that read the list, in English, for the diagnostics.
+    table_.ShowTableStatus(N_(L"No process details were reported"),
+                           N_(L"Windows listed no processes. System Info shows why under Native Providers."));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/pages/app_history/app_history_page.h"
+#include "host/pages/drivers/drivers_page.h"
 #include "host/pages/installed_apps/installed_apps_page.h"
 #include "host/pages/startup/startup_page.h"
 #include "host/pages/users/users_page.h"
@@ -125,6 +126,16 @@ TEST(EmptyInventoryPages, TellWhatBecameOfABackgroundReadInTheUsersLanguage) {
     EXPECT_EQ(message, TranslateText(c.message));
     EXPECT_NE(message, c.message) << "not translated";
   }
+
+  // The drivers are read by the page's own worker.
+  DriversPage drivers(shell.messages, shell.poll, shell.pages, shell.table, [](const std::stop_token&) {
+    return providers::DriverInventoryResult{.message = "The service control manager could not be opened"};
+  });
+  shell.pages.SelectPage(PageIndex::kDrivers);
+  ASSERT_TRUE(tests::TestShell::PumpUntil(
+      [&] { return ShownStatus(shell).first == TranslateText(L"Drivers could not be enumerated"); }));
+  EXPECT_EQ(ShownStatus(shell).second,
+            TranslateText(L"Windows could not list the drivers. Press Refresh to try again."));
   shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = ""; });
 }
 
