@@ -37,8 +37,8 @@ MessageResult DropDefaultLookOnLeaving(const Message& message) {
   return std::nullopt;
 }
 
-// A long title steps down in its own face, so that it still looks as every other page's does; below the smallest step
-// it loses its end.
+}  // namespace
+
 HFONT FittingTitleFont(const UiFonts& fonts, std::wstring_view title, int width, int dpi) {
   if (MeasureText(fonts.title, title).cx <= width) return fonts.title;
   static std::map<std::pair<HFONT, int>, platform::OwnedFont> smaller;  // by the title font, which is one per DPI
@@ -57,8 +57,6 @@ HFONT FittingTitleFont(const UiFonts& fonts, std::wstring_view title, int width,
   }
   return font;
 }
-
-}  // namespace
 
 Toolbar::Toolbar(MessageRouter& messages, PageHost& pages) : pages_(pages) {
   const HWND parent = messages.Window();

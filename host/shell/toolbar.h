@@ -5,11 +5,17 @@
 #include <windows.h>
 
 #include <array>
+#include <string_view>
 
 #include "host/render/paint_context.h"
+#include "host/render/ui_fonts.h"
 #include "host/shell/page_host.h"
 
 namespace zorv::host {
+
+// A page's title that is too long for `width` steps down in its own face, so that it still looks as every other
+// page's does; below the smallest step it loses its end.
+HFONT FittingTitleFont(const UiFonts& fonts, std::wstring_view title, int width, int dpi);
 
 class Toolbar {
  public:
