@@ -24,9 +24,14 @@ std::wstring_view FindWebAddress(std::wstring_view text) {
   return {};
 }
 
+// The capability's own text names the mechanism, in English; it is the page's to tell the user what that means.
 TelemetryHint AddOnHint(const std::wstring& detail) {
   const std::wstring address(FindWebAddress(detail));
-  if (address.empty()) return {.text = detail};
+  if (address.empty()) {
+    return {
+        .text = TranslateText(
+            L"Windows reports no CPU package temperature or power here. System Info shows why under Capabilities.")};
+  }
   return {.text = FormatPlaceholders(L"Ryzen temperature and power need a free add-on from AMD; see %1", {address}),
           .link = std::wstring(kWebScheme) + address,
           .linkText = address};
@@ -59,10 +64,12 @@ std::wstring ThermalTelemetryHint(const core::SystemSnapshot& snapshot) {
   const auto entry = snapshot.capabilities.find("thermal.sensors");
   if (entry == snapshot.capabilities.end()) return CpuTelemetryHint(snapshot).text;
   const Availability availability = entry->second.availability;
+  if (availability == Availability::kAvailable || availability == Availability::kLimited)
+    return TranslateText(L"The temperature sensors have not reported yet.");
   if (availability == Availability::kUnavailable || availability == Availability::kNotApplicable) {
     if (TelemetryHint hint = CpuTelemetryHint(snapshot); !hint.text.empty()) return std::move(hint.text);
   }
-  return Utf8ToWide(entry->second.mechanism);
+  return TranslateText(L"Windows reports no temperatures here. System Info shows why under Capabilities.");
 }
 
 }  // namespace zorv::host

@@ -103,7 +103,8 @@ TEST(DeviceDetails, TheStatusRowOffersARemedyOnlyBesideATemperature) {
   telemetry = {core::Availability::kUnavailable, "See https://example.org/sdk"};
   EXPECT_EQ(status(kThermal, 40).target, L"https://example.org/sdk");
   telemetry.mechanism = "No driver";
-  EXPECT_EQ(status(kEnergy, {}).value, L"No driver");
+  EXPECT_EQ(status(kEnergy, {}).value,
+            L"Windows reports no CPU package temperature or power here. System Info shows why under Capabilities.");
 }
 
 }  // namespace

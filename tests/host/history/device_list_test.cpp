@@ -58,7 +58,8 @@ TEST(PerformanceDevices, PowerAndThermalsExplainThemselves) {
   EXPECT_EQ(BuildPerformanceDevices(snapshot, {})[1].description, "Unavailable");
   snapshot.capabilities["cpu.package.telemetry"] = {core::Availability::kUnavailable, "No driver"};
   const Rows rows = BuildPerformanceDevices(snapshot, {41.5, core::HardwareDeviceClass::kSensors});
-  EXPECT_EQ(rows[0].description, "No driver");
+  EXPECT_EQ(rows[0].description,
+            "Windows reports no CPU package temperature or power here. System Info shows why under Capabilities.");
   EXPECT_EQ(rows[1].description, "41.5 °C  ACPI thermal zone");
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/render/device_text.h"
 #include "host/render/telemetry_hint.h"
+#include "host/render/translation.h"
 
 namespace zorv::host {
 namespace {
@@ -94,9 +95,30 @@ TEST(TelemetryHints, OfferTheLinkOrElevation) {
   processor.availability = core::Availability::kAccessDenied;
   EXPECT_TRUE(CpuTelemetryHint(snapshot).elevate);
   snapshot.capabilities["thermal.sensors"] = {core::Availability::kLimited, "One zone"};
-  EXPECT_EQ(ThermalTelemetryHint(snapshot), L"One zone");
+  EXPECT_EQ(ThermalTelemetryHint(snapshot), L"The temperature sensors have not reported yet.");
   snapshot.capabilities["thermal.sensors"].availability = core::Availability::kUnavailable;
   EXPECT_EQ(ThermalTelemetryHint(snapshot), CpuTelemetryHint(snapshot).text);
+}
+
+// The capabilities' texts name the mechanisms in English, for System Info; a hint says what they mean.
+TEST(TelemetryHints, SayWhatTheMechanismsMeanInTheUsersLanguage) {
+  SetUiLanguage("de");
+  core::SystemSnapshot snapshot;
+  snapshot.capabilities["cpu.package.telemetry"] = {core::Availability::kUnavailable, "Intel Dynamic Tuning is absent"};
+  snapshot.capabilities["thermal.sensors"] = {core::Availability::kNotApplicable, "No ACPI thermal zones"};
+  const std::wstring processor = CpuTelemetryHint(snapshot).text;
+  EXPECT_EQ(processor, TranslateText(L"Windows reports no CPU package temperature or power here. System Info shows why "
+                                     L"under Capabilities."));
+  EXPECT_EQ(ThermalTelemetryHint(snapshot), processor);
+  snapshot.capabilities.erase("cpu.package.telemetry");
+  snapshot.capabilities["thermal.sensors"].availability = core::Availability::kAccessDenied;
+  const std::wstring thermal = ThermalTelemetryHint(snapshot);
+  EXPECT_EQ(thermal, TranslateText(L"Windows reports no temperatures here. System Info shows why under Capabilities."));
+  for (const std::wstring& hint : {processor, thermal}) {
+    EXPECT_EQ(hint.find(L"Windows reports"), std::wstring::npos) << "not translated";
+    EXPECT_EQ(hint.find(L"ACPI"), std::wstring::npos);
+  }
+  SetUiLanguage("");
 }
 
 }  // namespace
