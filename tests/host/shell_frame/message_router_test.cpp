@@ -114,20 +114,26 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
   return TRUE;
 }
 
-// Windows' list view waits to see whether a press on a row becomes a drag, in a loop of its own; Wine's does not, so
-// here DragDetect does, which takes nothing but input.
+// Windows' list view waits to see whether a press on a row becomes a drag, in a loop of its own that takes nothing
+// but the mouse's messages; Wine's does not, so here the press runs such a loop, until the button comes up.
 LRESULT CALLBACK DetectDrags(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   if (message != WM_LBUTTONDOWN) return DefSubclassProc(list, message, wParam, lParam);
-  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  ClientToScreen(list, &point);
-  DragDetect(list, point);
+  SetCapture(list);
+  MSG input;
+  while (GetCapture() == list) {
+    if (!PeekMessageW(&input, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+      WaitMessage();
+    } else if (input.message == WM_LBUTTONUP) {
+      ReleaseCapture();
+    }
+  }
   return 0;
 }
 
 // The main window, shown, with a list view of one row in it: what the loops below take place in.
 struct Scene {
   explicit Scene(MessageRouter& messages) : window(messages.Window()) {
-    // Above whatever else the desktop shows, for the presses that really go where the pointer is.
+    // Shown, and above whatever else the desktop shows.
     SetWindowPos(window, HWND_TOPMOST, 100, 100, 400, 300, SWP_SHOWWINDOW);
     SetForegroundWindow(window);
     list = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, window, nullptr,
@@ -159,12 +165,6 @@ struct Loop {
   void (*end)(const Scene& scene);
 };
 
-// DragDetect follows the button itself, which a posted message would not press.
-void Press(DWORD button) {
-  INPUT input{.type = INPUT_MOUSE, .mi = {.dwFlags = button}};
-  SendInput(1, &input, sizeof(input));
-}
-
 void PostApp(const Scene& scene) { PostMessageW(scene.window, WM_APP, 0, 0); }
 bool Handling(const Scene& scene) { return scene.handling; }
 void CancelDialogs(const Scene& scene) { EnumThreadWindows(scene.thread, CancelDialog, 0); }
@@ -193,13 +193,10 @@ const Loop kLoops[] = {
     // Those that open none.
     {"ListViewRowHeld",
      [](const Scene& scene) {
-       POINT point{scene.row.left + 2, scene.row.top + 2};
-       ClientToScreen(scene.list, &point);
-       SetCursorPos(point.x, point.y);
-       Press(MOUSEEVENTF_LEFTDOWN);
+       PostMessageW(scene.list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(scene.row.left + 2, scene.row.top + 2));
      },
      nullptr, [](const Scene& scene) { return GetCapture() == scene.list; },
-     [](const Scene&) { Press(MOUSEEVENTF_LEFTUP); }},
+     [](const Scene& scene) { PostMessageW(scene.list, WM_LBUTTONUP, 0, 0); }},
     {"CaptionButtonHeld", [](const Scene& scene) { PostMessageW(scene.window, WM_NCLBUTTONDOWN, HTMAXBUTTON, 0); },
      nullptr, [](const Scene& scene) { return GetCapture() == scene.window; },
      [](const Scene& scene) { PostMessageW(scene.window, WM_LBUTTONUP, 0, 0); }},
@@ -229,6 +226,9 @@ const std::filesystem::path& SamplingLog() {
   }();
   return log;
 }
+
+// The log reads its name once, at its first line, and other tests of this program write lines too.
+[[maybe_unused]] const std::filesystem::path& kSamplingLogNamedFirst = SamplingLog();
 
 std::ptrdiff_t LinesSayingThereIsNoHook() {
   const std::string text = tests::ReadBytes(SamplingLog());
