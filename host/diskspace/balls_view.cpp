@@ -31,7 +31,15 @@ constexpr double kSmallestScale = 0.15, kLargestScale = 50;
 constexpr double kShrinkRate = 12, kGrowRate = 2.5;
 constexpr double kSmallestZoom = 0.5, kLargestZoom = 6, kZoomPerAmount = 0.015, kZoomRate = 8;
 constexpr double kEasedEnough = 0.002;
-constexpr double kUnseenShift = 0.05;  // pixels; drawing a ball this much further changes nothing that can be seen
+// A ball sleeps once it has stayed this near one place for this long. Wandering about a place, as a ball wedged
+// between others does, is resting too.
+constexpr double kRestlessShift = 3;  // pixels
+constexpr double kSleepingSeconds = 0.3;
+constexpr double kStirringSpeed = 30;  // pixels a second; slower, it wakes none that it runs into
+constexpr double kPaceSeconds = 0.1;   // over which its steps are smoothed
+// Balls that rest pressed together overlap a little, where the pull and the push even out. One that overlaps further is
+// not at rest, and wakes a sleeping neighbour that it overlaps so.
+constexpr double kRestingOverlap = 1;  // pixels
 
 BallVector operator+(BallVector a, BallVector b) { return {a.x + b.x, a.y + b.y}; }
 BallVector operator-(BallVector a, BallVector b) { return {a.x - b.x, a.y - b.y}; }
@@ -104,6 +112,28 @@ void Drift(DiskSpaceBall& ball, BallVector middle) {
   ball.position += ball.velocity * kStep;
 }
 
+bool IsGrowing(const DiskSpaceBall& ball) { return ball.age * kGrowthPerSecond < 1; }
+
+double OverlapOf(const DiskSpaceBall& a, const DiskSpaceBall& b) {
+  return a.ShownRadius() + b.ShownRadius() - Length(a.position - b.position);
+}
+
+// Whether it has stayed near one place for long enough to sleep.
+void FollowRest(DiskSpaceBall& ball, BallVector before) {
+  static const double kPaceKept = std::exp(-kStep / kPaceSeconds);
+  ball.pace = ball.pace * kPaceKept + (ball.position - before) * ((1 - kPaceKept) / kStep);
+  if (IsGrowing(ball) || Length(ball.position - ball.restingPlace) > kRestlessShift) {
+    ball.restingPlace = ball.position;
+    ball.quietSeconds = 0;
+    return;
+  }
+  ball.quietSeconds += kStep;
+  if (ball.quietSeconds >= kSleepingSeconds && ball.deepestOverlap <= kRestingOverlap) {
+    ball.asleep = true;
+    ball.velocity = {};
+  }
+}
+
 template <typename Balls>
 auto* FindBall(Balls& balls, const std::wstring& key) {
   const auto found =
@@ -115,6 +145,17 @@ auto* FindBall(Balls& balls, const std::wstring& key) {
 
 double DiskSpaceBall::ShownRadius() const { return std::min(kGrowthPerSecond * age, 1.0) * radius; }
 
+bool DiskSpaceBall::IsStirring() const { return !asleep && (IsGrowing(*this) || Length(pace) >= kStirringSpeed); }
+
+// Awake, though not yet on its way: that it was woken stirs nothing else.
+void DiskSpaceBall::Wake() {
+  if (!asleep) return;
+  asleep = false;
+  restingPlace = position;
+  quietSeconds = 0;
+  pace = {};
+}
+
 void DiskSpaceBallsView::SetItems(std::vector<DiskSpaceViewItem> items) {
   items_ = std::move(items);
   if (items_.size() > kMaximumBalls) items_.resize(kMaximumBalls);
@@ -123,7 +164,7 @@ void DiskSpaceBallsView::SetItems(std::vector<DiskSpaceViewItem> items) {
 
 void DiskSpaceBallsView::SetBounds(double width, double height) {
   const bool had_room = HasRoom();
-  if (width != width_ || height != height_) still_seconds_ = 0;
+  if (width != width_ || height != height_) WakeAll();  // the middle that pulls them has moved
   width_ = width;
   height_ = height;
   if (!had_room) SyncBalls();
@@ -133,7 +174,6 @@ bool DiskSpaceBallsView::HasRoom() const { return width_ > kSmallestView && heig
 
 void DiskSpaceBallsView::SyncBalls() {
   if (!HasRoom()) return;
-  still_seconds_ = 0;
   const std::vector<DiskSpaceBall> before = std::exchange(balls_, {});
   std::unordered_map<std::wstring_view, const DiskSpaceBall*> by_key;
   for (const DiskSpaceBall& ball : before) by_key.emplace(ball.item.key, &ball);
@@ -153,6 +193,15 @@ void DiskSpaceBallsView::SyncBalls() {
     ball.radius = std::max(std::sqrt(ball.mass) * kLargestRadius, kSmallestRadius);
   }
   std::ranges::sort(balls_, {}, &DiskSpaceBall::mass);
+  // Any ball that came, went or changed leaves the others out of balance.
+  const bool same = std::ranges::equal(balls_, before, [](const DiskSpaceBall& now, const DiskSpaceBall& then) {
+    return now.item.key == then.item.key && now.radius == then.radius && now.mass == then.mass;
+  });
+  if (!same) WakeAll();
+}
+
+void DiskSpaceBallsView::WakeAll() {
+  for (DiskSpaceBall& ball : balls_) ball.Wake();
 }
 
 // From -0.5 to 0.5, by xorshift.
@@ -167,49 +216,43 @@ void DiskSpaceBallsView::Animate(double elapsed_seconds) {
   const double seconds = std::clamp(elapsed_seconds, 0.0, kLongestAdvance);
   for (int steps = static_cast<int>(seconds / kStep); steps > 0; --steps) Step();
   zoom_ = Eased(zoom_, zoom_target_, kZoomRate, seconds);
-  const double fit = FittingScale();
-  view_scale_ = Eased(view_scale_, fit, fit < view_scale_ ? kShrinkRate : kGrowRate, seconds);
-  FollowStillness(seconds);
+  fitting_scale_ = FittingScale();
+  view_scale_ = Eased(view_scale_, fitting_scale_, fitting_scale_ < view_scale_ ? kShrinkRate : kGrowRate, seconds);
 }
 
-// Where the balls are drawn, against where they were when they last moved visibly. Comparing with that picture rather
-// than with the last frame, a ball that creeps is noticed once it has crept far enough.
-void DiskSpaceBallsView::FollowStillness(double seconds) {
-  bool still = still_picture_.size() == balls_.size();
-  for (std::size_t i = 0; still && i < balls_.size(); ++i) {
-    const Pose& then = still_picture_[i];
-    still = Length(ModelToScreen(balls_[i].position) - then.center) < kUnseenShift &&
-            std::abs(balls_[i].ShownRadius() * view_scale_ * zoom_ - then.radius) < kUnseenShift;
-  }
-  if (still) {
-    still_seconds_ += seconds;
-    return;
-  }
-  still_picture_.clear();
-  for (const DiskSpaceBall& ball : balls_) {
-    still_picture_.push_back({ModelToScreen(ball.position), ball.ShownRadius() * view_scale_ * zoom_});
-  }
-  still_seconds_ = 0;
+bool DiskSpaceBallsView::IsAtRest() const {
+  if (!HasRoom()) return true;  // nothing moves
+  return std::ranges::all_of(balls_, &DiskSpaceBall::asleep) && zoom_ == zoom_target_ && view_scale_ == fitting_scale_;
 }
 
+// Sleeping balls are not moved: the grabbed one, and any that sleep, stay where they are.
 void DiskSpaceBallsView::Step() {
   if (balls_.empty() || !HasRoom()) return;
+  if (std::ranges::all_of(balls_, &DiskSpaceBall::asleep)) return;
+  DiskSpaceBall* const grabbed = FindBall(balls_, grabbed_key_);
+  starts_.clear();
   for (DiskSpaceBall& ball : balls_) {
+    starts_.push_back(ball.position);
+    if (ball.asleep) continue;
     ball.age += kStep;
     ball.touching = false;
+    ball.deepestOverlap = 0;
   }
-  DiskSpaceBall* const grabbed = FindBall(balls_, grabbed_key_);
-  if (grabbed) {
+  if (grabbed && !grabbed->asleep) {
     grabbed->position = grab_point_;
     grabbed->velocity = {};
   }
   ResolveCollisions(grabbed);
-  for (DiskSpaceBall& ball : balls_) {
+  for (std::size_t i = 0; i < balls_.size(); ++i) {
+    DiskSpaceBall& ball = balls_[i];
+    if (ball.asleep) continue;
     if (&ball != grabbed) Drift(ball, Middle());
+    FollowRest(ball, starts_[i]);
   }
 }
 
-// Of two balls the smaller gives way, unless the mouse holds it.
+// Of two balls the smaller gives way, unless the mouse holds it. A sleeping ball gives way to nothing: it holds as a
+// grabbed one does, until one that is on its way presses on it and wakes it.
 void DiskSpaceBallsView::ResolveCollisions(const DiskSpaceBall* grabbed) {
   cells_.clear();
   for (const DiskSpaceBall& ball : balls_) {
@@ -226,8 +269,19 @@ void DiskSpaceBallsView::ResolveCollisions(const DiskSpaceBall* grabbed) {
         if (nearby->ball >= index) continue;
         DiskSpaceBall* mover = &balls_[nearby->ball];
         DiskSpaceBall* other = &balls_[index];
-        if (mover == grabbed) std::swap(mover, other);
-        Collide(*mover, *other, other == grabbed, Middle());
+        if (mover->asleep && other->asleep) continue;
+        const double overlap = OverlapOf(*mover, *other);
+        mover->deepestOverlap = std::max(mover->deepestOverlap, overlap);
+        other->deepestOverlap = std::max(other->deepestOverlap, overlap);
+        if (overlap > kToleratedOverlap && (mover->asleep || other->asleep)) {
+          DiskSpaceBall& sleeper = mover->asleep ? *mover : *other;
+          const DiskSpaceBall& waker = mover->asleep ? *other : *mover;
+          if (&waker == grabbed || waker.IsStirring() || overlap > kRestingOverlap) sleeper.Wake();
+        }
+        if (mover == grabbed || mover->asleep) std::swap(mover, other);
+        const bool pinned = other == grabbed || other->asleep;
+        if (mover == grabbed || mover->asleep) continue;  // both hold
+        Collide(*mover, *other, pinned, Middle());
       }
     }
   }
@@ -266,18 +320,24 @@ std::vector<VisibleBall> DiskSpaceBallsView::VisibleBalls() const {
 }
 
 void DiskSpaceBallsView::GrabAt(BallVector point) {
-  still_seconds_ = 0;
   grab_point_ = ScreenToModel(point);
   const auto hit = std::find_if(balls_.rbegin(), balls_.rend(), [this](const DiskSpaceBall& ball) {
     return Length(ball.position - grab_point_) <= ball.ShownRadius();
   });
   selected_key_ = grabbed_key_ = hit == balls_.rend() ? std::wstring() : hit->item.key;
+  if (hit != balls_.rend()) hit->Wake();
 }
 
 void DiskSpaceBallsView::DragTo(BallVector point) {
-  if (grabbed_key_.empty()) return;
+  DiskSpaceBall* const ball = FindBall(balls_, grabbed_key_);
+  if (!ball || ScreenToModel(point) == grab_point_) return;
   grab_point_ = ScreenToModel(point);
-  still_seconds_ = 0;
+  ball->Wake();
+}
+
+void DiskSpaceBallsView::Release() {
+  if (DiskSpaceBall* const ball = FindBall(balls_, grabbed_key_)) ball->Wake();  // the pull has it again
+  grabbed_key_.clear();
 }
 
 const DiskSpaceViewItem* DiskSpaceBallsView::SelectedItem() const {
@@ -288,7 +348,6 @@ const DiskSpaceViewItem* DiskSpaceBallsView::SelectedItem() const {
 void DiskSpaceBallsView::Zoom(double amount, BallVector point) {
   zoom_target_ = std::clamp(zoom_target_ * std::exp(kZoomPerAmount * amount), kSmallestZoom, kLargestZoom);
   zoom_center_ = point;
-  still_seconds_ = 0;
 }
 
 }  // namespace zorv::host

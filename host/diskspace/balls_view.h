@@ -31,8 +31,17 @@ struct DiskSpaceBall {
   double radius = 0;
   double mass = 0;        // its size over that of the largest
   bool touching = false;  // a neighbour, in the current step
+  // A ball that has stayed near one place for a while sleeps: it is no longer moved, and others give way to it, until
+  // something stirs it.
+  bool asleep = false;
+  BallVector restingPlace;    // where it has stayed near since it last moved
+  double quietSeconds = 0;    // since then
+  BallVector pace;            // its velocity as it is seen: its steps, smoothed
+  double deepestOverlap = 0;  // with any neighbour, in the current step
 
   double ShownRadius() const;  // a new ball grows to its size
+  bool IsStirring() const;     // awake, and on its way somewhere: it wakes whatever it runs into
+  void Wake();
 };
 
 struct VisibleBall {
@@ -51,24 +60,19 @@ class DiskSpaceBallsView {
   void SetBounds(double width, double height);
   void Animate(double elapsed_seconds);
   std::vector<VisibleBall> VisibleBalls() const;  // in the order of drawing
-  // Once a second of motion has moved nothing that is drawn by a visible amount. Whatever stirs the balls ends it.
-  bool IsAtRest() const { return still_seconds_ >= kRestingSeconds; }
+  // Once every ball sleeps and the picture has eased to its scale and zoom: further frames would show the same.
+  bool IsAtRest() const;
 
   // Selects the ball under the point and pins it there; a miss clears the selection.
   void GrabAt(BallVector point);
   void DragTo(BallVector point);
-  void Release() {
-    grabbed_key_.clear();
-    still_seconds_ = 0;
-  }
+  void Release();
   void ClearSelection() { selected_key_.clear(); }
   const DiskSpaceViewItem* SelectedItem() const;
 
   void Zoom(double amount, BallVector point);
 
  private:
-  static constexpr double kRestingSeconds = 1;
-
   struct GridEntry {
     std::int64_t row, column;
     std::size_t ball;
@@ -83,7 +87,7 @@ class DiskSpaceBallsView {
   void Step();
   void ResolveCollisions(const DiskSpaceBall* grabbed);
   double FittingScale() const;
-  void FollowStillness(double seconds);
+  void WakeAll();
   BallVector ModelToScreen(BallVector point) const;
   BallVector ScreenToModel(BallVector point) const;
 
@@ -91,19 +95,14 @@ class DiskSpaceBallsView {
   std::vector<DiskSpaceBall> balls_;  // the largest last
   std::vector<GridEntry> cells_;      // by ball
   std::vector<GridEntry> grid_;       // the same, sorted
+  std::vector<BallVector> starts_;    // where the balls were when the current step began
   double width_ = 0, height_ = 0;
-  double view_scale_ = 1;
+  double view_scale_ = 1, fitting_scale_ = 1;
   double zoom_ = 1, zoom_target_ = 1;
   BallVector zoom_center_;
   std::wstring selected_key_, grabbed_key_;
   BallVector grab_point_;
   std::uint32_t random_state_ = 2'654'435'769;
-  struct Pose {
-    BallVector center;
-    double radius = 0;
-  };
-  std::vector<Pose> still_picture_;  // as the balls were drawn when they last moved
-  double still_seconds_ = 0;         // of motion since then
 };
 
 }  // namespace zorv::host

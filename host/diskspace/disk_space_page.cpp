@@ -169,7 +169,7 @@ void DiskSpacePage::KeepBallsMoving() {
   motion_left_ = kSettlingSeconds;
   if (settings_->visualFrameRate != 0) return canvas_.UpdateAnimationTimer();
   // With motion turned off there are no frames to get there in.
-  while (ShowsBalls() && motion_left_ > 0) Advance(DiskSpaceBallsView::kLongestAdvance);
+  while (BallsMove()) Advance(DiskSpaceBallsView::kLongestAdvance);
 }
 
 void DiskSpacePage::ClearSelection() {
@@ -177,13 +177,18 @@ void DiskSpacePage::ClearSelection() {
   balls_.ClearSelection();
 }
 
-// After a change the balls settle for a little while. While a scan runs, paused or not, they go on for as long as they
-// move: once they rest, further frames would show the same picture.
-bool DiskSpacePage::IsAnimating() const {
-  return ShowsBalls() && (motion_left_ > 0 || (scan_.Status().scanning && !balls_.IsAtRest()));
+// After a change the balls settle for a little while; while a scan runs, paused or not, for as long as they move. Once
+// they rest, further frames would show the same picture.
+bool DiskSpacePage::BallsMove() const {
+  return ShowsBalls() && (motion_left_ > 0 || scan_.Status().scanning) && !balls_.IsAtRest();
 }
 
+// The progress meter glides to each new value, and the page may have no other reason to paint until it is there.
+bool DiskSpacePage::IsAnimating() const { return BallsMove() || progress_meter_.IsAnimating(); }
+
 void DiskSpacePage::Advance(double seconds) {
+  if (progress_meter_.IsAnimating()) canvas_.Invalidate(layout_.footer);
+  if (!BallsMove()) return;
   motion_left_ -= std::min(seconds, DiskSpaceBallsView::kLongestAdvance);
   balls_.Animate(seconds);
   canvas_.Invalidate(layout_.view);
@@ -266,6 +271,7 @@ void DiskSpacePage::Press(POINT point) {
   if (const DiskSpaceViewItem* item = balls_.SelectedItem()) {
     selection_ = {item->label, item->detail.empty() ? item->path : item->detail, item->size, point};
   }
+  canvas_.Invalidate(layout_.view);  // the selection changes, whether or not a ball moves
   KeepBallsMoving();
 }
 
@@ -273,6 +279,7 @@ void DiskSpacePage::Drag(POINT point) {
   if (!selection_) return;
   selection_->point = point;
   balls_.DragTo(InView(point));
+  canvas_.Invalidate(layout_.view);
   KeepBallsMoving();
 }
 

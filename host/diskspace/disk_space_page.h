@@ -59,6 +59,7 @@ class DiskSpacePage final : public IPage, public ICanvasView {
   void UpdateModel();
   void UpdateLayout();
   void KeepBallsMoving();
+  bool BallsMove() const;
   void ClearSelection();
 
   BallVector InView(POINT point) const;

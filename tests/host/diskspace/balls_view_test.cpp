@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace zorv::host {
@@ -71,28 +73,89 @@ TEST(BallsView, AGrabbedBallFollowsThePointerAndAMissClearsTheSelection) {
   EXPECT_FALSE(view.SelectedItem());
 }
 
-TEST(BallsView, RestsOnlyOnceNothingThatIsDrawnMovesAndWhatStirsTheBallsEndsTheRest) {
+// What a scan of many files sends: the 200 largest of those found so far, whose sizes spread over several orders of
+// magnitude, as files do.
+std::vector<DiskSpaceViewItem> LargestFound(int files) {
+  std::uint32_t state = 7;
+  std::vector<std::uint64_t> sizes;
+  for (int i = 0; i < files; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    sizes.push_back(static_cast<std::uint64_t>(std::exp(10 + 31 * (state / 4294967295.0))));
+  }
+  std::ranges::sort(sizes, std::greater<>());
+  sizes.resize(std::min<std::size_t>(sizes.size(), DiskSpaceBallsView::kMaximumBalls));
+  std::vector<DiskSpaceViewItem> items;
+  for (const std::uint64_t size : sizes) items.push_back({.key = std::to_wstring(size), .size = size});
+  return items;
+}
+
+constexpr double kFrame = 1.0 / 60;
+
+// Six seconds of a scan, a record every half second, and then its pause.
+DiskSpaceBallsView PausedScan() {
+  DiskSpaceBallsView view;
+  view.SetBounds(846, 672);
+  for (int record = 1; record <= 12; ++record) {
+    view.SetItems(LargestFound(40 * record));
+    for (int frame = 0; frame < 30; ++frame) view.Animate(kFrame);
+  }
+  return view;
+}
+
+// Frames until the view rests, at most `seconds` of them.
+int FramesToRest(DiskSpaceBallsView& view, double seconds) {
+  int frames = 0;
+  for (; frames < seconds / kFrame && !view.IsAtRest(); ++frames) view.Animate(kFrame);
+  return frames;
+}
+
+void ExpectApartInside(const std::vector<VisibleBall>& balls, double width, double height) {
+  for (const VisibleBall& ball : balls) {
+    EXPECT_LE(std::abs(ball.center.x - width / 2) + ball.radius, width / 2);
+    EXPECT_LE(std::abs(ball.center.y - height / 2) + ball.radius, height / 2);
+    for (const VisibleBall* other = &ball + 1; other != balls.data() + balls.size(); ++other) {
+      EXPECT_GT(Distance(ball.center, other->center), ball.radius + other->radius - 1.5) << "overlapping";
+    }
+  }
+}
+
+void ExpectSamePicture(const std::vector<VisibleBall>& now, const std::vector<VisibleBall>& then) {
+  ASSERT_EQ(now.size(), then.size());
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    EXPECT_EQ(now[i].center, then[i].center);
+    EXPECT_EQ(now[i].radius, then[i].radius);
+  }
+}
+
+TEST(BallsView, APausedScanComesToRestWithinSecondsAndStaysSo) {
+  DiskSpaceBallsView view = PausedScan();
+  ASSERT_EQ(view.VisibleBalls().size(), 200u);
+  EXPECT_FALSE(view.IsAtRest());
+  EXPECT_LT(FramesToRest(view, 60), 60 * 8) << "some rattle on";
+  ASSERT_TRUE(view.IsAtRest());
+  const std::vector<VisibleBall> resting = view.VisibleBalls();
+  ExpectApartInside(resting, 846, 672);
+
+  for (int frame = 0; frame < 60 * 10; ++frame) view.Animate(kFrame);
+  EXPECT_TRUE(view.IsAtRest());
+  ExpectSamePicture(view.VisibleBalls(), resting);
+}
+
+TEST(BallsView, WhatStirsTheBallsEndsTheirRestAndTheSameItemsAgainDoNot) {
   DiskSpaceBallsView view;
   view.SetItems(Items(7));
   view.SetBounds(800, 600);
-  int frames = 0;
-  for (; frames < 60 * 60 && !view.IsAtRest(); ++frames) view.Animate(1.0 / 60);
-  ASSERT_TRUE(view.IsAtRest());
-  EXPECT_GT(frames, 60 * 3) << "they were still settling";
-
-  const std::vector<VisibleBall> resting = view.VisibleBalls();
-  for (int frame = 0; frame < 60 * 10; ++frame) view.Animate(1.0 / 60);
-  const std::vector<VisibleBall> later = view.VisibleBalls();
-  ASSERT_EQ(later.size(), resting.size());
-  for (std::size_t i = 0; i < later.size(); ++i) {
-    EXPECT_LT(Distance(later[i].center, resting[i].center), 0.05);
-    EXPECT_NEAR(later[i].radius, resting[i].radius, 0.05);
-  }
+  ASSERT_LT(FramesToRest(view, 60), 60 * 60);
+  view.SetItems(Items(7));
+  EXPECT_TRUE(view.IsAtRest());
 
   const std::function<void(DiskSpaceBallsView&)> stirs[] = {
       [](DiskSpaceBallsView& view) { view.Zoom(10, {400, 300}); },
       [](DiskSpaceBallsView& view) { view.SetBounds(700, 600); },
       [](DiskSpaceBallsView& view) { view.SetItems(Items(6)); },
+      [](DiskSpaceBallsView& view) { view.SetItems(Items(8)); },
       [](DiskSpaceBallsView& view) { view.GrabAt(view.VisibleBalls().back().center); },
   };
   for (const auto& stir : stirs) {
@@ -101,7 +164,38 @@ TEST(BallsView, RestsOnlyOnceNothingThatIsDrawnMovesAndWhatStirsTheBallsEndsTheR
     EXPECT_FALSE(stirred.IsAtRest());
     stirred.Animate(0.25);
     EXPECT_FALSE(stirred.IsAtRest());
+    stirred.Release();
+    EXPECT_LT(FramesToRest(stirred, 60), 60 * 60);
   }
+}
+
+// A sleeping ball wakes when one on its way runs into it, and so on through the cluster; the others sleep on.
+TEST(BallsView, ADraggedBallWakesWhatItRunsIntoAndNothingElse) {
+  DiskSpaceBallsView view = PausedScan();
+  ASSERT_LT(FramesToRest(view, 60), 60 * 60);
+  const std::vector<VisibleBall> resting = view.VisibleBalls();
+  const BallVector from = resting.back().center;
+  const BallVector to = {from.x + (from.x < 423 ? 150 : -150), from.y};
+  view.GrabAt(from);
+  for (int frame = 1; frame <= 60; ++frame) {
+    view.DragTo({from.x + (to.x - from.x) * frame / 60, from.y});
+    view.Animate(kFrame);
+  }
+  const std::vector<VisibleBall> dragged = view.VisibleBalls();
+  ASSERT_EQ(dragged.size(), resting.size());
+  int pushed = 0, far_moved = 0;
+  for (std::size_t i = 0; i + 1 < dragged.size(); ++i) {
+    const bool moved = dragged[i].center != resting[i].center;
+    const double reach = std::min(Distance(resting[i].center, from), Distance(resting[i].center, to));
+    if (moved) ++pushed;
+    if (moved && reach > 300) ++far_moved;
+  }
+  EXPECT_GT(pushed, 3);
+  EXPECT_EQ(far_moved, 0);
+
+  view.Release();
+  EXPECT_LT(FramesToRest(view, 60), 60 * 10);
+  ExpectApartInside(view.VisibleBalls(), 846, 672);
 }
 
 TEST(BallsView, ZoomIsBounded) {

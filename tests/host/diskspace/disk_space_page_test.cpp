@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/shell/command_ids.h"
 #include "tests/support/shell/test_shell.h"
@@ -31,6 +32,10 @@ class DiskSpacePageTest : public testing::Test {
   }
   ~DiskSpacePageTest() override { shell_.Close(); }
 
+  void PumpFor(ULONGLONG milliseconds) {
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    shell_.PumpUntil([&] { return GetTickCount64() > until; });
+  }
   bool AwaitStatus(std::wstring_view word) {
     return shell_.PumpUntil([&] { return page_.Model().statusWord == word; });
   }
@@ -71,8 +76,7 @@ TEST_F(DiskSpacePageTest, ARestartWaitsForTheStoppedScanAndKeepsItsPictureMeanwh
   EXPECT_EQ(page_.Model().blocks.at(0).label, L"old");
 
   ClickLastButton();
-  const ULONGLONG until = GetTickCount64() + 100;
-  shell_.PumpUntil([&] { return GetTickCount64() > until; });
+  PumpFor(100);
   EXPECT_EQ(page_.Model().blocks.at(0).label, L"old");
   stage_ = 2;
   ASSERT_TRUE(AwaitStatus(L"Finished"));
@@ -87,7 +91,8 @@ TEST_F(DiskSpacePageTest, ThroughAPauseTheBallsMoveUntilTheyRestAndThenWaitForAC
   shell_.messages.RunCommand(IDM_DISK_SCAN_START);
   ASSERT_TRUE(AwaitStatus(L"50%"));
   shell_.messages.RunCommand(IDM_DISK_SCAN_PAUSE);
-  for (int step = 0; step < 12; ++step) page_.Advance(DiskSpaceBallsView::kLongestAdvance);  // 3 s
+  PumpFor(500);  // the meter glides to the record's progress
+  page_.Advance(DiskSpaceBallsView::kLongestAdvance);
   EXPECT_TRUE(page_.IsAnimating()) << "the ball is still on its way";
 
   for (int step = 0; step < 4 * 60 && page_.IsAnimating(); ++step) page_.Advance(DiskSpaceBallsView::kLongestAdvance);
@@ -218,6 +223,32 @@ TEST_F(DiskSpacePageTest, AnotherTargetShowsNothingOfTheLastScanUntilItIsScanned
   page_.Refresh();
   EXPECT_EQ(page_.Model().statusWord, L"Idle");
   EXPECT_TRUE(page_.Model().blocks.empty());
+}
+
+// How many of the progress meter's cells are lit on screen.
+int LitMeterPixels(HWND canvas, const RECT& meter) {
+  const WindowDc screen(canvas);
+  int lit = 0;
+  for (int x = meter.left; x < meter.right; ++x) {
+    const COLORREF pixel = GetPixel(screen.Get(), x, (meter.top + meter.bottom) / 2);
+    if (GetGValue(pixel) > 200 && GetRValue(pixel) < 150 && GetBValue(pixel) < 100) ++lit;
+  }
+  return lit;
+}
+
+TEST_F(DiskSpacePageTest, TheMeterShowsTheProgressOfTheRecordShownAndNothingWithoutOne) {
+  page_.RunDiskSpaceScanInline(L"C:\\windows");
+  PumpFor(1000);
+  EXPECT_GT(LitMeterPixels(shell_.canvas.Window(), page_.Geometry().progressBar),
+            Width(page_.Geometry().progressBar) / 3);
+
+  menu_downs = 2;  // the first drive
+  SetTimer(nullptr, 0, 20, PickFromMenu);
+  Click(Center(page_.Geometry().controls.front()));
+  ASSERT_EQ(page_.Model().summary, L"Not scanned");
+  PumpFor(1000);
+  EXPECT_EQ(LitMeterPixels(shell_.canvas.Window(), page_.Geometry().progressBar), 0);
+  EXPECT_FALSE(page_.IsAnimating());
 }
 
 TEST_F(DiskSpacePageTest, LeftThenEnterStartsAScan) {
