@@ -3,6 +3,10 @@
 
 #include <psapi.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "bench/goal.h"
@@ -101,6 +105,42 @@ double FrameMilliseconds(int count) {
   });
 }
 
+// A scan of many files sends, twice a second, the 200 largest of those found so far, whose sizes spread over several
+// orders of magnitude as files do. After six seconds it is paused.
+std::vector<DiskSpaceViewItem> LargestFound(int files) {
+  std::uint32_t state = 1;
+  std::vector<std::uint64_t> sizes;
+  for (int i = 0; i < files; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    sizes.push_back(static_cast<std::uint64_t>(std::exp(10 + 31 * (state / 4294967295.0))));
+  }
+  std::ranges::sort(sizes, std::greater<>());
+  sizes.resize(std::min<std::size_t>(sizes.size(), DiskSpaceBallsView::kMaximumBalls));
+  std::vector<DiskSpaceViewItem> items;
+  for (const std::uint64_t size : sizes) items.push_back({.key = std::to_wstring(size), .size = size});
+  return items;
+}
+
+// The frames that a paused scan's balls still ask for, at sixty a second, in the tenth second after the pause.
+int FramesLongAfterAPause() {
+  constexpr double kFrame = 1.0 / 60;
+  DiskSpaceBallsView view;
+  view.SetBounds(846, 672);
+  for (int record = 1; record <= 12; ++record) {
+    view.SetItems(LargestFound(40 * record));
+    for (int frame = 0; frame < 30; ++frame) view.Animate(kFrame);
+  }
+  int frames = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    if (view.IsAtRest()) continue;
+    view.Animate(kFrame);
+    if (frame >= 540) ++frames;
+  }
+  return frames;
+}
+
 void Run() {
   MeasureMemory();
 
@@ -115,6 +155,7 @@ void Run() {
   const double many = FrameMilliseconds(200);
   ReportAtMost("a frame of 200 balls", many, 1000.0 / 60, "ms");
   ReportAtMost("a frame of 200 balls over one of 20", many / FrameMilliseconds(20), 3, "x");
+  ReportAtMost("frames in the tenth second after pausing a scan of 200 balls", FramesLongAfterAPause(), 0, "frames");
 }
 
 }  // namespace
