@@ -168,8 +168,9 @@ void DiskSpacePage::UpdateLayout() {
 void DiskSpacePage::KeepBallsMoving() {
   motion_left_ = kSettlingSeconds;
   if (settings_->visualFrameRate != 0) return canvas_.UpdateAnimationTimer();
-  // With motion turned off there are no frames to get there in.
-  while (BallsMove()) Advance(DiskSpaceBallsView::kLongestAdvance);
+  // With motion turned off there are no frames to get there in. A scan keeps balls that never rest moving, so only the
+  // settling time bounds this.
+  while (motion_left_ > 0 && BallsMove()) Advance(DiskSpaceBallsView::kLongestAdvance);
 }
 
 void DiskSpacePage::ClearSelection() {
