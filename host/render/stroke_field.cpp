@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "host/render/glow.h"
@@ -24,7 +25,7 @@ constexpr float kLongestReach = 45;  // the most that a Level can hold
 // Rows are worked on in blocks, which the compiler turns into vector instructions.
 constexpr int kBlock = 8;
 
-// The columns of a row that segments have reached, whole blocks.
+// The columns of a row that segments have reached: from where the first of their blocks starts to where the last ends.
 struct RowSpan {
   int left = std::numeric_limits<int>::max(), right = 0;
 
@@ -101,10 +102,12 @@ struct Region {
 
   // Keeps the side of a line where (x, y) * normal >= at. A line that is all but level would be a bound far out in x
   // for some rows, and is left to the box: a wider region costs only time.
-  Region& Keep(float normal_x, float normal_y, float at) {
+  Region& Keep(float normal_x, float normal_y, float at) { return Keep(normal_x, normal_y, at, 1 / normal_x); }
+  // The same with 1 / normal_x given, which a segment's cuts share: a division takes as long as many multiplies.
+  Region& Keep(float normal_x, float normal_y, float at, float inverse_x) {
     if (!(std::abs(normal_x) > 1e-3f * (std::abs(normal_x) + std::abs(normal_y)))) return *this;
     Cut& cut = normal_x > 0 ? lows[lowCount++] : highs[highCount++];
-    cut = {-normal_y / normal_x, at / normal_x + (normal_x > 0 ? -kMargin : kMargin)};
+    cut = {-normal_y * inverse_x, at * inverse_x + (normal_x > 0 ? -kMargin : kMargin)};
     return *this;
   }
 
@@ -174,6 +177,7 @@ struct RegionLanes {
   const __m128 widest = _mm_set1_ps(static_cast<float>(stride)), far_right = _mm_set1_ps(kFar),
                far_left = _mm_set1_ps(-kFar);
   const __m128i block = _mm_set1_epi32(-kBlock), block_less_one = _mm_set1_epi32(kBlock - 1);
+  const __m128i stride_lanes = _mm_set1_epi32(stride);
   const __m128i unused_left = _mm_set1_epi32(RowSpan{}.left);
   const RegionLanes all_lanes[] = {RegionLanes(placed.regions[0]), RegionLanes(placed.regions[1]),
                                    RegionLanes(placed.regions[2])};
@@ -189,16 +193,20 @@ struct RegionLanes {
       first = _mm_min_ps(first, _mm_or_ps(_mm_and_ps(inside, left), _mm_andnot_ps(inside, far_right)));
       last = _mm_max_ps(last, _mm_or_ps(_mm_and_ps(inside, right), _mm_andnot_ps(inside, far_left)));
     }
-    // Whole blocks. A row that no region reaches, whose bounds cross, or that they reach only beyond the field's
-    // edges, starts at the far right and ends at 0, which leaves its span as it was.
+    // Whole blocks from the first column reached, moved left where the last would pass the field's edge: aligned to
+    // the block's width, they would often take one more. A row that no region reaches, whose bounds cross, or that
+    // they reach only beyond the field's edges, starts at the far right and ends at 0, which leaves its span as it was.
     const auto column = [&](__m128 x) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(x, none), widest)); };
-    const __m128i left = _mm_and_si128(column(_mm_sub_ps(_mm_add_ps(start_x, first), half)), block);
-    const __m128i end =
-        _mm_and_si128(_mm_add_epi32(column(_mm_add_ps(_mm_add_ps(start_x, last), half)), block_less_one), block);
+    const __m128i left = column(_mm_sub_ps(_mm_add_ps(start_x, first), half));
+    const __m128i end = column(_mm_add_ps(_mm_add_ps(start_x, last), half));
     const __m128i used = _mm_cmplt_epi32(left, end);
+    const __m128i blocks = _mm_and_si128(_mm_add_epi32(_mm_sub_epi32(end, left), block_less_one), block);
+    const __m128i last_left = _mm_sub_epi32(stride_lanes, blocks);
+    const __m128i beyond = _mm_cmpgt_epi32(left, last_left);
+    const __m128i placed = _mm_or_si128(_mm_and_si128(beyond, last_left), _mm_andnot_si128(beyond, left));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lefts + i),
-                     _mm_or_si128(_mm_and_si128(used, left), _mm_andnot_si128(used, unused_left)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), _mm_and_si128(used, end));
+                     _mm_or_si128(_mm_and_si128(used, placed), _mm_andnot_si128(used, unused_left)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), _mm_and_si128(used, _mm_add_epi32(placed, blocks)));
   }
   workspace.touchedTop = std::min(workspace.touchedTop, first_row);
   workspace.touchedBottom = std::max(workspace.touchedBottom, first_row + rows);
@@ -332,18 +340,21 @@ void StrokeField::AddPiece(GraphPoint from, GraphPoint to, const GraphPoint* bef
   if (!(squared_length >= 1e-6f)) {
     *region++ = {-reach, -reach, reach, reach};
   } else {
-    const float length = std::sqrt(squared_length);
-    const float across_x = reach * std::abs(dy) / length, across_y = reach * std::abs(dx) / length;
+    const float length = std::sqrt(squared_length), reach_per_length = reach / length;
+    const float across_x = reach_per_length * std::abs(dy), across_y = reach_per_length * std::abs(dx);
+    const float inverse_dx = 1 / dx, inverse_dy = 1 / dy;
     *region++ = Region(std::min(0.0f, dx) - across_x, std::min(0.0f, dy) - across_y, std::max(0.0f, dx) + across_x,
                        std::max(0.0f, dy) + across_y)
-                    .Keep(dx, dy, 0)                  // not before the start
-                    .Keep(-dx, -dy, -squared_length)  // nor beyond the end
-                    .Keep(dy, -dx, -reach * length)   // within reach on the one side
-                    .Keep(-dy, dx, -reach * length);  // and on the other
-    *region = Region(-reach, -reach, reach, reach).Keep(-dx, -dy, 0);
+                    .Keep(dx, dy, 0, inverse_dx)                   // not before the start
+                    .Keep(-dx, -dy, -squared_length, -inverse_dx)  // nor beyond the end
+                    .Keep(dy, -dx, -reach * length, inverse_dy)    // within reach on the one side
+                    .Keep(-dy, dx, -reach * length, -inverse_dy);  // and on the other
+    *region = Region(-reach, -reach, reach, reach).Keep(-dx, -dy, 0, -inverse_dx);
     if (before) region->Keep(from.x - before->x, from.y - before->y, 0);  // beyond the end of the segment before
     ++region;
-    if (is_last) *region++ = Region(dx - reach, dy - reach, dx + reach, dy + reach).Keep(dx, dy, squared_length);
+    if (is_last) {
+      *region++ = Region(dx - reach, dy - reach, dx + reach, dy + reach).Keep(dx, dy, squared_length, inverse_dx);
+    }
   }
   placed.regionCount = static_cast<int>(region - placed.regions);
   Workspace& workspace = SharedWorkspace();
@@ -360,8 +371,10 @@ void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
     return nearest < beyond;
   };
   for (int row = workspace.touchedTop; row < workspace.touchedBottom; ++row) {
-    const RowSpan span = std::exchange(workspace.spans[row], {});
+    RowSpan span = std::exchange(workspace.spans[row], {});
     if (span.IsEmpty()) continue;
+    // The blocks of the segments need not start at a multiple of their width; these do, and the stride holds them.
+    span = {span.left / kBlock * kBlock, (span.right + kBlock - 1) / kBlock * kBlock};
     Level* const levels = &workspace.levels[static_cast<std::size_t>(row) * stride_];
     const std::uint32_t pixel = OpaquePixel(color_of_row(bounds_.top + row));
     // Blocks between the segments that reached this row can be dark; each run of lit ones is blended in one go.
