@@ -17,6 +17,7 @@
 #include "host/render/gdi.h"
 #include "platform/owned.h"
 #include "tests/support/generated_tree.h"
+#include "tests/support/largest_files.h"
 #include "tests/support/temporary_folder.h"
 
 namespace zorv::bench {
@@ -105,25 +106,10 @@ double FrameMilliseconds(int count) {
   });
 }
 
-// A scan of many files sends, twice a second, the 200 largest of those found so far, whose sizes spread over several
-// orders of magnitude as files do. After six seconds it is paused.
-std::vector<DiskSpaceViewItem> LargestFound(int files) {
-  std::uint32_t state = 1;
-  std::vector<std::uint64_t> sizes;
-  for (int i = 0; i < files; ++i) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    sizes.push_back(static_cast<std::uint64_t>(std::exp(10 + 31 * (state / 4294967295.0))));
-  }
-  std::ranges::sort(sizes, std::greater<>());
-  sizes.resize(std::min<std::size_t>(sizes.size(), DiskSpaceBallsView::kMaximumBalls));
-  std::vector<DiskSpaceViewItem> items;
-  for (const std::uint64_t size : sizes) items.push_back({.key = std::to_wstring(size), .size = size});
-  return items;
-}
+std::vector<DiskSpaceViewItem> LargestFound(int files) { return tests::LargestFilesFound(files, 1); }
 
-// The frames that a paused scan's balls still ask for, at sixty a second, in the tenth second after the pause.
+// The frames that a paused scan's balls still ask for, at sixty a second, in the tenth second after the pause. The scan
+// sends the 200 largest files found so far twice a second, and is paused after six seconds.
 int FramesLongAfterAPause() {
   constexpr double kFrame = 1.0 / 60;
   DiskSpaceBallsView view;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "tests/support/largest_files.h"
+
 namespace zorv::host {
 namespace {
 
@@ -73,23 +75,7 @@ TEST(BallsView, AGrabbedBallFollowsThePointerAndAMissClearsTheSelection) {
   EXPECT_FALSE(view.SelectedItem());
 }
 
-// What a scan of many files sends: the 200 largest of those found so far, whose sizes spread over several orders of
-// magnitude, as files do.
-std::vector<DiskSpaceViewItem> LargestFound(int files) {
-  std::uint32_t state = 7;
-  std::vector<std::uint64_t> sizes;
-  for (int i = 0; i < files; ++i) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    sizes.push_back(static_cast<std::uint64_t>(std::exp(10 + 31 * (state / 4294967295.0))));
-  }
-  std::ranges::sort(sizes, std::greater<>());
-  sizes.resize(std::min<std::size_t>(sizes.size(), DiskSpaceBallsView::kMaximumBalls));
-  std::vector<DiskSpaceViewItem> items;
-  for (const std::uint64_t size : sizes) items.push_back({.key = std::to_wstring(size), .size = size});
-  return items;
-}
+std::vector<DiskSpaceViewItem> LargestFound(int files) { return tests::LargestFilesFound(files, 7); }
 
 constexpr double kFrame = 1.0 / 60;
 
