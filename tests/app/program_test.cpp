@@ -28,6 +28,13 @@ RECT BoundsOf(HWND window) {
 
 class Program : public testing::Test {
  protected:
+  // Writes the settings file and holds it open with no sharing, as another program may while this one starts.
+  platform::OwnedHandle HoldSettingsFile(const std::string& bytes) const {
+    WriteBytes(profile_.SettingsFile(), bytes);
+    return platform::OwnedHandle(
+        CreateFileW(profile_.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  }
+
   ProgramProfile profile_;
 };
 
@@ -119,9 +126,7 @@ TEST_F(Program, KeepsTheSettingsOfAFileThatWasHeldOpenWhileItStarted) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    WriteBytes(profile_.SettingsFile(), test.bytes);
-    platform::OwnedHandle hold(
-        CreateFileW(profile_.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    platform::OwnedHandle hold = HoldSettingsFile(test.bytes);
     ASSERT_TRUE(hold);
     const RunningProgram program;
     ASSERT_TRUE(program.Window());
@@ -192,9 +197,7 @@ TEST_F(Program, KeepsAllOfAFileThatWasHeldOpenWhileItStartedOrLeavesItAsItIs) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    WriteBytes(profile_.SettingsFile(), test.bytes);
-    platform::OwnedHandle hold(
-        CreateFileW(profile_.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    platform::OwnedHandle hold = HoldSettingsFile(test.bytes);
     ASSERT_TRUE(hold);
     RECT moved_to{};
     {
