@@ -1,5 +1,7 @@
 #include "host/pages/app_history/app_history_page.h"
 
+#include <optional>
+
 #include "core/model/saturating.h"
 #include "host/render/controls.h"
 #include "host/render/translation.h"
@@ -74,8 +76,9 @@ std::span<const TableColumn> AppHistoryPage::Columns() const {
 
 void AppHistoryPage::ShowEmpty(const core::SystemSnapshot& snapshot, const SearchText& search) {
   const auto capability = snapshot.capabilities.find(kTexts.capability);
-  const bool denied =
-      capability != snapshot.capabilities.end() && capability->second.availability == core::Availability::kAccessDenied;
+  const auto availability =
+      capability != snapshot.capabilities.end() ? std::optional(capability->second.availability) : std::nullopt;
+  const bool denied = availability == core::Availability::kAccessDenied;
   if (denied && offers_elevation_ && search.IsEmpty()) {
     if (!restart_button_) {
       restart_button_ = pages_.CreatePageControl(
@@ -86,6 +89,9 @@ void AppHistoryPage::ShowEmpty(const core::SystemSnapshot& snapshot, const Searc
                                      L"administrator can access. Restart as Administrator to see it here."),
                                   {}, restart_button_);
   }
+  // Until the first read ends, the history is not missing: it is still being gathered, and the heading says so too.
+  if (availability == core::Availability::kUnavailable && search.IsEmpty() && !SourceFailed(snapshot))
+    return table_.ShowTableStatus(kTexts.collecting, NoneReason(snapshot));
   InventoryPage::ShowEmpty(snapshot, search);
 }
 

@@ -98,7 +98,7 @@ TEST(EmptyInventoryPages, TellWhatBecameOfABackgroundReadInTheUsersLanguage) {
   constexpr const wchar_t* kFailed =
       L"Part of this list could not be read from Windows. System Info shows why under Native Providers.";
   for (const Case& c : {
-           Case{PageIndex::kAppHistory, kUnavailable, core::ProviderState::kHealthy, L"App history is not available",
+           Case{PageIndex::kAppHistory, kUnavailable, core::ProviderState::kHealthy, L"Collecting app history",
                 L"Windows' usage history is being read. This can take up to a minute."},
            Case{PageIndex::kAppHistory, kNotApplicable, core::ProviderState::kHealthy, L"App history is not available",
                 L"Windows keeps no usage history of apps on this computer."},
