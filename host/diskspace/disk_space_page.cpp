@@ -111,9 +111,10 @@ void DiskSpacePage::StartDiskSpaceScan() {
 void DiskSpacePage::ConfirmStopDiskSpaceScan() {
   if (!scan_.Status().scanning) return;
   if (!settings_->diskSpaceSuppressStopConfirm) {
+    const DiskScanStatus& scan = scan_.Status();
     const StopScanAnswer answer = AskToStopDiskSpaceScan(
-        main_window_, targets_.Selected().label,
-        scan_.Status().withoutEstimate ? std::nullopt : std::optional(scan_.Status().Progress()));
+        main_window_, targets_.Selected().label, scan.withoutEstimate ? std::nullopt : std::optional(scan.Progress()),
+        scan.record ? scan.record->totalBytes : 0);
     if (answer.neverAskAgain) {
       settings_.Change([](AppSettings& settings) { settings.diskSpaceSuppressStopConfirm = true; });
     }

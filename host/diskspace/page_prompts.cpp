@@ -10,6 +10,7 @@
 #include "host/render/prompt.h"
 #include "host/render/shell_open.h"
 #include "host/render/translation.h"
+#include "host/render/value_format.h"
 
 namespace zorv::host {
 namespace {
@@ -88,18 +89,20 @@ void RevealDiskSpaceItem(HWND owner, std::wstring path) {
   }
 }
 
-StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, std::optional<double> progress) {
+StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, std::optional<double> progress,
+                                      std::uint64_t measured_bytes) {
   enum { kStop = 100, kKeepScanning };
   const std::wstring name = target_label.empty() ? TranslateText(L"this folder") : target_label;
-  // A scan without an estimate cannot tell how far it has come.
-  std::wstring text =
-      TranslateText(L"Stopping keeps what has been measured so far on screen, but does not save it to history.");
-  if (progress) {
-    text = FormatPlaceholders(
-        L"The scan is %1 through. Stopping keeps what has been measured so far on screen, but "
-        L"does not save it to history.",
-        {std::to_wstring(static_cast<int>(*progress * 100)) + L"%"});
-  }
+  // A scan without an estimate cannot tell how far it has come, only how much it has found.
+  const std::wstring text =
+      progress ? FormatPlaceholders(
+                     L"The scan is %1 through. Stopping keeps what has been measured so far on screen, "
+                     L"but does not save it to history.",
+                     {std::to_wstring(static_cast<int>(*progress * 100)) + L"%"})
+               : FormatPlaceholders(
+                     L"The scan has measured %1. Stopping keeps what has been measured so far on "
+                     L"screen, but does not save it to history.",
+                     {FormatBytes(static_cast<double>(measured_bytes))});
   const std::optional<PromptAnswer> answer =
       ShowPrompt(owner, {.caption = TranslateText(L"Ruru Zezidov ZORV"),
                          .heading = FormatPlaceholders(L"Stop scanning %1?", {name}),

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,8 @@ struct StopScanAnswer {
   bool stop = false;
   bool neverAskAgain = false;
 };
-// Without the progress when the scan has no estimate of it.
-StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, std::optional<double> progress);
+// Without the progress when the scan has no estimate of it; then it tells how much has been measured.
+StopScanAnswer AskToStopDiskSpaceScan(HWND owner, const std::wstring& target_label, std::optional<double> progress,
+                                      std::uint64_t measured_bytes);
 
 }  // namespace zorv::host

@@ -7,6 +7,7 @@
 
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
+#include "host/render/value_format.h"
 #include "host/shell/command_ids.h"
 #include "tests/support/shell/test_shell.h"
 #include "tests/support/temporary_folder.h"
@@ -179,8 +180,10 @@ TEST_F(DiskSpacePageTest, AFolderBelowTheRootOfItsVolumeIsScannedWithoutAnEstima
     SetTimer(nullptr, 0, 20, StopFromPrompt);
     shell_.messages.RunCommand(IDM_DISK_SCAN_STOP);
     EXPECT_EQ(page_.Model().statusWord, L"Idle");
-    EXPECT_EQ(prompt_texts.find(L"The scan is 50% through.") != std::wstring::npos, estimated) << prompt_texts;
-    EXPECT_NE(prompt_texts.find(L"Stopping keeps what has been measured"), std::wstring::npos) << prompt_texts;
+    const std::wstring how_far =
+        estimated ? L"The scan is 50% through." : L"The scan has measured " + FormatBytes(5) + L".";
+    EXPECT_NE(prompt_texts.find(how_far + L" Stopping keeps what has been measured"), std::wstring::npos)
+        << prompt_texts;
   }
 }
 
