@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <system_error>
+
 #include "core/model/printf.h"
 #include "host/recorder/trace/trace_capture.h"
 #include "host/recorder/trace/trace_file.h"
@@ -17,6 +19,16 @@ std::string UtcNowText() {
 }
 
 }  // namespace
+
+// The folder may be a network share, so the start does not wait for it. A user who never saves again would otherwise
+// keep such files for ever.
+FlightRecorder::FlightRecorder(FolderSource folder) : folder_(std::move(folder)) {
+  try {
+    sweep_ = std::jthread([folder = folder_] { RemoveStaleTraceTemporaries(folder()); });
+  } catch (const std::system_error&) {
+    // The next save that succeeds clears them instead.
+  }
+}
 
 FlightRecorderMode FlightRecorder::Mode() const {
   if (replay_) return FlightRecorderMode::kReplay;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "host/recorder/recordings_folder.h"
 #include "host/recorder/trace/trace_recording.h"
@@ -16,7 +17,8 @@ enum class FlightRecorderMode { kLive, kRecording, kUnsaved, kReplay };
 
 class FlightRecorder {
  public:
-  explicit FlightRecorder(FolderSource folder) : folder_(std::move(folder)) {}
+  // Clears away, on a worker, what saves that were killed left in the folder.
+  explicit FlightRecorder(FolderSource folder);
 
   void CaptureFlightRecorderFrame(const core::SystemSnapshot& snapshot, std::int64_t cadence_ns);
 
@@ -50,6 +52,7 @@ class FlightRecorder {
   std::optional<FlightRecorderTrace> unsaved_;
   std::optional<TraceReplay> replay_;
   TraceMessage status_;
+  std::jthread sweep_;  // last: it is joined before the rest goes
 };
 
 }  // namespace zorv::host

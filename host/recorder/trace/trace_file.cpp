@@ -35,15 +35,6 @@ bool IsTraceTemporary(const std::wstring& name) {
   return name.starts_with(L'.') && name.ends_with(kTemporarySuffix) && name.find(L".zorvtrace.") != std::wstring::npos;
 }
 
-// A save that was killed leaves its hidden temporary behind, in the user's documents.
-void RemoveStaleTemporaries(const std::wstring& folder) {
-  const auto files = platform::ListFilesInFolder(folder, kMostFilesExamined);
-  if (!files) return;
-  for (const std::wstring& file : *files) {
-    if (IsTraceTemporary(FileNameOf(file)) && platform::IsStaleTemporary(file)) platform::DeleteRegularFile(file);
-  }
-}
-
 bool WriteAndClose(OwnedHandle file, std::string_view text) {
   DWORD written = 0;
   return WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -96,7 +87,7 @@ std::optional<TraceMessage> SaveTrace(const FlightRecorderTrace& trace, const st
   if (problem) {
     DeleteFileW(temporary.c_str());
   } else {
-    RemoveStaleTemporaries(FolderOf(path));
+    RemoveStaleTraceTemporaries(FolderOf(path));
   }
   return problem;
 }
@@ -119,6 +110,15 @@ TraceParseResult LoadTrace(const std::wstring& path) {
     return ReadFailed(N_(L"The selected trace changed while it was being read."));
   }
   return ParseTrace({text.data(), read});
+}
+
+void RemoveStaleTraceTemporaries(const std::wstring& folder) {
+  if (folder.empty()) return;
+  const auto files = platform::ListFilesInFolder(folder, kMostFilesExamined);
+  if (!files) return;
+  for (const std::wstring& file : *files) {
+    if (IsTraceTemporary(FileNameOf(file)) && platform::IsStaleTemporary(file)) platform::DeleteRegularFile(file);
+  }
 }
 
 std::wstring DefaultTraceFileName(const std::wstring& folder, const std::wstring& stamp) {

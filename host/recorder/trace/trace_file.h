@@ -13,6 +13,10 @@ namespace zorv::host {
 std::optional<TraceMessage> SaveTrace(const FlightRecorderTrace& trace, const std::wstring& path);
 TraceParseResult LoadTrace(const std::wstring& path);
 
+// A save that was killed leaves its hidden temporary behind, in the user's documents. This removes those that are so
+// old that no save can still be under way on them, of this copy of the program or another.
+void RemoveStaleTraceTemporaries(const std::wstring& folder);
+
 // A path in the folder that is not taken.
 std::wstring DefaultTraceFileName(const std::wstring& folder, const std::wstring& stamp);
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "host/recorder/trace/flight_recorder_page.h"
 #include "host/recorder/trace/series_chart.h"
 #include "host/recorder/trace/trace_file.h"
 #include "host/render/rect.h"
+#include "platform/owned.h"
 #include "tests/host/recorder/dialog_answerer.h"
 #include "tests/support/full_machine.h"
 #include "tests/support/shell/test_shell.h"
@@ -47,18 +49,31 @@ void AgeFile(const fs::path& path, std::chrono::hours age) {
   fs::last_write_time(path, fs::last_write_time(path) - age);
 }
 
-// What a save that was killed left behind goes once it is surely no save under way.
+// What a save that was killed left behind goes once it is surely no save under way: after the next save, and at the
+// next start, when the user may never save again.
 TEST(TraceFile, ClearsAwayTheTemporariesOfKilledSaves) {
-  const tests::TemporaryFolder folder;
-  const fs::path stale = folder / ".ZORV_AI_1.zorvtrace.123.tmp", fresh = folder / ".ZORV_AI_2.zorvtrace.456.tmp",
-                 other = folder / ".notes.txt.789.tmp";
-  for (const fs::path& path : {stale, fresh, other}) tests::WriteBytes(path, "{\"ver");
-  AgeFile(stale, std::chrono::hours(2));
-  AgeFile(other, std::chrono::hours(2));
-  EXPECT_FALSE(SaveTrace(CountingTrace(2), folder / "ZORV_AI_3.zorvtrace"));
-  EXPECT_FALSE(fs::exists(stale));
-  EXPECT_TRUE(fs::exists(fresh));
-  EXPECT_TRUE(fs::exists(other));
+  const std::function<void(const fs::path&)> roads[] = {
+      [](const fs::path& folder) { EXPECT_FALSE(SaveTrace(CountingTrace(2), folder / "ZORV_AI_3.zorvtrace")); },
+      [](const fs::path& folder) {
+        const FlightRecorder started([folder] { return folder.wstring(); });  // going, it waits for its sweep
+      },
+  };
+  for (const auto& road : roads) {
+    const tests::TemporaryFolder folder;
+    const fs::path stale = folder / ".ZORV_AI_1.zorvtrace.123.tmp", fresh = folder / ".ZORV_AI_2.zorvtrace.456.tmp",
+                   other = folder / ".notes.txt.789.tmp", held = folder / ".ZORV_AI_4.zorvtrace.135.tmp";
+    for (const fs::path& path : {stale, fresh, other, held}) tests::WriteBytes(path, "{\"ver");
+    for (const fs::path& path : {stale, other, held}) AgeFile(path, std::chrono::hours(2));
+    // A save that another copy of the program still has open, however long it takes.
+    const platform::OwnedHandle writing(
+        CreateFileW(held.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writing);
+    road(folder.Path());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(held));
+  }
 }
 
 TEST(TraceFile, SaysWhyAFileCannotBeRead) {
