@@ -28,10 +28,11 @@ bool RenameOldKeys(AppSettings& settings) {
 
 }  // namespace
 
-std::wstring SettingsFilePath() {
-  std::wstring path = platform::LocalAppDataPath(kSettingsFile);
+std::wstring SettingsFilePath() { return platform::LocalAppDataPath(kSettingsFile); }
+
+std::wstring SettingsFilePathToTry() {
+  std::wstring path = SettingsFilePath();
   if (!path.empty()) return path;
-  // Every read and write of the file checks its path again, and refuses it while it fails.
   const std::wstring base = platform::KnownFolder(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY);
   return base.empty() ? base : platform::JoinPath(base, kSettingsFile);
 }

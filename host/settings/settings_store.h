@@ -15,9 +15,12 @@
 
 namespace zorv::host {
 
-// Empty only when there is no local application data folder. A path that cannot be used now, such as one whose
-// folder another program holds, is kept: the store tries it again at each save.
+// Empty when there is no local application data folder, or when the path cannot be used now.
 std::wstring SettingsFilePath();
+// The same, but a path that cannot be used now, such as one whose folder another program holds, is kept: the store
+// tries it again at each save, and each read and write checks it again. Empty only without a local application data
+// folder.
+std::wstring SettingsFilePathToTry();
 
 // Why the file stands in the way of saving: it is never replaced by a record that did not come from it.
 enum class SaveRefusal : unsigned {
