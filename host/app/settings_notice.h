@@ -7,7 +7,8 @@
 
 namespace zorv::host {
 
-// The notice waits for the message loop, rather than interrupting the change that could not be saved.
+// The notice waits for the message loop, rather than interrupting the change that could not be saved. One that the
+// program meets while it closes is told at its next start.
 void TellWhenSettingsCannotBeSaved(MessageRouter& messages, SettingsStore& settings);
 
 }  // namespace zorv::host

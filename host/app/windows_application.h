@@ -75,9 +75,9 @@ class WindowsApplication {
   const LaunchOptions launch_ = ParseLaunchOptions(arguments_);
   const HarnessOptions self_test_ = ParseHarnessArguments(arguments_);  // while it is active, nothing may prompt
   const GdiplusRuntime gdiplus_;
-  SettingsStore settings_{SettingsFilePath()};
+  SettingsStore settings_{SettingsFilePathToTry()};
   const std::optional<providers::StartupJournalSummary> previous_run_ =
-      BeginStartupJournal(arguments_, settings_.Path());
+      BeginStartupJournal(arguments_, SettingsFilePath());
   const std::unique_ptr<providers::PlatformServices> platform_;
   core::ActionDispatcher dispatcher_{platform_->ProcessResolver(), platform_->ActionBackend()};
 

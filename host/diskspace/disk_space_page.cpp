@@ -76,13 +76,15 @@ void DiskSpacePage::RefreshDiskSpaceTargets() {
 
 // A drive is remembered for the next run; a folder is not.
 void DiskSpacePage::SelectDiskSpaceTarget(DiskSpaceTarget target) {
-  settings_.Change([id = target.id](AppSettings& settings) {
-    if (IsDriveOrAllDisksTarget(id)) {
-      settings.SetUiString(ui::kDiskSpaceTarget, WideToUtf8(id));
-    } else {
-      settings.RemoveUiString(ui::kDiskSpaceTarget);
-    }
-  });
+  settings_.Change(
+      [](AppSettings& settings, const std::wstring& id) {
+        if (IsDriveOrAllDisksTarget(id)) {
+          settings.SetUiString(ui::kDiskSpaceTarget, WideToUtf8(id));
+        } else {
+          settings.RemoveUiString(ui::kDiskSpaceTarget);
+        }
+      },
+      target.id);
   capacity_ = MeasureDiskSpaceTargetCapacity(target.roots);
   const bool other = target.id != targets_.Selected().id;
   targets_.Select(std::move(target));
@@ -133,7 +135,9 @@ void DiskSpacePage::RunDiskSpaceScanInline(const std::wstring& folder) {
 template <typename Choice>
 void DiskSpacePage::StoreChoice(const UiChoice<Choice>& setting, std::optional<Choice> choice) {
   if (!choice) return;
-  settings_.Change([setting, value = *choice](AppSettings& settings) { settings.Write(setting, value); });
+  settings_.Change(
+      [](AppSettings& settings, const UiChoice<Choice>& which, Choice value) { settings.Write(which, value); }, setting,
+      *choice);
   ClearSelection();
   if (focus_ && focus_->area == DiskSpaceFocusArea::kView) focus_->index = 0;  // it shows other things now
   RebuildDiskSpaceView();

@@ -53,7 +53,7 @@ void PopoutMenu::ShowPopoutMenu(HWND owner, const RECT& button) {
 }
 
 void PopoutMenu::SetPopoutMode(PopoutMode mode) {
-  settings_.Change([mode](AppSettings& settings) { settings.Write(ui::kPopoutMode, mode); });
+  settings_.Change([](AppSettings& settings, PopoutMode chosen) { settings.Write(ui::kPopoutMode, chosen); }, mode);
 }
 
 void PopoutMenu::AddModes(MenuBuilder menu, const wchar_t* off_label) const {

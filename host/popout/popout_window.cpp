@@ -131,8 +131,9 @@ void PopoutWindow::PlacePopoutForSkin() {
 void PopoutWindow::RememberPopoutBounds() {
   const RECT rect = ScreenRectOf(Window());
   if (IsEmpty(rect) || SavedBounds().value_or(RECT{}) == rect) return;
-  settings_.Change([skin_id = placed_skin_id_, bounds = SavedRect{rect.left, rect.top, rect.right, rect.bottom}](
-                       AppSettings& settings) { settings.SetPopoutBounds(skin_id, bounds); });
+  settings_.Change([](AppSettings& settings, const std::string& skin_id,
+                      const SavedRect& bounds) { settings.SetPopoutBounds(skin_id, bounds); },
+                   placed_skin_id_, SavedRect{rect.left, rect.top, rect.right, rect.bottom});
 }
 
 std::optional<RECT> PopoutWindow::SavedBounds() const {

@@ -40,7 +40,8 @@ void SkinLibrary::ReloadPopoutSkins() {
 
 void SkinLibrary::Select(std::string_view id) {
   if (id == settings_->PopoutSkinId()) return;
-  settings_.Change([id](AppSettings& settings) { settings.SetUiString(ui::kPopoutSkin, id); });
+  settings_.Change([](AppSettings& settings, const std::string& skin) { settings.SetUiString(ui::kPopoutSkin, skin); },
+                   id);
 }
 
 }  // namespace zorv::host

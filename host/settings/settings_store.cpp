@@ -1,14 +1,21 @@
 #include "host/settings/settings_store.h"
 
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <utility>
 
-#include "host/settings/settings_json.h"
 #include "platform/atomic_files.h"
 #include "platform/corrupt_files.h"
+#include "platform/environment.h"
 #include "platform/guarded_files.h"
 
 namespace zorv::host {
 namespace {
+
+constexpr wchar_t kSettingsFile[] = L"ZORV\\Ruru Zezidov\\settings.json";
 
 // True when there was something to rename.
 bool RenameOldKeys(AppSettings& settings) {
@@ -19,96 +26,124 @@ bool RenameOldKeys(AppSettings& settings) {
   return true;
 }
 
-// A file that is there but that the run could not use is kept aside, or if that fails left alone.
-std::optional<SaveRefusal> MakeWayForSaving(const std::wstring& path, platform::ReadFileStatus status, bool used) {
-  using enum platform::ReadFileStatus;
-  if (status == kReadError) return SaveRefusal::kUnreadable;
-  if ((status != kOk && status != kTooLarge) || used) return std::nullopt;  // an unsafe one is refused by the writer
-  if (platform::MoveCorruptFileAside(path)) return std::nullopt;
-  return SaveRefusal::kNotMovedAside;
-}
-
 }  // namespace
 
-std::wstring SettingsFilePath() { return platform::LocalAppDataPath(L"ZORV\\Ruru Zezidov\\settings.json"); }
+std::wstring SettingsFilePath() { return platform::LocalAppDataPath(kSettingsFile); }
 
-SettingsStore::SettingsStore(std::wstring path) : path_(std::move(path)) {
+std::wstring SettingsFilePathToTry() {
+  std::wstring path = SettingsFilePath();
+  if (!path.empty()) return path;
+  const std::wstring base = platform::KnownFolder(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY);
+  return base.empty() ? base : platform::JoinPath(base, kSettingsFile);
+}
+
+// What a read finds at the path.
+struct SettingsStore::StoredFile {
+  std::optional<SettingsReadResult> read;  // when the file holds a record that can be used
+  bool inTheWay = false;                   // it could not be read, nor moved aside
+};
+
+SettingsStore::SettingsStore(std::wstring path, Reader read) : path_(std::move(path)), read_(std::move(read)) {
   try {
     LoadSettings();
   } catch (const std::exception&) {
-    stored_ = {};  // the program must start, whatever is in the file
+    // The program must start, whatever is in the file; and the file stays as it is until the run can take it.
+    stored_ = {};
+    file_taken_ = false;
+    if (!path_.empty()) refusal_ = SaveRefusal::kUnreadable;
   }
   in_force_ = announced_ = stored_;
 }
 
 void SettingsStore::LoadSettings() {
   if (path_.empty()) return;
-  std::optional<SettingsReadResult> read = ReadStoredSettings();
-  if (!read) return;
-  stored_ = std::move(read->settings);
-  if (read->status == SettingsReadStatus::kRewrite) SaveSettings();
+  StoredFile found = ReadStoredSettings();
+  file_taken_ = !found.inTheWay;
+  if (!found.read) return;
+  stored_ = std::move(found.read->settings);
+  if (found.read->status == SettingsReadStatus::kRewrite) SaveSettings();
 }
 
-std::optional<SettingsReadResult> SettingsStore::ReadStoredSettings() {
+// A file that is there but that the run cannot use is kept aside, or if that fails left alone.
+SettingsStore::StoredFile SettingsStore::ReadStoredSettings() {
+  using enum platform::ReadFileStatus;
+  refusal_.reset();
+  StoredFile found;
   const platform::ReadFileResult file = platform::ReadWholeFile(path_, kMaxSettingsFileBytes);
-  std::optional<SettingsReadResult> read;
-  if (file.status == platform::ReadFileStatus::kOk) read = ReadSettings(file.bytes);
-  if (read && read->status == SettingsReadStatus::kCorrupt) read.reset();
-  refusal_ = MakeWayForSaving(path_, file.status, read.has_value());
-  if (read && RenameOldKeys(read->settings)) read->status = SettingsReadStatus::kRewrite;
-  return read;
+  bool readable = file.status == kOk;
+  if (readable) {
+    try {
+      found.read = read_(file.bytes);
+    } catch (const std::exception&) {
+      readable = false;
+    }
+  }
+  if (file.status == kNotFound) return found;
+  if (!readable && file.status != kTooLarge) {
+    // A file whose record the run holds is tried again at the next save; one that it never read is in the way.
+    found.inTheWay = true;
+    if (!file_taken_) refusal_ = SaveRefusal::kUnreadable;
+    return found;
+  }
+  if (found.read && found.read->status == SettingsReadStatus::kCorrupt) found.read.reset();
+  if (!found.read && !platform::MoveCorruptFileAside(path_)) {
+    found.inTheWay = true;
+    refusal_ = SaveRefusal::kNotMovedAside;
+  }
+  if (found.read && RenameOldKeys(found.read->settings)) found.read->status = SettingsReadStatus::kRewrite;
+  return found;
 }
 
 // A failed write is not worth interrupting the user for: the next save tries again. A file in the way is, since
 // nothing the user changes would be kept.
 void SettingsStore::SaveSettings() {
   if (path_.empty()) return;
-  const std::optional<std::string> text = refusal_ ? TakeStoredSettings() : WriteSettings(stored_);
+  const std::optional<std::string> text = TakeStoredSettings();
   if (text) {
-    platform::WriteFileAtomically(path_, *text);
-  } else if (on_refused_ && told_.insert(*refusal_).second) {
+    if (platform::WriteFileAtomically(path_, *text)) unsaved_.clear();
+  } else if (refusal_ && on_refused_ && told_.insert(*refusal_).second) {
     on_refused_(*refusal_);
   }
 }
 
-// A file that could not be read before holds the user's own settings once it can be, unless it is corrupt. It is
-// never written over with less than it holds.
+// The file is never written over with less than it holds, unless the run took it and this run's own keys leave no
+// room for all the keys of other versions.
 std::optional<std::string> SettingsStore::TakeStoredSettings() {
-  std::optional<SettingsReadResult> read = ReadStoredSettings();
-  if (refusal_) return std::nullopt;
-  if (read) {
-    AppSettings taken = std::move(read->settings);
-    std::optional<std::string> text;
-    try {
-      for (const Edit& edit : edits_while_refused_) edit(taken);
-      text = WriteWholeSettings(taken);
-    } catch (const std::exception&) {
-      // A record that could not be built is not written either.
-    }
-    if (!text) {
-      refusal_ = SaveRefusal::kNoRoom;
-      return std::nullopt;
-    }
-    stored_ = std::move(taken);
+  StoredFile found = ReadStoredSettings();
+  if (found.inTheWay) return std::nullopt;
+  if (!found.read) {
+    file_taken_ = true;  // nothing there, or it was moved aside: the run's own record goes in its place
+    return WriteSettings(stored_);
   }
-  edits_while_refused_.clear();
-  return WriteSettings(stored_);
+  AppSettings taken = std::move(found.read->settings);
+  std::optional<std::string> text;
+  try {
+    for (const SettingsEdit& edit : unsaved_) edit(taken);
+    text = file_taken_ ? WriteSettings(taken) : WriteWholeSettings(taken);
+    if (!text) refusal_ = SaveRefusal::kNoRoom;
+  } catch (const std::exception&) {
+    refusal_ = SaveRefusal::kChangeFailed;  // a record that could not be built is not written either
+  }
+  if (!text) return std::nullopt;
+  stored_ = std::move(taken);
+  file_taken_ = true;
+  return text;
 }
 
-void SettingsStore::Change(const Edit& edit) {
+void SettingsStore::Change(const SettingsEdit& edit) {
   if (stores_changes_) {
     edit(stored_);
-    if (refusal_) edits_while_refused_.push_back(edit);
+    unsaved_.push_back(edit);
     SaveSettings();
   }
   Override(edit);
 }
 
 void SettingsStore::SetFlag(const UiFlag& flag, bool value) {
-  Change([flag, value](AppSettings& settings) { settings.SetUiFlag(flag, value); });
+  Change([](AppSettings& settings, const UiFlag& which, bool on) { settings.SetUiFlag(which, on); }, flag, value);
 }
 
-void SettingsStore::Override(const Edit& edit) {
+void SettingsStore::Override(const std::function<void(AppSettings&)>& edit) {
   edit(in_force_);
   Announce();
 }

@@ -33,9 +33,9 @@ void InventoryPage::RememberSort(SettingsStore& settings, const UiSort& setting)
   if (const std::optional<StoredSort> stored = settings->Read(setting))
     SortState() = {stored->column, stored->ascending};
   save_sort_ = [this, &settings, setting] {
-    settings.Change([setting, sort = StoredSort{SortState().column, SortState().ascending}](AppSettings& changed) {
-      changed.Write(setting, sort);
-    });
+    settings.Change(
+        [](AppSettings& changed, const UiSort& which, const StoredSort& sort) { changed.Write(which, sort); }, setting,
+        StoredSort{SortState().column, SortState().ascending});
   };
 }
 

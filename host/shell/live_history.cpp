@@ -128,10 +128,11 @@ void LiveHistory::MoveDevice(std::size_t from, std::size_t to) {
   if (!CurrentDevices().MoveRow(from, to)) return;
   // A record that holds another order than the one the list was built from keeps it, with this one row moved.
   settings_.Change(
-      [shown = SavedDeviceOrder(settings_.Get()), order = devices_.OrderText(), to](AppSettings& settings) {
+      [](AppSettings& settings, const std::string& shown, const std::string& order, std::size_t to) {
         const std::string saved = SavedDeviceOrder(settings);
         settings.SetUiString(ui::kPerformanceDeviceOrder, saved == shown ? order : MoveInSavedOrder(saved, order, to));
-      });
+      },
+      SavedDeviceOrder(settings_.Get()), devices_.OrderText(), to);
 }
 
 bool LiveHistory::IsCombinedDeviceShown(core::DeviceKind kind) const { return Combined().Has(kind); }

@@ -242,7 +242,7 @@ MessageResult MainWindow::DragSplitter(const Message& message) {
   } else {
     dragged_width_.reset();
     const int width = DipsFromPixels(Width(sidebar_rect_), dpi);
-    settings_.Change([width](AppSettings& settings) { settings.SetSidebarWidth(width); });
+    settings_.Change([](AppSettings& settings, int dips) { settings.SetSidebarWidth(dips); }, width);
   }
   return 0;
 }
@@ -250,7 +250,9 @@ MessageResult MainWindow::DragSplitter(const Message& message) {
 void MainWindow::SaveMainWindowPlacement() {
   if (!keeps_placement_) return;
   const SavedWindowPlacement placement = DescribePlacement(windowed_placement_.value_or(PlacementOf(window_)));
-  settings_.Change([placement](AppSettings& settings) { settings.SetMainWindowPlacement(placement); });
+  settings_.Change(
+      [](AppSettings& settings, const SavedWindowPlacement& placed) { settings.SetMainWindowPlacement(placed); },
+      placement);
 }
 
 }  // namespace zorv::host

@@ -43,7 +43,8 @@ void ShellCommands::AddSamplingCommands(MenuBar& menus) {
     if (!ReloadPage()) snapshots_.RequestRefreshNow();
   });
   messages_.OnCommandRange(IDM_UPDATE_SPEED_FIRST, std::ssize(kUpdateSpeeds), [this](int index) {
-    settings_.Change([index](AppSettings& settings) { settings.updateSpeed = static_cast<core::UpdateSpeed>(index); });
+    settings_.Change([](AppSettings& settings, core::UpdateSpeed speed) { settings.updateSpeed = speed; },
+                     static_cast<core::UpdateSpeed>(index));
   });
   messages_.AddInputFilter([this](const MSG& message) { return FilterRefreshKey(message); });
 }
@@ -56,7 +57,8 @@ void ShellCommands::AddWindowCommands(MenuBar& menus) {
     menu.Add(IDM_FULL_SCREEN, N_(L"&Full screen\tF11"), {.checked = window_.IsFullScreen()});
   });
   messages_.OnCommand(IDM_ALWAYS_ON_TOP, [this] {
-    settings_.Change([on_top = !settings_->alwaysOnTop](AppSettings& settings) { settings.alwaysOnTop = on_top; });
+    settings_.Change([](AppSettings& settings, bool on_top) { settings.alwaysOnTop = on_top; },
+                     !settings_->alwaysOnTop);
   });
   const auto toggle = [this](const UiFlag& flag) { settings_.SetFlag(flag, !settings_->ReadUiFlag(flag)); };
   messages_.OnCommand(IDM_SIDEBAR, [toggle] { toggle(ui::kSidebarVisible); });
@@ -75,8 +77,8 @@ void ShellCommands::AddDisplayModeCommands(MenuBar& menus) {
                settings_->Read(ui::kDisplayMode));
   });
   messages_.OnCommandRange(IDM_DISPLAY_MODE_FIRST, std::ssize(kDisplayModes), [this](int index) {
-    settings_.Change(
-        [index](AppSettings& settings) { settings.Write(ui::kDisplayMode, static_cast<DisplayMode>(index)); });
+    settings_.Change([](AppSettings& settings, DisplayMode mode) { settings.Write(ui::kDisplayMode, mode); },
+                     static_cast<DisplayMode>(index));
   });
 }
 

@@ -145,7 +145,9 @@ void TrayIcons::ShowIconMenu(POINT screen_point) {
   if (chosen == kOpen || chosen == kSettings) RestoreMainWindow(window);
   if (chosen == kSettings) messages_.RunCommand(IDM_TRAY_SETTINGS);
   if (chosen == kExit) messages_.RunCommand(IDM_EXIT);
-  if (chosen == kLiveIcons) settings_.Change([live](AppSettings& settings) { settings.SetLiveTrayIcons(!live); });
+  if (chosen == kLiveIcons) {
+    settings_.Change([](AppSettings& settings, bool on) { settings.SetLiveTrayIcons(on); }, !live);
+  }
   ToggleTrayGadget(chosen);
 }
 

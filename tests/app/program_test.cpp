@@ -28,9 +28,14 @@ RECT BoundsOf(HWND window) {
 
 class Program : public testing::Test {
  protected:
-  // Writes the settings file and holds it open with no sharing, as another program may while this one starts.
-  platform::OwnedHandle HoldSettingsFile(const std::string& bytes) const {
+  // Writes the settings file and holds it open with no sharing, as another program may while this one starts. Its
+  // folder is held with the right to delete it, which leaves no one else free to hold the folder in place.
+  platform::OwnedHandle HoldSettingsFile(const std::string& bytes, bool folder = false) const {
     WriteBytes(profile_.SettingsFile(), bytes);
+    if (folder) {
+      return platform::OwnedHandle(CreateFileW(profile_.SettingsFile().parent_path().c_str(), GENERIC_READ | DELETE, 0,
+                                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    }
     return platform::OwnedHandle(
         CreateFileW(profile_.SettingsFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   }
@@ -107,7 +112,7 @@ std::tuple<ThemeSetting, DefaultPage, core::UpdateSpeed> ChoicesOf(const AppSett
   return {settings.theme, settings.defaultPage, settings.updateSpeed};
 }
 
-// A scanner or a sync client may hold the file without sharing while the program starts.
+// A scanner or a sync client may hold the file, or its folder, without sharing while the program starts.
 TEST_F(Program, KeepsTheSettingsOfAFileThatWasHeldOpenWhileItStarted) {
   AppSettings users = ProgramProfile::Defaults();
   users.theme = ThemeSetting::kLight;
@@ -119,14 +124,16 @@ TEST_F(Program, KeepsTheSettingsOfAFileThatWasHeldOpenWhileItStarted) {
     std::string bytes;
     bool releasedBeforeClosing;
     std::set<std::string> setAside;
+    bool folderHeld = false;
   } cases[] = {
       {"released before closing", stored, true, {}},
       {"held through the exit", stored, false, {}},
       {"corrupt, released before closing", "{broken", true, {"{broken"}},
+      {"its folder, released before closing", stored, true, {}, true},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    platform::OwnedHandle hold = HoldSettingsFile(test.bytes);
+    platform::OwnedHandle hold = HoldSettingsFile(test.bytes, test.folderHeld);
     ASSERT_TRUE(hold);
     const RunningProgram program;
     ASSERT_TRUE(program.Window());
@@ -214,11 +221,17 @@ TEST_F(Program, KeepsAllOfAFileThatWasHeldOpenWhileItStartedOrLeavesItAsItIs) {
       hold.Reset();
       EXPECT_EQ(program.Close(), 0U);
     }
-    EXPECT_EQ(TakeFilesBeside(profile_.SettingsFile()), std::set<std::string>{});
     if (!test.keepsAll) {
       EXPECT_EQ(ReadBytes(profile_.SettingsFile()), test.bytes);
+      // The save that found no room came as the program closed: it says so at the next start.
+      const RunningProgram next;
+      ASSERT_TRUE(next.Window());
+      DismissSettingsNotice(next);
+      EXPECT_EQ(next.Close(), 0U);
+      EXPECT_EQ(TakeFilesBeside(profile_.SettingsFile()), std::set<std::string>{});
       continue;
     }
+    EXPECT_EQ(TakeFilesBeside(profile_.SettingsFile()), std::set<std::string>{});
     const AppSettings saved = profile_.Saved();
     EXPECT_EQ(saved.theme, ThemeSetting::kLight);
     EXPECT_EQ(saved.Read(ui::kPopoutMode), PopoutMode::kNormal);
@@ -227,6 +240,49 @@ TEST_F(Program, KeepsAllOfAFileThatWasHeldOpenWhileItStartedOrLeavesItAsItIs) {
               (SavedRect{moved_to.left, moved_to.top, moved_to.right, moved_to.bottom}));
     EXPECT_TRUE(saved.MainWindowPlacement());
   }
+}
+
+void RunCommand(const RunningProgram& program, int id) { SendMessageW(program.Window(), WM_COMMAND, id, 0); }
+
+// The choice of a skin waits for a file held at the start, while a reload of the skins frees the list it was made from.
+TEST_F(Program, KeepsTheSkinChosenWhileTheFileWasHeldThroughAReloadOfTheSkins) {
+  AppSettings users = ProgramProfile::Defaults();
+  users.theme = ThemeSetting::kLight;
+  platform::OwnedHandle hold = HoldSettingsFile(WriteSettings(users));
+  ASSERT_TRUE(hold);
+  const RunningProgram program;
+  ASSERT_TRUE(program.Window());
+  program.PostCommand(IDM_POPOUT_MODE_FIRST + static_cast<int>(PopoutMode::kNormal));
+  ASSERT_TRUE(program.WindowTitled(L"ZORV Popout"));
+  DismissSettingsNotice(program);
+  RunCommand(program, IDM_SKIN_FIRST + 2);  // after the built-in skin, the program's own Console and Native
+  RunCommand(program, IDM_RELOAD_SKINS);
+  hold.Reset();
+  RunCommand(program, IDM_SIDEBAR);
+  const AppSettings saved = profile_.Saved();
+  EXPECT_EQ(program.Close(), 0U);
+
+  EXPECT_EQ(saved.PopoutSkinId(), "com.zorv.wintaskman");
+  EXPECT_EQ(saved.theme, ThemeSetting::kLight);
+  EXPECT_FALSE(saved.ReadUiFlag(ui::kSidebarVisible));
+  EXPECT_EQ(profile_.Saved().PopoutSkinId(), "com.zorv.wintaskman");
+}
+
+// Another version of the program, or another copy of this one, may save the file while this one runs.
+TEST_F(Program, KeepsWhatAnotherRunSavedMeanwhile) {
+  const RunningProgram program;
+  ASSERT_TRUE(program.Window());
+  AppSettings others = profile_.Saved();
+  others.theme = ThemeSetting::kLight;
+  others.uiStrings["laterText"] = "x";
+  profile_.Save(others);
+  RunCommand(program, IDM_SIDEBAR);
+  EXPECT_EQ(program.Close(), 0U);
+
+  const AppSettings saved = profile_.Saved();
+  EXPECT_EQ(saved.theme, ThemeSetting::kLight);
+  EXPECT_EQ(saved.GetUiString("laterText"), "x");
+  EXPECT_FALSE(saved.ReadUiFlag(ui::kSidebarVisible));
 }
 
 TEST_F(Program, SavesAChangeAtOnceAndKeepsUnknownKeys) {

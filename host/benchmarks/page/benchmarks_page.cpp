@@ -186,9 +186,9 @@ void BenchmarksPage::ChooseDiskBenchmarkFolder() {
       pages_.Window(),
       {.title = TranslateText(L"Choose a folder on the drive to benchmark"), .folder = DiskBenchmarkFolder()});
   if (!picked || picked.path.empty()) return;
-  settings_.Change([folder = WideToUtf8(picked.path)](AppSettings& settings) {
-    settings.SetUiString(ui::kDiskBenchmarkFolder, folder);
-  });
+  settings_.Change(
+      [](AppSettings& settings, const std::string& folder) { settings.SetUiString(ui::kDiskBenchmarkFolder, folder); },
+      WideToUtf8(picked.path));
   canvas_.Invalidate();
 }
 

@@ -206,9 +206,9 @@ void DiskLights::ApplyDiskLightsSettings() {
   const DiskLightsSettings stored = LoadDiskLightsSettings(settings_->uiStrings);
   if (std::ranges::count(kDiskLightDurationsMs, stored.durationMs) > 0) duration_ms_ = stored.durationMs;
   if (ApplySettingsToLamps(stored, lamps_)) {
-    settings_.Change([lamps = lamps_, duration_ms = duration_ms_](AppSettings& settings) {
-      StoreLampsFound(settings.uiStrings, lamps, duration_ms);
-    });
+    settings_.Change([](AppSettings& settings, const std::vector<DiskLight>& lamps,
+                        int duration_ms) { StoreLampsFound(settings.uiStrings, lamps, duration_ms); },
+                     lamps_, duration_ms_);
   }
   OnLampsChanged();
 }
@@ -228,10 +228,9 @@ void DiskLights::ShowDiskLightsDialog() {
   dialog_open_ = false;
   if (messages_.IsShuttingDown()) return;
   if (choices) {
-    settings_.Change([shown = lamps_, shown_ms = duration_ms_, chosen = choices->lamps,
-                      chosen_ms = choices->durationMs](AppSettings& settings) {
-      StoreLampsChosen(settings.uiStrings, shown, shown_ms, chosen, chosen_ms);
-    });
+    settings_.Change([](AppSettings& settings, const std::vector<DiskLight>& shown, int shown_ms, const auto& chosen,
+                        int chosen_ms) { StoreLampsChosen(settings.uiStrings, shown, shown_ms, chosen, chosen_ms); },
+                     lamps_, duration_ms_, choices->lamps, choices->durationMs);
   }
   ApplyDiskLightsSettings();
   if (device_refresh_pending_) RefreshDiskLightDevices();

@@ -290,8 +290,8 @@ void SettingsForm::HandleSettingsCommand(HWND control, UINT code) {
     services_.replacement.RequestReplacement(owner, position != 0);
     if (IsWindow(control)) SyncField(*field);
   } else if (position >= 0) {
-    services_.settings.Change(
-        [write = row.binding.write, position](AppSettings& settings) { write(settings, position); });
+    services_.settings.Change([](AppSettings& settings, auto write, int at) { write(settings, at); }, row.binding.write,
+                              position);
   }
 }
 
@@ -299,9 +299,8 @@ void SettingsForm::HandleSlider(HWND control, UINT code) {
   const auto field = std::ranges::find(fields_, control, &Field::control);
   if (!control || field == fields_.end()) return;
   const auto position = static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
-  const SettingsStore::Edit edit = [write = field->row->binding.write, position](AppSettings& settings) {
-    write(settings, position);
-  };
+  const SettingsEdit edit([](AppSettings& settings, auto write, int at) { write(settings, at); },
+                          field->row->binding.write, position);
   // A drag shows at once, and goes to the disk when it ends.
   if (code == TB_THUMBTRACK)
     services_.settings.Override(edit);

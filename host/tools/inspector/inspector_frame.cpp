@@ -78,11 +78,12 @@ void SaveProcessInspectorSize(SettingsStore& settings, HWND window) {
   const auto text = [dpi = WindowDpi(window)](int pixels, int minimum) {
     return std::to_string(std::max(DipsFromPixels(pixels, dpi), minimum));
   };
-  settings.Change([width = text(Width(whole), kSmallestWindow.cx),
-                   height = text(Height(whole), kSmallestWindow.cy)](AppSettings& changed) {
-    changed.SetUiString(ui::kProcessInspectorWidthDips, width);
-    changed.SetUiString(ui::kProcessInspectorHeightDips, height);
-  });
+  settings.Change(
+      [](AppSettings& changed, const std::string& width, const std::string& height) {
+        changed.SetUiString(ui::kProcessInspectorWidthDips, width);
+        changed.SetUiString(ui::kProcessInspectorHeightDips, height);
+      },
+      text(Width(whole), kSmallestWindow.cx), text(Height(whole), kSmallestWindow.cy));
 }
 
 void LayoutProcessInspector(const Dialog& dialog, const RECT& client, int dpi) {

@@ -109,8 +109,8 @@ TEST(GpuCanvasTest, AGridOfCellsShowsWhatACaptureShowsThroughMotionAndChange) {
       {"new samples", [] {}},
       {"the other theme",
        [&] {
-         shell.settings.Change(
-             [&](AppSettings& now) { now.theme = dark ? ThemeSetting::kLight : ThemeSetting::kDark; });
+         shell.settings.Change([](AppSettings& now, ThemeSetting other) { now.theme = other; },
+                               dark ? ThemeSetting::kLight : ThemeSetting::kDark);
          EXPECT_NE(CurrentTheme().dark, dark);
        }},
       {"a new size",

@@ -48,7 +48,7 @@ class SnapshotFeedTest : public testing::Test {
   static constexpr ULONGLONG kOverdueMs = 2000;  // at the least, whatever the cadence
 
   explicit SnapshotFeedTest(core::UpdateSpeed speed = core::UpdateSpeed::kHigh) {
-    settings_.Change([speed](AppSettings& settings) { settings.updateSpeed = speed; });
+    settings_.Change([](AppSettings& settings, core::UpdateSpeed chosen) { settings.updateSpeed = chosen; }, speed);
     feed_.OnOverdue([this] { ++overdue_calls_; });
     ShowWindow(window_.Get(), SW_SHOWNA);
   }

@@ -25,7 +25,8 @@ struct GraphShell : TestShell {
       snapshots.InstallFixture(snapshot);
       history.RecordSnapshot();
     }
-    for (const int rate : {0, 60}) settings.Change([rate](host::AppSettings& now) { now.visualFrameRate = rate; });
+    for (const int rate : {0, 60})
+      settings.Change([](host::AppSettings& now, int fps) { now.visualFrameRate = fps; }, rate);
     pages.RefreshPage();
   }
 

@@ -314,7 +314,7 @@ TEST(PerformancePageFrames, EveryFrameOfAMovingGraphLooksAsThePagePaintedWhole) 
   for (const core::DeviceKind kind : {kCpu, kMemory, kGpu}) {
     shell.page.OpenDeviceOfKind(kind);
     for (const bool compressed : {true, false}) {
-      shell.settings.Change([&](AppSettings& now) { now.compressedGraphTime = compressed; });
+      shell.settings.Change([](AppSettings& now, bool on) { now.compressedGraphTime = on; }, compressed);
       ASSERT_TRUE(shell.PumpUntil([&] { return shell.history.Graphs().GraphHistorySampleCount() >= 3; }));
       const DeviceView view =
           BuildDeviceView(*shell.history.Devices().FirstOfKind(kind), shell.snapshots.DisplaySnapshot().get(),

@@ -131,7 +131,7 @@ TEST_F(SettingsPageTest, AnOpenListKeepsTheMouseOnlyWhileItShowsAcrossAChangeOfT
     SendMessageW(list, WM_LBUTTONUP, 0, inside);
     ASSERT_TRUE(ComboBox_GetDroppedState(list));
 
-    shell_.settings.Change([theme](AppSettings& settings) { settings.theme = theme; });
+    shell_.settings.Change([](AppSettings& settings, ThemeSetting chosen) { settings.theme = chosen; }, theme);
     shell_.PumpUntil([] { return true; });
     const HWND capture = GetCapture();
     EXPECT_TRUE(!capture || IsWindowVisible(capture)) << static_cast<int>(theme);

@@ -312,7 +312,7 @@ TEST(SummaryPageFrames, EveryFrameOfAMovingGraphLooksAsThePagePaintedWhole) {
   const HWND canvas = shell.canvas.Window();
   const LONG width = Width(ClientRect(canvas));
   for (const bool compressed : {true, false}) {
-    shell.settings.Change([&](AppSettings& now) { now.compressedGraphTime = compressed; });
+    shell.settings.Change([](AppSettings& now, bool on) { now.compressedGraphTime = on; }, compressed);
     ASSERT_TRUE(shell.PumpUntil([&] { return shell.history.Graphs().GraphHistorySampleCount() >= 3; }));
     int moments = 0;
     for (std::int64_t last = shell.clock.Now();
