@@ -87,44 +87,60 @@ void EmptyCaches(std::span<char> larger_than_caches) {
 }
 
 // One chain of parents through all the processes, with a window at its root, listed children first.
-double MillisecondsForRecords(std::uint32_t count, std::span<char> larger_than_caches = {}) {
-  ProcessInventoryResult records{.usable = true, .complete = true};
-  for (std::uint32_t i = count; i > 0; --i) {
-    records.entries.push_back({.snapshot = {.key = {4 * i + 8, i},
-                                            .parentProcessId = 4 * i + 4,
-                                            .name = "worker.exe",
-                                            .imagePath = "C:\\Programs\\Worker\\worker.exe",
-                                            .sessionId = 1},
-                               .ioCountersRead = true});
+class ProcessChain {
+ public:
+  explicit ProcessChain(std::uint32_t count) : count_(count) {
+    for (std::uint32_t i = count; i > 0; --i) {
+      records_.push_back({.snapshot = {.key = {4 * i + 8, i},
+                                       .parentProcessId = 4 * i + 4,
+                                       .name = "worker.exe",
+                                       .imagePath = "C:\\Programs\\Worker\\worker.exe",
+                                       .sessionId = 1},
+                          .ioCountersRead = true});
+    }
+    windows_ = {.processes = {records_.back().snapshot.key}, .succeeded = true};
   }
-  const VisibleWindowScan windows{.processes = {records.entries.back().snapshot.key}, .succeeded = true};
-  ProcessTracker tracker;
-  double best_ms = 1e9;
-  for (int run = 0; run < 30; ++run) {
+
+  // Makes the rows of one pass.
+  double Milliseconds(std::span<char> larger_than_caches = {}) {
     // As the reader does, into the list of the previous inventory.
     ProcessInventoryResult inventory{
-        .entries = core::ReuseList(tracker.TakeInventoryList(), count), .usable = true, .complete = true};
-    inventory.entries.insert(inventory.entries.end(), records.entries.begin(), records.entries.end());
+        .entries = core::ReuseList(tracker_.TakeInventoryList(), count_), .usable = true, .complete = true};
+    inventory.entries.insert(inventory.entries.end(), records_.begin(), records_.end());
     EmptyCaches(larger_than_caches);
-    best_ms =
-        std::min(best_ms, BestMilliseconds(1, [&] {
-                   const ProcessIdMap pids = IndexByProcessId(inventory.entries);
-                   tracker.PublishRows(EmptySnapshot(tracker), std::move(inventory), pids, windows, NextRequest());
-                 }));
+    return BestMilliseconds(1, [&] {
+      const ProcessIdMap pids = IndexByProcessId(inventory.entries);
+      tracker_.PublishRows(EmptySnapshot(tracker_), std::move(inventory), pids, windows_, NextRequest());
+    });
   }
-  return best_ms;
-}
 
+ private:
+  std::uint32_t count_;
+  std::vector<ProcessInventoryEntry> records_;
+  VisibleWindowScan windows_;
+  ProcessTracker tracker_;
+};
+
+// 500 rows stay in the processor's caches from one pass to the next, and ten times as many do not, so passes that
+// follow each other measure the caches as much as the work. The goal holds on passes that each begin with the caches
+// emptied. The two sizes take turns, so that a busy spell of the machine hits them alike.
 void MeasureGrowth() {
-  const double small_ms = MillisecondsForRecords(500), large_ms = MillisecondsForRecords(5000);
-  ReportAtMost("Process rows, 5,000 in one chain against 500", large_ms / small_ms, 12, "x");
-  std::printf("  500 in %.2f ms, 5,000 in %.2f ms\n", small_ms, large_ms);
-  // 500 rows stay in the processor's caches between runs, and ten times as many do not.
+  ProcessChain small(500), large(5000);
   std::vector<char> larger_than_caches(128 << 20);
-  const double cold_small_ms = MillisecondsForRecords(500, larger_than_caches),
-               cold_large_ms = MillisecondsForRecords(5000, larger_than_caches);
-  std::printf("  with the caches emptied before each run: 500 in %.2f ms, 5,000 in %.2f ms: %.1f times\n",
-              cold_small_ms, cold_large_ms, cold_large_ms / cold_small_ms);
+  double small_ms = 1e9, large_ms = 1e9, cold_small_ms = 1e9, cold_large_ms = 1e9;
+  for (int round = 0; round < 30; ++round) {
+    small.Milliseconds();  // then the second of two in a row finds what the first left in the caches
+    small_ms = std::min(small_ms, small.Milliseconds());
+    large.Milliseconds();
+    large_ms = std::min(large_ms, large.Milliseconds());
+    cold_small_ms = std::min(cold_small_ms, small.Milliseconds(larger_than_caches));
+    cold_large_ms = std::min(cold_large_ms, large.Milliseconds(larger_than_caches));
+  }
+  ReportAtMost("Process rows, 5,000 in one chain against 500", cold_large_ms / cold_small_ms, 12, "x");
+  std::printf("  with the caches emptied before each pass: 500 in %.2f ms, 5,000 in %.2f ms\n", cold_small_ms,
+              cold_large_ms);
+  std::printf("  one pass after another: 500 in %.2f ms, 5,000 in %.2f ms: %.1f times\n", small_ms, large_ms,
+              large_ms / small_ms);
 }
 
 struct Footprint {

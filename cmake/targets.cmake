@@ -88,7 +88,7 @@ function(zorv_tests name)
   _zorv_configure(${name} ${arg_USES} zorv_test_support zorv_googletest)
   _zorv_place(${name} test-bin)
   if(WIN32)
-    target_link_libraries(${name} PRIVATE zorv_test_manifest)
+    target_link_libraries(${name} PRIVATE zorv_test_manifest zorv_crash_exit_code)
     if(arg_RUNS)
       add_dependencies(${name} ${arg_RUNS})
     endif()
@@ -96,9 +96,20 @@ function(zorv_tests name)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  zorv_add_test_program(${name} ${name} ${arg_TIMEOUT} --gtest_brief=1)
   set_property(GLOBAL APPEND PROPERTY zorv_tests ${name})
+endfunction()
+
+# zorv_add_test_program(<test> <program> <seconds> [<argument>...]): the test passes when the program's own summary
+# says that every test passed, it ends with 0, and it does so in time. Wine runs it where the preset needs it.
+function(zorv_add_test_program test program seconds)
+  set(runner "${PROJECT_SOURCE_DIR}/cmake/run_test_program" ${program} ${seconds})
+  if(CMAKE_CROSSCOMPILING)
+    list(APPEND runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
+  add_test(NAME ${test} COMMAND ${runner} $<TARGET_FILE:${program}> ${ARGN})
+  math(EXPR backstop "${seconds} + 30")  # the runner's own limit comes first, and says so
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${backstop})
 endfunction()
 
 # zorv_test_program(<name> [DLL] SOURCES <file>... [USES <library>...]): a stand-in that tests start or load.

@@ -77,6 +77,7 @@ TEST(EmptyInventoryPages, SayWhatTheEmptyListMeansInTheUsersLanguage) {
   EXPECT_EQ(title, TranslateText(L"No matching users"));
   EXPECT_EQ(message, TranslateText(L"Clear the search box to see every entry."));
   shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = ""; });
+  shell.Close();
 }
 
 // The two lists that are read in the background: what became of the read, told by its availability and status row.
@@ -132,11 +133,12 @@ TEST(EmptyInventoryPages, TellWhatBecameOfABackgroundReadInTheUsersLanguage) {
     return providers::DriverInventoryResult{.message = "The service control manager could not be opened"};
   });
   shell.pages.SelectPage(PageIndex::kDrivers);
-  ASSERT_TRUE(tests::TestShell::PumpUntil(
+  EXPECT_TRUE(tests::TestShell::PumpUntil(
       [&] { return ShownStatus(shell).first == TranslateText(L"Drivers could not be enumerated"); }));
   EXPECT_EQ(ShownStatus(shell).second,
             TranslateText(L"Windows could not list the drivers. Press Refresh to try again."));
   shell.settings.Change([](AppSettings& settings) { settings.applicationLanguage = ""; });
+  shell.Close();  // while the drivers page, whose worker it stops, still lives
 }
 
 }  // namespace
