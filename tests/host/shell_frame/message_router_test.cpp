@@ -16,6 +16,7 @@
 #include "host/shell/main_window.h"
 #include "host/tools/replacement/replacement_switch.h"
 #include "platform/owned.h"
+#include "tests/support/shell/modal_loops.h"
 #include "tests/support/temporary_folder.h"
 
 namespace zorv::host {
@@ -101,19 +102,6 @@ TEST(MessageRouterTest, ASystemCommandMakesFrameTimersWindowTimersUntilItsMessag
   EXPECT_EQ(window_timer, (std::vector<bool>{false, true, false}));
 }
 
-INT_PTR CALLBACK EmptyDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
-  return FALSE;
-}
-
-BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  if (std::wstring_view(name) == L"#32770") PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-  return TRUE;
-}
-
 // Windows' list view waits to see whether a press on a row becomes a drag, in a loop of its own that takes nothing
 // but the mouse's messages; Wine's does not, so here the press runs such a loop, until the button comes up.
 LRESULT CALLBACK DetectDrags(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -167,19 +155,11 @@ struct Loop {
 
 void PostApp(const Scene& scene) { PostMessageW(scene.window, WM_APP, 0, 0); }
 bool Handling(const Scene& scene) { return scene.handling; }
-void CancelDialogs(const Scene& scene) { EnumThreadWindows(scene.thread, CancelDialog, 0); }
+void CancelDialogs(const Scene& scene) { tests::CancelDialogsOf(scene.thread); }
 
 const Loop kLoops[] = {
     // Those that open a window.
-    {"Dialog", PostApp,
-     [](Scene& scene) {
-       struct alignas(DWORD) {
-         DLGTEMPLATE header{WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 100, 40};
-         WORD menu = 0, window_class = 0, title = 0;
-       } empty;
-       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &empty.header, scene.window, EmptyDialogProc, 0);
-     },
-     Handling, CancelDialogs},
+    {"Dialog", PostApp, [](Scene& scene) { tests::RunEmptyDialog(scene.window); }, Handling, CancelDialogs},
     {"MessageBox", PostApp, [](Scene& scene) { MessageBoxW(scene.window, L"Text", L"Caption", MB_OK); }, Handling,
      CancelDialogs},
     {"PopupMenu", PostApp,
