@@ -148,9 +148,11 @@ void MessageRouter::OnCloseQuery(std::function<bool()> may_close) { close_querie
 
 void MessageRouter::OnShutdown(Action action) { shutdown_actions_.push_back(std::move(action)); }
 
+// While the window timers are held, they alone tick, also during a press.
 void MessageRouter::HoldWindowTimers() {
   if (window_timer_holds_++ != 0) return;
   for (auto& [id, timer] : frame_timers_) SetWindowTimer(id, timer);
+  if (handling_press_) ArmPressTicker();  // which stops it
 }
 
 void MessageRouter::ReleaseWindowTimers() {
@@ -158,6 +160,7 @@ void MessageRouter::ReleaseWindowTimers() {
   for (auto& [id, timer] : frame_timers_) {
     if (std::exchange(timer.windowTimer, false)) KillTimer(window_, id);
   }
+  if (handling_press_) ArmPressTicker();
 }
 
 int MessageRouter::RunMessageLoop(decltype(&SetWindowsHookExW) install_hook) {
@@ -173,8 +176,10 @@ int MessageRouter::RunMessageLoop(decltype(&SetWindowsHookExW) install_hook) {
   MSG message;
   while (NextMessage(message)) {
     handling_ = Handling::kMessage;
+    // A press has the ticks sent from the pool, which get through any loop, until the hook sees a loop coming that
+    // takes timers: one source at a time, or a tick would often follow another within a millisecond.
     handling_press_ = IsButtonPress(message.message);
-    if (!modal_loop_watch_ || handling_press_) HoldWindowTimersForThisMessage();
+    if (!modal_loop_watch_ && !handling_press_) HoldWindowTimersForThisMessage();
     if (handling_press_) ArmPressTicker();
     if (!PreTranslate(message) && !RunTimerTick(message)) {
       TranslateMessage(&message);
@@ -210,7 +215,7 @@ LRESULT CALLBACK MessageRouter::WatchForModalLoops(int code, WPARAM wParam, LPAR
 // message sent from another thread gets through any loop.
 void MessageRouter::ArmPressTicker() {
   if (!press_ticker_) return;
-  const DWORD wait_ms = handling_press_ ? MillisecondsToNextFrame() : INFINITE;
+  const DWORD wait_ms = handling_press_ && window_timer_holds_ == 0 ? MillisecondsToNextFrame() : INFINITE;
   if (wait_ms == INFINITE) return SetThreadpoolTimer(press_ticker_.Get(), nullptr, 0, 0);
   ULARGE_INTEGER due{.QuadPart = static_cast<ULONGLONG>(-std::max<LONGLONG>(wait_ms, 1) * 10'000)};  // relative
   FILETIME due_time{due.LowPart, due.HighPart};
@@ -228,8 +233,9 @@ void MessageRouter::StopTicker(PTP_TIMER ticker) {
 }
 
 void MessageRouter::RunPressTick() {
-  // One that was on its way as the press ended is not run: the loop keeps the timers again.
-  if (!handling_press_) return;
+  // One that was on its way as the press ended is not run: the loop keeps the timers again. Nor is one that was on its
+  // way as the window timers took over.
+  if (!handling_press_ || window_timer_holds_ > 0) return;
   for (std::size_t due = frame_timers_.size(); due > 0; --due) RunDueFrameTimer();
   EnumThreadWindows(
       GetCurrentThreadId(),

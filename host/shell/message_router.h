@@ -43,13 +43,13 @@ class MessageRouter {
   void OnTimer(TimerId id, Action action);
   // For a timer that drives motion, many times a second. The loop keeps it while it waits for messages, which spares
   // each tick a timer message and the calls to the window server that come with it. Wherever another loop may take
-  // the thread over, it is a window timer as well, so that it ticks in that loop: before this loop runs; around a
-  // press of a mouse button (a list view detecting a drag, a caption button held down); from the moment a message
-  // opens a window or runs a system command (a menu, a dialog, a message box, moving or sizing a window) until that
-  // message is done; while an OwnMessagePump lives; and around every message when the thread's hook that sees
-  // windows and system commands coming could not be set. The loops of a press may take nothing but input, so there
-  // the ticks also come as messages sent from another thread, and the windows are painted as each tick ends. Its
-  // action must not run a modal loop itself.
+  // the thread over, it is a window timer as well, so that it ticks in that loop: before this loop runs; from the
+  // moment a message opens a window or runs a system command (a menu, a dialog, a message box, moving or sizing a
+  // window) until that message is done; while an OwnMessagePump lives; and around every message but a press when the
+  // thread's hook that sees windows and system commands coming could not be set. The loops of a press of a mouse
+  // button (a list view detecting a drag, a caption button held down) may take nothing but input, so there the ticks
+  // come as messages sent from another thread, and the windows are painted as each tick ends, until the window timers
+  // take over. It ticks from one source at a time. Its action must not run a modal loop itself.
   void OnFrameTimer(TimerId id, Action action);
   bool StartTimer(TimerId id, UINT period_ms);  // restarts one that runs
   void StopTimer(TimerId id);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/model/clock.h"
 #include "host/shell/main_window.h"
 #include "host/tools/replacement/replacement_switch.h"
 #include "platform/owned.h"
@@ -217,6 +218,36 @@ std::ptrdiff_t LinesSayingThereIsNoHook() {
   return lines;
 }
 
+// Runs the router's loop until the test quits it; false when the other loop had to be ended from outside first.
+bool RunUntilQuit(MessageRouter& messages, const Scene& scene, const LoopCase& test) {
+  std::atomic<bool> gave_up = false;
+  const platform::OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread watch([&] {
+    if (WaitForSingleObject(done.Get(), 5000) == WAIT_OBJECT_0) return;
+    gave_up = true;
+    test.loop.end(scene);
+  });
+  EXPECT_EQ(messages.RunMessageLoop(test.hooked ? SetWindowsHookExW : RefuseHook), 0);
+  SetEvent(done.Get());
+  watch.join();
+  return !gave_up;
+}
+
+// Each loop, or those that a handled message runs, with and without the hook.
+std::vector<LoopCase> LoopCases(bool run_by_a_message) {
+  std::vector<LoopCase> cases;
+  for (const bool hooked : {true, false}) {
+    for (const Loop& loop : kLoops) {
+      if (loop.run || !run_by_a_message) cases.push_back({loop, hooked});
+    }
+  }
+  return cases;
+}
+
+std::string CaseName(const testing::TestParamInfo<LoopCase>& info) {
+  return std::string(info.param.loop.name) + (info.param.hooked ? "" : "Unhooked");
+}
+
 class LoopTest : public testing::TestWithParam<LoopCase> {};
 
 // A frame timer ticks in the loop, and in every loop of another's that a handled message runs, as a window timer
@@ -247,36 +278,49 @@ TEST_P(LoopTest, FrameTimersTickInLoopsOfOthers) {
     scene.handling = false;
   });
   ASSERT_TRUE(messages.StartTimer(IDT_SMOOTH_GRAPHS, 10));
-  std::atomic<bool> gave_up = false;
-  const platform::OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  std::thread watch([&] {
-    if (WaitForSingleObject(done.Get(), 5000) == WAIT_OBJECT_0) return;
-    gave_up = true;
-    loop.end(scene);
-  });
-
-  EXPECT_EQ(messages.RunMessageLoop(hooked ? SetWindowsHookExW : RefuseHook), 0);
-  SetEvent(done.Get());
-  watch.join();
-  EXPECT_FALSE(gave_up);
+  EXPECT_TRUE(RunUntilQuit(messages, scene, GetParam()));
   EXPECT_EQ(loop_ticks, 6);
   EXPECT_GE(other_loop_ticks, 3);
   EXPECT_LE(queued_ticks, 1);  // one may be left from the other loop
   EXPECT_EQ(LinesSayingThereIsNoHook(), complaints + (hooked ? 0 : 1));
 }
 
-std::vector<LoopCase> EveryLoopWithAndWithoutTheHook() {
-  std::vector<LoopCase> cases;
-  for (const bool hooked : {true, false}) {
-    for (const Loop& loop : kLoops) cases.push_back({loop, hooked});
-  }
-  return cases;
+INSTANTIATE_TEST_SUITE_P(MessageRouterTest, LoopTest, testing::ValuesIn(LoopCases(false)), CaseName);
+
+class PressTest : public testing::TestWithParam<LoopCase> {};
+
+// A frame timer ticks from one source at a time in a loop that a press of a mouse button opens, as in any other: not
+// from the window timer and from the ticks sent for the press at once, which would often come within a millisecond of
+// each other. So no more ticks come than the period allows.
+TEST_P(PressTest, ALoopThatAPressOpensTicksAtTheFrameRate) {
+  constexpr UINT kPeriodMs = 10;
+  constexpr std::int64_t kLoopNs = 600 * core::kNsPerMillisecond;
+  const auto& [loop, hooked] = GetParam();
+  MessageRouter messages(CreateMainWindow());
+  Scene scene(messages);
+  std::vector<std::int64_t> ticks;
+  messages.OnFrameTimer(IDT_SMOOTH_GRAPHS, [&] {
+    if (!scene.handling) return;
+    ticks.push_back(core::SteadyNowNs());
+    if (ticks.back() - ticks.front() >= kLoopNs) loop.end(scene);
+  });
+  messages.OnMessage(WM_LBUTTONDOWN, [&](const Message&) {
+    scene.handling = true;
+    loop.run(scene);
+    scene.handling = false;
+    messages.Quit(0);
+  });
+  ASSERT_TRUE(messages.StartTimer(IDT_SMOOTH_GRAPHS, kPeriodMs));
+  PostMessageW(scene.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(350, 250));
+  ASSERT_TRUE(RunUntilQuit(messages, scene, GetParam()));
+  ASSERT_GE(ticks.size(), 2u);
+  // Each source keeps to the beat: the k-th tick after the first comes k periods after the first was due at the
+  // earliest, and the first is late by less than a period.
+  const std::int64_t periods = (ticks.back() - ticks.front()) / (kPeriodMs * core::kNsPerMillisecond);
+  EXPECT_LE(std::ssize(ticks) - 1, periods + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(MessageRouterTest, LoopTest, testing::ValuesIn(EveryLoopWithAndWithoutTheHook()),
-                         [](const auto& info) {
-                           return std::string(info.param.loop.name) + (info.param.hooked ? "" : "Unhooked");
-                         });
+INSTANTIATE_TEST_SUITE_P(MessageRouterTest, PressTest, testing::ValuesIn(LoopCases(true)), CaseName);
 
 }  // namespace
 }  // namespace zorv::host
