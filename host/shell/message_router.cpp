@@ -36,6 +36,8 @@ MessageResult FirstResult(const auto& handlers, auto key, const Message& message
 
 // The router of this thread's loop, for its hook.
 thread_local MessageRouter* looping_router = nullptr;
+// The window that each router of this thread watches for cloaking.
+thread_local std::map<HWINEVENTHOOK, HWND> cloaking_watches;
 
 // A control or the window's frame may answer a press with a loop of its own that opens no window: a list view that
 // waits to see whether the press becomes a drag, a caption button that waits for the button to come up.
@@ -66,13 +68,28 @@ bool IsButtonPress(UINT message) {
 }  // namespace
 
 MessageRouter::MessageRouter(HWND main_window, Action begin_shutdown)
-    : window_(main_window), press_ticker_(CreateThreadpoolTimer(SendPressTick, main_window, nullptr)) {
+    : window_(main_window),
+      // Out of context, the events come as messages of this thread, handled wherever it waits for them.
+      cloaking_watch_(SetWinEventHook(EVENT_OBJECT_CLOAKED, EVENT_OBJECT_UNCLOAKED, nullptr, NoteCloaking,
+                                      GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT)),
+      press_ticker_(CreateThreadpoolTimer(SendPressTick, main_window, nullptr)) {
+  if (cloaking_watch_) cloaking_watches[cloaking_watch_.Get()] = window_;
   OnShutdown(std::move(begin_shutdown));
   SubclassWindow(window_, [this](const Message& message) { return Route(message); });
 }
 
 MessageRouter::~MessageRouter() {
   if (looping_router == this) looping_router = nullptr;
+  cloaking_watches.erase(cloaking_watch_.Get());
+}
+
+void CALLBACK MessageRouter::NoteCloaking(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                                          DWORD) {
+  const auto watch = cloaking_watches.find(hook);
+  if (watch == cloaking_watches.end() || watch->second != window || object != OBJID_WINDOW || child != CHILDID_SELF) {
+    return;
+  }
+  SendMessageW(window, WM_APP_CLOAKING_CHANGED, event == EVENT_OBJECT_CLOAKED, 0);
 }
 
 void MessageRouter::OnMessage(UINT message, std::function<void(const Message&)> observer) {

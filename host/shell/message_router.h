@@ -28,7 +28,9 @@ class MessageRouter {
 
   HWND Window() const { return window_; }
 
-  // Every subscriber sees the message, which then takes its usual course.
+  // Every subscriber sees the message, which then takes its usual course. Besides the window's own messages there is
+  // WM_APP_CLOAKING_CHANGED: the window is cloaked or uncloaked, as when it goes to another virtual desktop and comes
+  // back, which changes whether it shows without any message of its own.
   void OnMessage(UINT message, std::function<void(const Message&)> observer);
   // The first handler that gives a result ends the message.
   void Intercept(UINT message, MessageHandler handler);
@@ -94,6 +96,8 @@ class MessageRouter {
   void HoldWindowTimersForThisMessage();
   void SetWindowTimer(TimerId id, FrameTimer& timer);
   static LRESULT CALLBACK WatchForModalLoops(int code, WPARAM wParam, LPARAM lParam);
+  static void CALLBACK NoteCloaking(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                                    DWORD time);
   static void CALLBACK SendPressTick(PTP_CALLBACK_INSTANCE, void* window, PTP_TIMER);
   static void StopTicker(PTP_TIMER ticker);
 
@@ -107,6 +111,7 @@ class MessageRouter {
   std::map<TimerId, FrameTimer> frame_timers_;  // those that run
   int window_timer_holds_ = 1;                  // one for as long as the loop does not run
   platform::Owned<HHOOK, UnhookWindowsHookEx> modal_loop_watch_;
+  platform::Owned<HWINEVENTHOOK, UnhookWinEvent> cloaking_watch_;
   enum class Handling { kNone, kMessage, kMessageThatMayLoop } handling_ = Handling::kNone;
   bool handling_press_ = false;
   platform::Owned<PTP_TIMER, StopTicker> press_ticker_;

@@ -63,8 +63,10 @@ PageHost::PageHost(MessageRouter& messages, SnapshotFeed& snapshots) : messages_
     missed_snapshot_ = true;
     CatchUp();
   });
-  // While sampling is paused, no later snapshot would bring a restored window up to date.
+  // While sampling is paused, no later snapshot would bring a restored window up to date, nor one that comes back
+  // from another virtual desktop.
   messages.OnMessage(WM_ACTIVATE, [this](const Message&) { CatchUp(); });
+  messages.OnMessage(WM_APP_CLOAKING_CHANGED, [this](const Message&) { CatchUp(); });
   // Nor should the page wait for the next snapshot once a row's menu has gone, not even for the command that it
   // returned: that works on what was fixed when the menu opened, and may well ask the user first. The page takes what
   // it missed after the message that ends the menu's loop, and the command's first steps.

@@ -17,7 +17,7 @@
 #include "host/shell/main_window.h"
 #include "host/tools/replacement/replacement_switch.h"
 #include "platform/owned.h"
-#include "tests/support/shell/modal_loops.h"
+#include "tests/support/shell/outside_events.h"
 #include "tests/support/temporary_folder.h"
 
 namespace zorv::host {

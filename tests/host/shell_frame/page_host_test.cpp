@@ -11,7 +11,7 @@
 #include "host/render/menu.h"
 #include "host/shell/window_messages.h"
 #include "platform/owned.h"
-#include "tests/support/shell/modal_loops.h"
+#include "tests/support/shell/outside_events.h"
 #include "tests/support/shell/test_shell.h"
 
 namespace zorv::host {
@@ -29,10 +29,10 @@ struct CountingPage final : IPage {
   int shown = 0;
 };
 
-// The shell on the Summary page's place, sampling four times a second.
+// The shell with a page on the Summary page's place, sampling four times a second.
 struct Scene {
-  Scene() {
-    shell.settings.Change([](AppSettings& settings) { settings.updateSpeed = core::UpdateSpeed::kHigh; });
+  explicit Scene(core::UpdateSpeed speed = core::UpdateSpeed::kHigh) {
+    shell.settings.Change([speed](AppSettings& settings) { settings.updateSpeed = speed; });
     shell.pages.AddPage(PageIndex::kSummary, page);
     shell.menus.Add(MenuSlot::kViewTable, [](MenuBuilder& menu) { menu.Add(kMenuItem, L"&Item"); });
     shell.Show(PageIndex::kSummary);
@@ -161,6 +161,22 @@ TEST(PageHostTest, OnlyTheMenuOfARowHoldsThePageBackAndOnlyUntilItCloses) {
   ASSERT_TRUE(PeekMessageW(&closed, scene.Window(), WM_APP_MENU_CLOSED, WM_APP_MENU_CLOSED, PM_REMOVE));
   DispatchMessageW(&closed);
   EXPECT_EQ(scene.page.shown, shown + 1);
+}
+
+// Nor does a window that comes back from another virtual desktop wait for the next snapshot, which may be long in
+// coming: sampling may be paused.
+TEST(PageHostTest, AWindowBackFromAnotherDesktopShowsWhatCameMeanwhile) {
+  Scene scene(core::UpdateSpeed::kPaused);
+  scene.shell.snapshots.Start();  // which takes one sample
+  ASSERT_TRUE(TestShell::PumpUntil([&] { return scene.page.shown > 0; }));
+  tests::SetCloaked(scene.Window(), true);
+  const std::uint64_t shown = scene.shell.snapshots.LatestSnapshot()->sequence;
+  scene.shell.snapshots.RequestRefreshNow();
+  ASSERT_TRUE(TestShell::PumpUntil([&] { return scene.shell.snapshots.LatestSnapshot()->sequence > shown; }));
+  EXPECT_EQ(scene.page.shown, 1);
+
+  tests::SetCloaked(scene.Window(), false);
+  EXPECT_EQ(scene.page.shown, 2);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Loops of others that take the thread over: what the shell must keep going in.
+// What happens to the main window that is not of its own doing: loops of others that take the thread over, and the
+// cloak of another virtual desktop.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +33,16 @@ inline void CancelDialogsOf(DWORD thread) {
         return TRUE;
       },
       0);
+}
+
+// A window that goes to another virtual desktop stays visible but is cloaked, and is told of it by no message of its
+// own. Here hiding it by its style, which sends none either, stands in for the cloak, and the system's event tells of
+// the change as it would; the window's thread then handles it wherever it waits for messages.
+inline void SetCloaked(HWND window, bool cloaked) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  SetWindowLongPtrW(window, GWL_STYLE, cloaked ? style & ~WS_VISIBLE : style | WS_VISIBLE);
+  NotifyWinEvent(cloaked ? EVENT_OBJECT_CLOAKED : EVENT_OBJECT_UNCLOAKED, window, OBJID_WINDOW, CHILDID_SELF);
+  for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&message);
 }
 
 }  // namespace zorv::tests
