@@ -260,7 +260,7 @@ MessageResult HandleItemMessage(const Message& message) {
 }
 
 LRESULT CALLBACK TrackingOwnerProc(HWND window, UINT id, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
-  // The top-level window holds back what changed while a menu was open, and learns only of its own menus' end.
+  // The top-level window learns of the end of every menu, also of those that its children own.
   if (const HWND root = GetAncestor(window, GA_ROOT); id == WM_EXITMENULOOP && root && root != window) {
     SendMessageW(root, id, wparam, lparam);
   }
@@ -314,11 +314,6 @@ int PopupMenu::Track(HWND owner, POINT screen_point, UINT alignment) const {
   --menus_being_tracked;
   PostMessageW(owner, WM_NULL, 0, 0);
   return chosen;
-}
-
-bool IsMenuTracking() {
-  GUITHREADINFO thread{.cbSize = sizeof(thread)};
-  return menus_being_tracked > 0 || (GetGUIThreadInfo(GetCurrentThreadId(), &thread) && thread.flags & GUI_INMENUMODE);
 }
 
 MessageResult HandleMenuMessage(const Message& message) {

@@ -45,9 +45,6 @@ class PopupMenu : public MenuBuilder {
   platform::OwnedMenu owner_;
 };
 
-// True while any popup menu is being tracked.
-bool IsMenuTracking();
-
 // For a window with a menu bar: paints the bar and its menus, and answers mnemonics. Nothing for other messages.
 MessageResult HandleMenuMessage(const Message& message);
 

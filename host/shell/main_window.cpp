@@ -104,7 +104,7 @@ void MainWindow::SubscribeToMessages(MessageRouter& messages) {
   });
   messages.OnMessage(WM_APP_SETTINGS_CHANGED, [this](const Message&) {
     refresh_posted_ = false;
-    if (!pages_.IsMenuOpen()) pages_.RefreshPage();
+    if (!pages_.IsContextMenuOpen()) pages_.RefreshPage();
   });
 
   messages.OnMessage(WM_ACTIVATE, [this](const Message& message) {

@@ -36,6 +36,8 @@ MessageResult FirstResult(const auto& handlers, auto key, const Message& message
 
 // The router of this thread's loop, for its hook.
 thread_local MessageRouter* looping_router = nullptr;
+// The window that each router of this thread watches for cloaking.
+thread_local std::map<HWINEVENTHOOK, HWND> cloaking_watches;
 
 // A control or the window's frame may answer a press with a loop of its own that opens no window: a list view that
 // waits to see whether the press becomes a drag, a caption button that waits for the button to come up.
@@ -66,13 +68,28 @@ bool IsButtonPress(UINT message) {
 }  // namespace
 
 MessageRouter::MessageRouter(HWND main_window, Action begin_shutdown)
-    : window_(main_window), press_ticker_(CreateThreadpoolTimer(SendPressTick, main_window, nullptr)) {
+    : window_(main_window),
+      // Out of context, the events come as messages of this thread, handled wherever it waits for them.
+      cloaking_watch_(SetWinEventHook(EVENT_OBJECT_CLOAKED, EVENT_OBJECT_UNCLOAKED, nullptr, NoteCloaking,
+                                      GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT)),
+      press_ticker_(CreateThreadpoolTimer(SendPressTick, main_window, nullptr)) {
+  if (cloaking_watch_) cloaking_watches[cloaking_watch_.Get()] = window_;
   OnShutdown(std::move(begin_shutdown));
   SubclassWindow(window_, [this](const Message& message) { return Route(message); });
 }
 
 MessageRouter::~MessageRouter() {
   if (looping_router == this) looping_router = nullptr;
+  cloaking_watches.erase(cloaking_watch_.Get());
+}
+
+void CALLBACK MessageRouter::NoteCloaking(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                                          DWORD) {
+  const auto watch = cloaking_watches.find(hook);
+  if (watch == cloaking_watches.end() || watch->second != window || object != OBJID_WINDOW || child != CHILDID_SELF) {
+    return;
+  }
+  SendMessageW(window, WM_APP_CLOAKING_CHANGED, event == EVENT_OBJECT_CLOAKED, 0);
 }
 
 void MessageRouter::OnMessage(UINT message, std::function<void(const Message&)> observer) {
@@ -148,9 +165,11 @@ void MessageRouter::OnCloseQuery(std::function<bool()> may_close) { close_querie
 
 void MessageRouter::OnShutdown(Action action) { shutdown_actions_.push_back(std::move(action)); }
 
+// While the window timers are held, they alone tick, also during a press.
 void MessageRouter::HoldWindowTimers() {
   if (window_timer_holds_++ != 0) return;
   for (auto& [id, timer] : frame_timers_) SetWindowTimer(id, timer);
+  if (handling_press_) ArmPressTicker();  // which stops it
 }
 
 void MessageRouter::ReleaseWindowTimers() {
@@ -158,6 +177,7 @@ void MessageRouter::ReleaseWindowTimers() {
   for (auto& [id, timer] : frame_timers_) {
     if (std::exchange(timer.windowTimer, false)) KillTimer(window_, id);
   }
+  if (handling_press_) ArmPressTicker();
 }
 
 int MessageRouter::RunMessageLoop(decltype(&SetWindowsHookExW) install_hook) {
@@ -173,8 +193,10 @@ int MessageRouter::RunMessageLoop(decltype(&SetWindowsHookExW) install_hook) {
   MSG message;
   while (NextMessage(message)) {
     handling_ = Handling::kMessage;
+    // A press has the ticks sent from the pool, which get through any loop, until the hook sees a loop coming that
+    // takes timers: one source at a time, or a tick would often follow another within a millisecond.
     handling_press_ = IsButtonPress(message.message);
-    if (!modal_loop_watch_ || handling_press_) HoldWindowTimersForThisMessage();
+    if (!modal_loop_watch_ && !handling_press_) HoldWindowTimersForThisMessage();
     if (handling_press_) ArmPressTicker();
     if (!PreTranslate(message) && !RunTimerTick(message)) {
       TranslateMessage(&message);
@@ -210,7 +232,7 @@ LRESULT CALLBACK MessageRouter::WatchForModalLoops(int code, WPARAM wParam, LPAR
 // message sent from another thread gets through any loop.
 void MessageRouter::ArmPressTicker() {
   if (!press_ticker_) return;
-  const DWORD wait_ms = handling_press_ ? MillisecondsToNextFrame() : INFINITE;
+  const DWORD wait_ms = handling_press_ && window_timer_holds_ == 0 ? MillisecondsToNextFrame() : INFINITE;
   if (wait_ms == INFINITE) return SetThreadpoolTimer(press_ticker_.Get(), nullptr, 0, 0);
   ULARGE_INTEGER due{.QuadPart = static_cast<ULONGLONG>(-std::max<LONGLONG>(wait_ms, 1) * 10'000)};  // relative
   FILETIME due_time{due.LowPart, due.HighPart};
@@ -228,8 +250,9 @@ void MessageRouter::StopTicker(PTP_TIMER ticker) {
 }
 
 void MessageRouter::RunPressTick() {
-  // One that was on its way as the press ended is not run: the loop keeps the timers again.
-  if (!handling_press_) return;
+  // One that was on its way as the press ended is not run: the loop keeps the timers again. Nor is one that was on its
+  // way as the window timers took over.
+  if (!handling_press_ || window_timer_holds_ > 0) return;
   for (std::size_t due = frame_timers_.size(); due > 0; --due) RunDueFrameTimer();
   EnumThreadWindows(
       GetCurrentThreadId(),

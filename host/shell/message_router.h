@@ -28,7 +28,9 @@ class MessageRouter {
 
   HWND Window() const { return window_; }
 
-  // Every subscriber sees the message, which then takes its usual course.
+  // Every subscriber sees the message, which then takes its usual course. Besides the window's own messages there is
+  // WM_APP_CLOAKING_CHANGED: the window is cloaked or uncloaked, as when it goes to another virtual desktop and comes
+  // back, which changes whether it shows without any message of its own.
   void OnMessage(UINT message, std::function<void(const Message&)> observer);
   // The first handler that gives a result ends the message.
   void Intercept(UINT message, MessageHandler handler);
@@ -43,13 +45,13 @@ class MessageRouter {
   void OnTimer(TimerId id, Action action);
   // For a timer that drives motion, many times a second. The loop keeps it while it waits for messages, which spares
   // each tick a timer message and the calls to the window server that come with it. Wherever another loop may take
-  // the thread over, it is a window timer as well, so that it ticks in that loop: before this loop runs; around a
-  // press of a mouse button (a list view detecting a drag, a caption button held down); from the moment a message
-  // opens a window or runs a system command (a menu, a dialog, a message box, moving or sizing a window) until that
-  // message is done; while an OwnMessagePump lives; and around every message when the thread's hook that sees
-  // windows and system commands coming could not be set. The loops of a press may take nothing but input, so there
-  // the ticks also come as messages sent from another thread, and the windows are painted as each tick ends. Its
-  // action must not run a modal loop itself.
+  // the thread over, it is a window timer as well, so that it ticks in that loop: before this loop runs; from the
+  // moment a message opens a window or runs a system command (a menu, a dialog, a message box, moving or sizing a
+  // window) until that message is done; while an OwnMessagePump lives; and around every message but a press when the
+  // thread's hook that sees windows and system commands coming could not be set. The loops of a press of a mouse
+  // button (a list view detecting a drag, a caption button held down) may take nothing but input, so there the ticks
+  // come as messages sent from another thread, and the windows are painted as each tick ends, until the window timers
+  // take over. It ticks from one source at a time. Its action must not run a modal loop itself.
   void OnFrameTimer(TimerId id, Action action);
   bool StartTimer(TimerId id, UINT period_ms);  // restarts one that runs
   void StopTimer(TimerId id);
@@ -94,6 +96,8 @@ class MessageRouter {
   void HoldWindowTimersForThisMessage();
   void SetWindowTimer(TimerId id, FrameTimer& timer);
   static LRESULT CALLBACK WatchForModalLoops(int code, WPARAM wParam, LPARAM lParam);
+  static void CALLBACK NoteCloaking(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                                    DWORD time);
   static void CALLBACK SendPressTick(PTP_CALLBACK_INSTANCE, void* window, PTP_TIMER);
   static void StopTicker(PTP_TIMER ticker);
 
@@ -107,6 +111,7 @@ class MessageRouter {
   std::map<TimerId, FrameTimer> frame_timers_;  // those that run
   int window_timer_holds_ = 1;                  // one for as long as the loop does not run
   platform::Owned<HHOOK, UnhookWindowsHookEx> modal_loop_watch_;
+  platform::Owned<HWINEVENTHOOK, UnhookWinEvent> cloaking_watch_;
   enum class Handling { kNone, kMessage, kMessageThatMayLoop } handling_ = Handling::kNone;
   bool handling_press_ = false;
   platform::Owned<PTP_TIMER, StopTicker> press_ticker_;

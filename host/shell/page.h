@@ -33,7 +33,7 @@ class IPage {
   virtual void Leave() {}
   // Shows the page's present state. It follows Enter, and any change of search text, language, theme or settings.
   virtual void Refresh() = 0;
-  // A snapshot arrived while the page is on screen and no menu is open.
+  // A snapshot arrived while the page is on screen, and no menu of its rows is open.
   virtual void OnSnapshot() { Refresh(); }
 
   // Places the page's own controls within `area`.

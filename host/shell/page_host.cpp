@@ -1,10 +1,10 @@
 #include "host/shell/page_host.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/render/controls.h"
 #include "host/render/gdi.h"
-#include "host/render/menu.h"
 #include "host/render/paint_context.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
@@ -63,11 +63,16 @@ PageHost::PageHost(MessageRouter& messages, SnapshotFeed& snapshots) : messages_
     missed_snapshot_ = true;
     CatchUp();
   });
-  // While sampling is paused, no later snapshot would bring a restored window up to date.
+  // While sampling is paused, no later snapshot would bring a restored window up to date, nor one that comes back
+  // from another virtual desktop.
   messages.OnMessage(WM_ACTIVATE, [this](const Message&) { CatchUp(); });
-  // Nor should the page wait for the next snapshot once a menu has gone. The menu is over only after the message
-  // that ends its loop has been handled, and after the command that it returned.
-  messages.OnMessage(WM_EXITMENULOOP, [this](const Message&) { PostMessageW(Window(), WM_APP_MENU_CLOSED, 0, 0); });
+  messages.OnMessage(WM_APP_CLOAKING_CHANGED, [this](const Message&) { CatchUp(); });
+  // Nor should the page wait for the next snapshot once a row's menu has gone, not even for the command that it
+  // returned: that works on what was fixed when the menu opened, and may well ask the user first. The page takes what
+  // it missed after the message that ends the menu's loop, and the command's first steps.
+  messages.OnMessage(WM_EXITMENULOOP, [this](const Message&) {
+    if (std::exchange(context_menu_open_, false)) PostMessageW(Window(), WM_APP_MENU_CLOSED, 0, 0);
+  });
   messages.OnMessage(WM_APP_MENU_CLOSED, [this](const Message&) { CatchUp(); });
 }
 
@@ -199,13 +204,11 @@ HWND PageHost::CreateStatusText(int id, HFONT UiFonts::* font, COLORREF (Theme::
 }
 
 void PageHost::CatchUp() {
-  if (!missed_snapshot_ || !entered_ || IsMenuOpen() || !IsWindowShowing(Window())) return;
+  if (!missed_snapshot_ || !entered_ || context_menu_open_ || !IsWindowShowing(Window())) return;
   missed_snapshot_ = false;
   entered_->OnSnapshot();
   UpdateCommandStrip();
 }
-
-bool PageHost::IsMenuOpen() const { return context_menu_open_ || IsMenuTracking(); }
 
 void PageHost::LayoutStatus() {
   const int dpi = WindowDpi(Window());

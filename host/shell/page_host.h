@@ -70,9 +70,11 @@ class PageHost {
   void OnCommandsChanged(std::function<void()> observer);
   void UpdateCommandStrip();
 
-  // While set, as while any menu is open, snapshots leave the page as it is.
+  // While a table's menu for its rows is open, snapshots leave the page as it is: the menu stands for the rows that it
+  // opened on. Set before the menu opens; it ends with the menu's loop, or when cleared. Every other loop, a menu of
+  // the menu bar, a graph's menu, a dialog, moving or sizing the window, shows each snapshot as it comes.
   void SetContextMenuOpen(bool open) { context_menu_open_ = open; }
-  bool IsMenuOpen() const;
+  bool IsContextMenuOpen() const { return context_menu_open_; }
 
   void FocusContent();
 

@@ -55,10 +55,13 @@ SnapshotFeed::SnapshotFeed(MessageRouter& messages, SettingsStore& settings, cor
     messages_.StartTimer(IDT_REFRESH_HELD, kHeldRepeatMs);
   });
   messages.OnTimer(IDT_SNAPSHOT_OVERDUE, [this] { CheckForStall(); });
-  // Showing, hiding, minimising and restoring the window each end with this message.
-  messages.OnMessage(WM_WINDOWPOSCHANGED, [this](const Message&) {
-    if (IsWindowShowing(messages_.Window()) != watching_) WatchForStall();
-  });
+  // Showing, hiding, minimising and restoring the window each end with this message; going to another virtual desktop
+  // and coming back send it none.
+  for (const UINT message : {UINT{WM_WINDOWPOSCHANGED}, UINT{WM_APP_CLOAKING_CHANGED}}) {
+    messages.OnMessage(message, [this](const Message&) {
+      if (IsWindowShowing(messages_.Window()) != watching_) WatchForStall();
+    });
+  }
   messages.OnShutdown([this] { engine_.DisablePublication(); });
 }
 

@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/model/clock.h"
 #include "host/shell/main_window.h"
 #include "host/tools/replacement/replacement_switch.h"
 #include "platform/owned.h"
+#include "tests/support/shell/outside_events.h"
 #include "tests/support/temporary_folder.h"
 
 namespace zorv::host {
@@ -101,19 +103,6 @@ TEST(MessageRouterTest, ASystemCommandMakesFrameTimersWindowTimersUntilItsMessag
   EXPECT_EQ(window_timer, (std::vector<bool>{false, true, false}));
 }
 
-INT_PTR CALLBACK EmptyDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
-  return FALSE;
-}
-
-BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  if (std::wstring_view(name) == L"#32770") PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-  return TRUE;
-}
-
 // Windows' list view waits to see whether a press on a row becomes a drag, in a loop of its own that takes nothing
 // but the mouse's messages; Wine's does not, so here the press runs such a loop, until the button comes up.
 LRESULT CALLBACK DetectDrags(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -167,19 +156,11 @@ struct Loop {
 
 void PostApp(const Scene& scene) { PostMessageW(scene.window, WM_APP, 0, 0); }
 bool Handling(const Scene& scene) { return scene.handling; }
-void CancelDialogs(const Scene& scene) { EnumThreadWindows(scene.thread, CancelDialog, 0); }
+void CancelDialogs(const Scene& scene) { tests::CancelDialogsOf(scene.thread); }
 
 const Loop kLoops[] = {
     // Those that open a window.
-    {"Dialog", PostApp,
-     [](Scene& scene) {
-       struct alignas(DWORD) {
-         DLGTEMPLATE header{WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 100, 40};
-         WORD menu = 0, window_class = 0, title = 0;
-       } empty;
-       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &empty.header, scene.window, EmptyDialogProc, 0);
-     },
-     Handling, CancelDialogs},
+    {"Dialog", PostApp, [](Scene& scene) { tests::RunEmptyDialog(scene.window); }, Handling, CancelDialogs},
     {"MessageBox", PostApp, [](Scene& scene) { MessageBoxW(scene.window, L"Text", L"Caption", MB_OK); }, Handling,
      CancelDialogs},
     {"PopupMenu", PostApp,
@@ -237,6 +218,36 @@ std::ptrdiff_t LinesSayingThereIsNoHook() {
   return lines;
 }
 
+// Runs the router's loop until the test quits it; false when the other loop had to be ended from outside first.
+bool RunUntilQuit(MessageRouter& messages, const Scene& scene, const LoopCase& test) {
+  std::atomic<bool> gave_up = false;
+  const platform::OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread watch([&] {
+    if (WaitForSingleObject(done.Get(), 5000) == WAIT_OBJECT_0) return;
+    gave_up = true;
+    test.loop.end(scene);
+  });
+  EXPECT_EQ(messages.RunMessageLoop(test.hooked ? SetWindowsHookExW : RefuseHook), 0);
+  SetEvent(done.Get());
+  watch.join();
+  return !gave_up;
+}
+
+// Each loop, or those that a handled message runs, with and without the hook.
+std::vector<LoopCase> LoopCases(bool run_by_a_message) {
+  std::vector<LoopCase> cases;
+  for (const bool hooked : {true, false}) {
+    for (const Loop& loop : kLoops) {
+      if (loop.run || !run_by_a_message) cases.push_back({loop, hooked});
+    }
+  }
+  return cases;
+}
+
+std::string CaseName(const testing::TestParamInfo<LoopCase>& info) {
+  return std::string(info.param.loop.name) + (info.param.hooked ? "" : "Unhooked");
+}
+
 class LoopTest : public testing::TestWithParam<LoopCase> {};
 
 // A frame timer ticks in the loop, and in every loop of another's that a handled message runs, as a window timer
@@ -267,36 +278,49 @@ TEST_P(LoopTest, FrameTimersTickInLoopsOfOthers) {
     scene.handling = false;
   });
   ASSERT_TRUE(messages.StartTimer(IDT_SMOOTH_GRAPHS, 10));
-  std::atomic<bool> gave_up = false;
-  const platform::OwnedHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  std::thread watch([&] {
-    if (WaitForSingleObject(done.Get(), 5000) == WAIT_OBJECT_0) return;
-    gave_up = true;
-    loop.end(scene);
-  });
-
-  EXPECT_EQ(messages.RunMessageLoop(hooked ? SetWindowsHookExW : RefuseHook), 0);
-  SetEvent(done.Get());
-  watch.join();
-  EXPECT_FALSE(gave_up);
+  EXPECT_TRUE(RunUntilQuit(messages, scene, GetParam()));
   EXPECT_EQ(loop_ticks, 6);
   EXPECT_GE(other_loop_ticks, 3);
   EXPECT_LE(queued_ticks, 1);  // one may be left from the other loop
   EXPECT_EQ(LinesSayingThereIsNoHook(), complaints + (hooked ? 0 : 1));
 }
 
-std::vector<LoopCase> EveryLoopWithAndWithoutTheHook() {
-  std::vector<LoopCase> cases;
-  for (const bool hooked : {true, false}) {
-    for (const Loop& loop : kLoops) cases.push_back({loop, hooked});
-  }
-  return cases;
+INSTANTIATE_TEST_SUITE_P(MessageRouterTest, LoopTest, testing::ValuesIn(LoopCases(false)), CaseName);
+
+class PressTest : public testing::TestWithParam<LoopCase> {};
+
+// A frame timer ticks from one source at a time in a loop that a press of a mouse button opens, as in any other: not
+// from the window timer and from the ticks sent for the press at once, which would often come within a millisecond of
+// each other. So no more ticks come than the period allows.
+TEST_P(PressTest, ALoopThatAPressOpensTicksAtTheFrameRate) {
+  constexpr UINT kPeriodMs = 10;
+  constexpr std::int64_t kLoopNs = 600 * core::kNsPerMillisecond;
+  const auto& [loop, hooked] = GetParam();
+  MessageRouter messages(CreateMainWindow());
+  Scene scene(messages);
+  std::vector<std::int64_t> ticks;
+  messages.OnFrameTimer(IDT_SMOOTH_GRAPHS, [&] {
+    if (!scene.handling) return;
+    ticks.push_back(core::SteadyNowNs());
+    if (ticks.back() - ticks.front() >= kLoopNs) loop.end(scene);
+  });
+  messages.OnMessage(WM_LBUTTONDOWN, [&](const Message&) {
+    scene.handling = true;
+    loop.run(scene);
+    scene.handling = false;
+    messages.Quit(0);
+  });
+  ASSERT_TRUE(messages.StartTimer(IDT_SMOOTH_GRAPHS, kPeriodMs));
+  PostMessageW(scene.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(350, 250));
+  ASSERT_TRUE(RunUntilQuit(messages, scene, GetParam()));
+  ASSERT_GE(ticks.size(), 2u);
+  // Each source keeps to the beat: the k-th tick after the first comes k periods after the first was due at the
+  // earliest, and the first is late by less than a period.
+  const std::int64_t periods = (ticks.back() - ticks.front()) / (kPeriodMs * core::kNsPerMillisecond);
+  EXPECT_LE(std::ssize(ticks) - 1, periods + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(MessageRouterTest, LoopTest, testing::ValuesIn(EveryLoopWithAndWithoutTheHook()),
-                         [](const auto& info) {
-                           return std::string(info.param.loop.name) + (info.param.hooked ? "" : "Unhooked");
-                         });
+INSTANTIATE_TEST_SUITE_P(MessageRouterTest, PressTest, testing::ValuesIn(LoopCases(true)), CaseName);
 
 }  // namespace
 }  // namespace zorv::host

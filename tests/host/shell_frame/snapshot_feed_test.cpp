@@ -9,6 +9,7 @@
 #include "host/shell/status_figures.h"
 #include "host/shell/window_messages.h"
 #include "tests/support/full_machine.h"
+#include "tests/support/shell/outside_events.h"
 #include "tests/support/shell/test_shell.h"
 
 namespace zorv::host {
@@ -133,6 +134,24 @@ TEST_F(SnapshotFeedTest, AHiddenWindowKeepsNoWatch) {
   EXPECT_FALSE(messages_.IsTimerRunning(IDT_SNAPSHOT_OVERDUE));
   ShowWindow(window_.Get(), SW_SHOWNA);
   EXPECT_TRUE(messages_.IsTimerRunning(IDT_SNAPSHOT_OVERDUE));
+}
+
+// Going to another virtual desktop cloaks the window and coming back uncloaks it, which the window learns of from the
+// system's events alone. Here its style stands in for the cloak, which the events then tell of.
+TEST_F(SnapshotFeedTest, AWindowBackFromAnotherDesktopIsWatchedAgain) {
+  feed_.Start();
+  ASSERT_TRUE(TestShell::PumpUntil([&] { return Sequence() > 0; }));
+  ASSERT_TRUE(messages_.IsTimerRunning(IDT_SNAPSHOT_OVERDUE));
+  tests::SetCloaked(window_.Get(), true);
+  EXPECT_FALSE(messages_.IsTimerRunning(IDT_SNAPSHOT_OVERDUE));
+  const std::uint64_t shown = Sequence();
+  ASSERT_TRUE(TestShell::PumpUntil([&] { return Sequence() > shown; }));
+  EXPECT_FALSE(messages_.IsTimerRunning(IDT_SNAPSHOT_OVERDUE));
+
+  tests::SetCloaked(window_.Get(), false);
+  EXPECT_TRUE(messages_.IsTimerRunning(IDT_SNAPSHOT_OVERDUE));
+  source_.Answer(false);
+  EXPECT_TRUE(TestShell::PumpUntil([&] { return feed_.IsOverdue(); }));
 }
 
 class PausedSnapshotFeedTest : public SnapshotFeedTest {

@@ -36,7 +36,7 @@ struct ScriptedPage final : TablePage {
   void OpenRow(const DisplayRow& row) override { log.push_back(L"open " + row.key); }
   void ActivateRow(const DisplayRow& row) override { log.push_back(L"activate " + row.key); }
   void ShowListContextMenu(const DisplayRow& row, POINT) override {
-    log.push_back((shell.pages.IsMenuOpen() ? L"menu " : L"unguarded menu ") + row.key);
+    log.push_back((shell.pages.IsContextMenuOpen() ? L"menu " : L"unguarded menu ") + row.key);
   }
 
   tests::TestShell& shell;

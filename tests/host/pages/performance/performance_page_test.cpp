@@ -159,8 +159,8 @@ TEST_F(PerformancePageTest, ARowThatIsDroppedMovesEvenWhenSnapshotsArriveMeanwhi
   EXPECT_NE(settings->GetUiString(ui::kPerformanceDeviceOrder), "");
 }
 
-// Once the first snapshot has come, stops sampling, so that no later one could bring the page up to date instead; then
-// closes the menu, once the page has had the time to see the change of settings.
+// Once the first snapshot has come, stops sampling, so that it stays the only one; then closes the menu, once the page
+// has had the time to see the change of settings.
 PerformancePageTest* menu_test = nullptr;
 bool sampling_stopped = false;
 
@@ -173,7 +173,8 @@ void CALLBACK CloseMenuAfterFirstSnapshot(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
-TEST_F(PerformancePageTest, ASnapshotThatCameWhileAMenuWasOpenIsShownAsItCloses) {
+// The page goes on under its menus, as the graphs and the status strip beside it do.
+TEST_F(PerformancePageTest, ASnapshotThatComesWhileAMenuIsOpenIsShownAtOnce) {
   Show(PageIndex::kPerformance);
   menu_test = this;
   sampling_stopped = false;
@@ -184,8 +185,7 @@ TEST_F(PerformancePageTest, ASnapshotThatCameWhileAMenuWasOpenIsShownAsItCloses)
   menu.Track(canvas.Window(), {100, 100});
   KillTimer(nullptr, timer);
   ASSERT_NE(snapshots.DisplaySnapshot(), nullptr);
-  EXPECT_EQ(sideList.Count(), 0);  // the page held still while the menu was open
-  EXPECT_TRUE(PumpUntil([&] { return sideList.Count() > 0; }));
+  EXPECT_GT(sideList.Count(), 0);
 }
 
 TEST_F(PerformancePageTest, KeysCommandsAndOtherFeaturesSelectDevices) {
