@@ -32,7 +32,8 @@ struct CountingPage final : IPage {
 // The shell with a page on the Summary page's place, sampling four times a second.
 struct Scene {
   explicit Scene(core::UpdateSpeed speed = core::UpdateSpeed::kHigh) {
-    shell.settings.Change([speed](AppSettings& settings) { settings.updateSpeed = speed; });
+    shell.settings.Change([](AppSettings& settings, core::UpdateSpeed chosen) { settings.updateSpeed = chosen; },
+                          speed);
     shell.pages.AddPage(PageIndex::kSummary, page);
     shell.menus.Add(MenuSlot::kViewTable, [](MenuBuilder& menu) { menu.Add(kMenuItem, L"&Item"); });
     shell.Show(PageIndex::kSummary);
