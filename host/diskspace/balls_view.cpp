@@ -33,10 +33,10 @@ constexpr double kSmallestZoom = 0.5, kLargestZoom = 6, kZoomPerAmount = 0.015, 
 constexpr double kEasedEnough = 0.002;
 // Packed, the balls would go on jostling for ever, each pushed aside by the pull on those behind it, while the picture
 // stays much the same. So they sleep, all at once, once they have gathered: when over a span they came no nearer the
-// middle by this much, nor went further from it, and lie nearly as near it as a disc of their area would. Some sizes
-// never pack so well; they have gathered once they kept so still for longer.
+// middle by this much, and lie nearly as near it as a disc of their area would. Some sizes never pack so well; they
+// have gathered once they came no nearer for longer.
 constexpr double kGatheringSpan = 1;                             // seconds
-constexpr double kGatheringShare = 0.01, kGatheringShift = 0.5;  // of their distance from the middle; pixels
+constexpr double kGatheringShare = 0.02, kGatheringShift = 0.5;  // of their distance from the middle; pixels
 constexpr double kPackedSpread = 1.15;                           // of a disc's
 constexpr double kLongestGathering = 5;                          // seconds
 // In a jostling cluster a ball drifts off its neighbours now and then, for moments; one that creeps in from outside is
@@ -47,7 +47,7 @@ constexpr double kSettlingSpeed = 10;  // pixels a second
 // or when a ball is deep in it: pushed out only by its own steps, that one may stay wedged there.
 constexpr double kStirringSpeed = 30;   // pixels a second
 constexpr double kStirringOverlap = 3;  // pixels
-constexpr double kDeepOverlap = 0.1;    // of the smaller one's radius
+constexpr double kDeepOverlap = 0.1;    // of the smaller one's radius, and at least the stirring overlap
 constexpr double kPaceSeconds = 0.1;    // over which a ball's steps are smoothed
 
 BallVector operator+(BallVector a, BallVector b) { return {a.x + b.x, a.y + b.y}; }
@@ -283,7 +283,7 @@ bool DiskSpaceBallsView::FollowGathering() {
   }
   span_seconds_ += kStep;
   if (span_seconds_ < kGatheringSpan) return false;
-  const bool steady = std::abs(spread - span_spread_) < std::max(span_spread_ * kGatheringShare, kGatheringShift);
+  const bool steady = spread > span_spread_ - std::max(span_spread_ * kGatheringShare, kGatheringShift);
   span_spread_ = spread;
   span_seconds_ = 0;
   steady_seconds_ = steady ? steady_seconds_ + kGatheringSpan : 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "tests/support/ball_spread.h"
 #include "tests/support/largest_files.h"
 
 namespace zorv::host {
@@ -107,7 +108,7 @@ void ExpectApart(const std::vector<VisibleBall>& balls) {
   for (const VisibleBall& ball : balls) {
     for (const VisibleBall* other = &ball + 1; other != balls.data() + balls.size(); ++other) {
       const double overlap = ball.radius + other->radius - Distance(ball.center, other->center);
-      EXPECT_LT(overlap, std::max(2.0, 0.1 * std::min(ball.radius, other->radius))) << "overlapping";
+      EXPECT_LT(overlap, std::max(3.0, 0.1 * std::min(ball.radius, other->radius))) << "overlapping";
     }
   }
 }
@@ -126,22 +127,6 @@ void ExpectSamePicture(const std::vector<VisibleBall>& now, const std::vector<Vi
     EXPECT_EQ(now[i].center, then[i].center);
     EXPECT_EQ(now[i].radius, then[i].radius);
   }
-}
-
-// How far the balls lie from their middle, weighted by area, over how far the points of a disc of their area lie from
-// its centre: 1 for a disc, and about 1.1 for balls packed together.
-double SpreadOverADisc(const std::vector<VisibleBall>& balls) {
-  double area = 0;
-  BallVector middle;
-  for (const VisibleBall& ball : balls) {
-    const double weight = ball.radius * ball.radius;
-    area += weight;
-    middle = {middle.x + ball.center.x * weight, middle.y + ball.center.y * weight};
-  }
-  middle = {middle.x / area, middle.y / area};
-  double reach = 0;
-  for (const VisibleBall& ball : balls) reach += ball.radius * ball.radius * Distance(ball.center, middle);
-  return reach / area / (2 * std::sqrt(area) / 3);
 }
 
 std::vector<DiskSpaceViewItem> FilesOfOneSize(int record) {
@@ -199,7 +184,7 @@ TEST(BallsView, APausedScanRestsGatheredAndAResizeBarelyMovesThem) {
       DiskSpaceBallsView view = PausedScan(scan.records, size);
       ASSERT_LT(FramesToRest(view, 60), 60 * 8) << "some rattle on";
       const std::vector<VisibleBall> resting = view.VisibleBalls();
-      EXPECT_LE(SpreadOverADisc(resting), 1.2);
+      EXPECT_LE(tests::SpreadOverADisc(resting), 1.2);
       // Two hundred large balls are more than the smallest scale fits into the smallest view.
       if (size == kNormalView) {
         ExpectApartInside(resting, size.x, size.y);
