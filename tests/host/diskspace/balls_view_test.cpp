@@ -79,7 +79,7 @@ TEST(BallsView, AGrabbedBallFollowsThePointerAndAMissClearsTheSelection) {
 std::vector<DiskSpaceViewItem> LargestFound(int files) { return tests::LargestFilesFound(files, 7); }
 
 constexpr double kFrame = 1.0 / 60;
-constexpr BallVector kNormalView = {846, 672}, kSmallestView = {340, 290};  // in the normal and the smallest window
+constexpr BallVector kNormalView = {846, 672}, kSmallestView = {340, 368};  // in the normal and the smallest window
 
 // Six seconds of a scan, a record every half second, and then its pause.
 DiskSpaceBallsView PausedScan(const std::function<std::vector<DiskSpaceViewItem>(int)>& record_items,
