@@ -16,6 +16,7 @@
 #include "host/render/disk_shapes.h"
 #include "host/render/gdi.h"
 #include "platform/owned.h"
+#include "tests/support/ball_spread.h"
 #include "tests/support/generated_tree.h"
 #include "tests/support/largest_files.h"
 #include "tests/support/temporary_folder.h"
@@ -108,9 +109,15 @@ double FrameMilliseconds(int count) {
 
 std::vector<DiskSpaceViewItem> LargestFound(int files) { return tests::LargestFilesFound(files, 1); }
 
-// The frames that a paused scan's balls still ask for, at sixty a second, in the tenth second after the pause. The scan
-// sends the 200 largest files found so far twice a second, and is paused after six seconds.
-int FramesLongAfterAPause() {
+struct PausedScan {
+  int lateFrames = 0;
+  double spread = 0;
+};
+
+// The frames that a paused scan's balls still ask for, at sixty a second, in the tenth second after the pause, and how
+// closely they have gathered by then. The scan sends the 200 largest files found so far twice a second, and is paused
+// after six seconds.
+PausedScan AfterAPause() {
   constexpr double kFrame = 1.0 / 60;
   DiskSpaceBallsView view;
   view.SetBounds(846, 672);
@@ -118,13 +125,14 @@ int FramesLongAfterAPause() {
     view.SetItems(LargestFound(40 * record));
     for (int frame = 0; frame < 30; ++frame) view.Animate(kFrame);
   }
-  int frames = 0;
+  PausedScan paused;
   for (int frame = 0; frame < 600; ++frame) {
     if (view.IsAtRest()) continue;
     view.Animate(kFrame);
-    if (frame >= 540) ++frames;
+    if (frame >= 540) ++paused.lateFrames;
   }
-  return frames;
+  paused.spread = tests::SpreadOverADisc(view.VisibleBalls());
+  return paused;
 }
 
 void Run() {
@@ -141,7 +149,9 @@ void Run() {
   const double many = FrameMilliseconds(200);
   ReportAtMost("a frame of 200 balls", many, 1000.0 / 60, "ms");
   ReportAtMost("a frame of 200 balls over one of 20", many / FrameMilliseconds(20), 3, "x");
-  ReportAtMost("frames in the tenth second after pausing a scan of 200 balls", FramesLongAfterAPause(), 0, "frames");
+  const PausedScan paused = AfterAPause();
+  ReportAtMost("frames in the tenth second after pausing a scan of 200 balls", paused.lateFrames, 0, "frames");
+  ReportAtMost("their spread then over a packed disc's", paused.spread, 1.2, "x");
 }
 
 }  // namespace

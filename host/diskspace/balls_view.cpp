@@ -31,15 +31,24 @@ constexpr double kSmallestScale = 0.15, kLargestScale = 50;
 constexpr double kShrinkRate = 12, kGrowRate = 2.5;
 constexpr double kSmallestZoom = 0.5, kLargestZoom = 6, kZoomPerAmount = 0.015, kZoomRate = 8;
 constexpr double kEasedEnough = 0.002;
-// A ball sleeps once it has stayed this near one place for this long. Wandering about a place, as a ball wedged
-// between others does, is resting too.
-constexpr double kRestlessShift = 3;  // pixels
-constexpr double kSleepingSeconds = 0.3;
-constexpr double kStirringSpeed = 30;  // pixels a second; slower, it wakes none that it runs into
-constexpr double kPaceSeconds = 0.1;   // over which its steps are smoothed
-// Balls that rest pressed together overlap a little, where the pull and the push even out. One that overlaps further is
-// not at rest, and wakes a sleeping neighbour that it overlaps so.
-constexpr double kRestingOverlap = 1;  // pixels
+// Packed, the balls would go on jostling for ever, each pushed aside by the pull on those behind it, while the picture
+// stays much the same. So they sleep, all at once, once they have gathered: when over a span they came no nearer the
+// middle by this much, and lie nearly as near it as a disc of their area would. Some sizes never pack so well; they
+// have gathered once they came no nearer for longer.
+constexpr double kGatheringSpan = 1;                             // seconds
+constexpr double kGatheringShare = 0.02, kGatheringShift = 0.5;  // of their distance from the middle; pixels
+constexpr double kPackedSpread = 1.15;                           // of a disc's
+constexpr double kLongestGathering = 5;                          // seconds
+// In a jostling cluster a ball drifts off its neighbours now and then, for moments; one that creeps in from outside is
+// away from them for longer. It sleeps once it comes to rest against a sleeping ball.
+constexpr double kApartSeconds = 0.25;
+constexpr double kSettlingSpeed = 10;  // pixels a second
+// Packed, the balls press into each other a little. A sleeping ball wakes when one on its way runs into it further,
+// or when a ball is deep in it: pushed out only by its own steps, that one may stay wedged there.
+constexpr double kStirringSpeed = 30;   // pixels a second
+constexpr double kStirringOverlap = 3;  // pixels
+constexpr double kDeepOverlap = 0.1;    // of the smaller one's radius, and at least the stirring overlap
+constexpr double kPaceSeconds = 0.1;    // over which a ball's steps are smoothed
 
 BallVector operator+(BallVector a, BallVector b) { return {a.x + b.x, a.y + b.y}; }
 BallVector operator-(BallVector a, BallVector b) { return {a.x - b.x, a.y - b.y}; }
@@ -118,20 +127,13 @@ double OverlapOf(const DiskSpaceBall& a, const DiskSpaceBall& b) {
   return a.ShownRadius() + b.ShownRadius() - Length(a.position - b.position);
 }
 
-// Whether it has stayed near one place for long enough to sleep.
-void FollowRest(DiskSpaceBall& ball, BallVector before) {
+// Slow enough to stay where it is held.
+bool IsSettling(const DiskSpaceBall& ball) { return !IsGrowing(ball) && Length(ball.pace) < kSettlingSpeed; }
+
+void FollowPace(DiskSpaceBall& ball, BallVector before) {
   static const double kPaceKept = std::exp(-kStep / kPaceSeconds);
   ball.pace = ball.pace * kPaceKept + (ball.position - before) * ((1 - kPaceKept) / kStep);
-  if (IsGrowing(ball) || Length(ball.position - ball.restingPlace) > kRestlessShift) {
-    ball.restingPlace = ball.position;
-    ball.quietSeconds = 0;
-    return;
-  }
-  ball.quietSeconds += kStep;
-  if (ball.quietSeconds >= kSleepingSeconds && ball.deepestOverlap <= kRestingOverlap) {
-    ball.asleep = true;
-    ball.velocity = {};
-  }
+  ball.apartSeconds = ball.nearOthers ? 0 : ball.apartSeconds + kStep;
 }
 
 template <typename Balls>
@@ -151,8 +153,6 @@ bool DiskSpaceBall::IsStirring() const { return !asleep && (IsGrowing(*this) || 
 void DiskSpaceBall::Wake() {
   if (!asleep) return;
   asleep = false;
-  restingPlace = position;
-  quietSeconds = 0;
   pace = {};
 }
 
@@ -162,12 +162,16 @@ void DiskSpaceBallsView::SetItems(std::vector<DiskSpaceViewItem> items) {
   SyncBalls();
 }
 
+// The balls keep their places about the middle, so that a new size disturbs none of them: only the fit changes.
 void DiskSpaceBallsView::SetBounds(double width, double height) {
   const bool had_room = HasRoom();
-  if (width != width_ || height != height_) WakeAll();  // the middle that pulls them has moved
+  const BallVector shift{(width - width_) / 2, (height - height_) / 2};
+  for (DiskSpaceBall& ball : balls_) ball.position += shift;
+  grab_point_ += shift;
   width_ = width;
   height_ = height;
   if (!had_room) SyncBalls();
+  fitting_scale_ = FittingScale();
 }
 
 bool DiskSpaceBallsView::HasRoom() const { return width_ > kSmallestView && height_ > kSmallestView; }
@@ -202,7 +206,11 @@ void DiskSpaceBallsView::SyncBalls() {
 
 void DiskSpaceBallsView::WakeAll() {
   for (DiskSpaceBall& ball : balls_) ball.Wake();
+  Unsettle();
 }
+
+// Something moves them again: they have to gather anew before they sleep.
+void DiskSpaceBallsView::Unsettle() { span_spread_ = std::numeric_limits<double>::infinity(); }
 
 // From -0.5 to 0.5, by xorshift.
 double DiskSpaceBallsView::NextRandomOffset() {
@@ -236,7 +244,7 @@ void DiskSpaceBallsView::Step() {
     if (ball.asleep) continue;
     ball.age += kStep;
     ball.touching = false;
-    ball.deepestOverlap = 0;
+    ball.nearOthers = ball.held = ball.overlapped = false;
   }
   if (grabbed && !grabbed->asleep) {
     grabbed->position = grab_point_;
@@ -247,8 +255,40 @@ void DiskSpaceBallsView::Step() {
     DiskSpaceBall& ball = balls_[i];
     if (ball.asleep) continue;
     if (&ball != grabbed) Drift(ball, Middle());
-    FollowRest(ball, starts_[i]);
+    FollowPace(ball, starts_[i]);
   }
+  const bool gathered = FollowGathering() && !grabbed;
+  for (DiskSpaceBall& ball : balls_) {
+    if (ball.asleep || ball.overlapped) continue;
+    if (gathered ? ball.apartSeconds < kApartSeconds || balls_.size() == 1 : ball.held && IsSettling(ball)) {
+      ball.asleep = true;
+      ball.velocity = {};
+    }
+  }
+}
+
+// Whether the balls have gathered, watched over spans in which no ball grows.
+bool DiskSpaceBallsView::FollowGathering() {
+  double area = 0, reach = 0;
+  for (const DiskSpaceBall& ball : balls_) {
+    area += ball.radius * ball.radius;
+    reach += ball.radius * ball.radius * Length(ball.position - Middle());
+  }
+  const double spread = reach / area;
+  const bool growing = std::ranges::any_of(balls_, [](const DiskSpaceBall& ball) { return IsGrowing(ball); });
+  if (growing || std::isinf(span_spread_)) {
+    span_spread_ = spread;
+    span_seconds_ = steady_seconds_ = 0;
+    return false;
+  }
+  span_seconds_ += kStep;
+  if (span_seconds_ < kGatheringSpan) return false;
+  const bool steady = spread > span_spread_ - std::max(span_spread_ * kGatheringShare, kGatheringShift);
+  span_spread_ = spread;
+  span_seconds_ = 0;
+  steady_seconds_ = steady ? steady_seconds_ + kGatheringSpan : 0;
+  const double disc_spread = 2 * std::sqrt(area) / 3;  // the mean distance from the middle of a disc of their area
+  return steady && (spread <= disc_spread * kPackedSpread || steady_seconds_ >= kLongestGathering);
 }
 
 // Of two balls the smaller gives way, unless the mouse holds it. A sleeping ball gives way to nothing: it holds as a
@@ -271,12 +311,19 @@ void DiskSpaceBallsView::ResolveCollisions(const DiskSpaceBall* grabbed) {
         DiskSpaceBall* other = &balls_[index];
         if (mover->asleep && other->asleep) continue;
         const double overlap = OverlapOf(*mover, *other);
-        mover->deepestOverlap = std::max(mover->deepestOverlap, overlap);
-        other->deepestOverlap = std::max(other->deepestOverlap, overlap);
-        if (overlap > kToleratedOverlap && (mover->asleep || other->asleep)) {
+        if (overlap > -kTouchingGap) mover->nearOthers = other->nearOthers = true;
+        const bool deep = overlap > std::max(kStirringOverlap, kDeepOverlap * std::min(mover->radius, other->radius));
+        if (deep) mover->overlapped = other->overlapped = true;
+        if (mover->asleep || other->asleep) {
           DiskSpaceBall& sleeper = mover->asleep ? *mover : *other;
-          const DiskSpaceBall& waker = mover->asleep ? *other : *mover;
-          if (&waker == grabbed || waker.IsStirring() || overlap > kRestingOverlap) sleeper.Wake();
+          DiskSpaceBall& waker = mover->asleep ? *other : *mover;
+          if (&waker == grabbed ? overlap > kToleratedOverlap
+                                : deep || (waker.IsStirring() && overlap > kStirringOverlap)) {
+            sleeper.Wake();
+            Unsettle();
+          } else if (overlap > 0 && Dot(sleeper.position - waker.position, Middle() - waker.position) > 0) {
+            waker.held = true;
+          }
         }
         if (mover == grabbed || mover->asleep) std::swap(mover, other);
         const bool pinned = other == grabbed || other->asleep;
@@ -325,7 +372,9 @@ void DiskSpaceBallsView::GrabAt(BallVector point) {
     return Length(ball.position - grab_point_) <= ball.ShownRadius();
   });
   selected_key_ = grabbed_key_ = hit == balls_.rend() ? std::wstring() : hit->item.key;
-  if (hit != balls_.rend()) hit->Wake();
+  if (hit == balls_.rend()) return;
+  hit->Wake();
+  Unsettle();
 }
 
 void DiskSpaceBallsView::DragTo(BallVector point) {
@@ -333,10 +382,14 @@ void DiskSpaceBallsView::DragTo(BallVector point) {
   if (!ball || ScreenToModel(point) == grab_point_) return;
   grab_point_ = ScreenToModel(point);
   ball->Wake();
+  Unsettle();
 }
 
 void DiskSpaceBallsView::Release() {
-  if (DiskSpaceBall* const ball = FindBall(balls_, grabbed_key_)) ball->Wake();  // the pull has it again
+  if (DiskSpaceBall* const ball = FindBall(balls_, grabbed_key_)) {
+    ball->Wake();  // the pull has it again
+    Unsettle();
+  }
   grabbed_key_.clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,14 @@ struct DiskSpaceBall {
   double radius = 0;
   double mass = 0;        // its size over that of the largest
   bool touching = false;  // a neighbour, in the current step
-  // A ball that has stayed near one place for a while sleeps: it is no longer moved, and others give way to it, until
-  // something stirs it.
+  // Once the cluster has gathered its balls sleep: they are no longer moved, and others give way to them, until
+  // something stirs them.
   bool asleep = false;
-  BallVector restingPlace;    // where it has stayed near since it last moved
-  double quietSeconds = 0;    // since then
-  BallVector pace;            // its velocity as it is seen: its steps, smoothed
-  double deepestOverlap = 0;  // with any neighbour, in the current step
+  BallVector pace;          // its velocity as it is seen: its steps, smoothed
+  bool nearOthers = false;  // within touching distance of a neighbour, in the current step
+  double apartSeconds = 0;  // since it last was
+  bool held = false;        // pressed, in the current step, on a sleeping neighbour between it and the middle
+  bool overlapped = false;  // deep in a neighbour, in the current step
 
   double ShownRadius() const;  // a new ball grows to its size
   bool IsStirring() const;     // awake, and on its way somewhere: it wakes whatever it runs into
@@ -85,6 +87,8 @@ class DiskSpaceBallsView {
   void SyncBalls();
   double NextRandomOffset();
   void Step();
+  bool FollowGathering();
+  void Unsettle();
   void ResolveCollisions(const DiskSpaceBall* grabbed);
   double FittingScale() const;
   void WakeAll();
@@ -103,6 +107,10 @@ class DiskSpaceBallsView {
   std::wstring selected_key_, grabbed_key_;
   BallVector grab_point_;
   std::uint32_t random_state_ = 2'654'435'769;
+  // How far the balls lay from the middle, weighted by their areas, when the current span of watching them began; how
+  // long it has lasted; and for how long before it they have kept that far.
+  double span_spread_ = std::numeric_limits<double>::infinity();
+  double span_seconds_ = 0, steady_seconds_ = 0;
 };
 
 }  // namespace zorv::host

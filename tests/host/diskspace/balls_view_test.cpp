@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "tests/support/ball_spread.h"
 #include "tests/support/largest_files.h"
 
 namespace zorv::host {
@@ -78,16 +79,22 @@ TEST(BallsView, AGrabbedBallFollowsThePointerAndAMissClearsTheSelection) {
 std::vector<DiskSpaceViewItem> LargestFound(int files) { return tests::LargestFilesFound(files, 7); }
 
 constexpr double kFrame = 1.0 / 60;
+constexpr BallVector kNormalView = {846, 672}, kSmallestView = {340, 368};  // in the normal and the smallest window
 
 // Six seconds of a scan, a record every half second, and then its pause.
-DiskSpaceBallsView PausedScan() {
+DiskSpaceBallsView PausedScan(const std::function<std::vector<DiskSpaceViewItem>(int)>& record_items,
+                              BallVector size = kNormalView) {
   DiskSpaceBallsView view;
-  view.SetBounds(846, 672);
+  view.SetBounds(size.x, size.y);
   for (int record = 1; record <= 12; ++record) {
-    view.SetItems(LargestFound(40 * record));
+    view.SetItems(record_items(record));
     for (int frame = 0; frame < 30; ++frame) view.Animate(kFrame);
   }
   return view;
+}
+
+DiskSpaceBallsView PausedScan() {
+  return PausedScan([](int record) { return LargestFound(40 * record); });
 }
 
 // Frames until the view rests, at most `seconds` of them.
@@ -97,14 +104,21 @@ int FramesToRest(DiskSpaceBallsView& view, double seconds) {
   return frames;
 }
 
+void ExpectApart(const std::vector<VisibleBall>& balls) {
+  for (const VisibleBall& ball : balls) {
+    for (const VisibleBall* other = &ball + 1; other != balls.data() + balls.size(); ++other) {
+      const double overlap = ball.radius + other->radius - Distance(ball.center, other->center);
+      EXPECT_LT(overlap, std::max(3.0, 0.1 * std::min(ball.radius, other->radius))) << "overlapping";
+    }
+  }
+}
+
 void ExpectApartInside(const std::vector<VisibleBall>& balls, double width, double height) {
   for (const VisibleBall& ball : balls) {
     EXPECT_LE(std::abs(ball.center.x - width / 2) + ball.radius, width / 2);
     EXPECT_LE(std::abs(ball.center.y - height / 2) + ball.radius, height / 2);
-    for (const VisibleBall* other = &ball + 1; other != balls.data() + balls.size(); ++other) {
-      EXPECT_GT(Distance(ball.center, other->center), ball.radius + other->radius - 1.5) << "overlapping";
-    }
   }
+  ExpectApart(balls);
 }
 
 void ExpectSamePicture(const std::vector<VisibleBall>& now, const std::vector<VisibleBall>& then) {
@@ -113,6 +127,30 @@ void ExpectSamePicture(const std::vector<VisibleBall>& now, const std::vector<Vi
     EXPECT_EQ(now[i].center, then[i].center);
     EXPECT_EQ(now[i].radius, then[i].radius);
   }
+}
+
+std::vector<DiskSpaceViewItem> FilesOfOneSize(int record) {
+  std::vector<DiskSpaceViewItem> items;
+  for (int i = 0; i < std::min(20 * record, 200); ++i) items.push_back({.key = std::to_wstring(i), .size = 1'400'000});
+  return items;
+}
+
+// Nested, the largest folders hold each other, so that their sizes fall off slowly.
+std::vector<DiskSpaceViewItem> LargestFolders(int record) {
+  std::vector<DiskSpaceViewItem> items;
+  for (int i = 0; i < std::min(20 * record, 200); ++i) {
+    items.push_back({.key = std::to_wstring(i), .size = static_cast<std::uint64_t>(1e10 / std::pow(i + 1, 0.8))});
+  }
+  return items;
+}
+
+// Each record finds more of every type.
+std::vector<DiskSpaceViewItem> FileTypes(int record) {
+  std::vector<DiskSpaceViewItem> items;
+  for (int type = 0; type < 7; ++type) {
+    items.push_back({.key = std::to_wstring(type), .size = static_cast<std::uint64_t>(record * 4e9 / (1 << 2 * type))});
+  }
+  return items;
 }
 
 TEST(BallsView, APausedScanComesToRestWithinSecondsAndStaysSo) {
@@ -129,6 +167,47 @@ TEST(BallsView, APausedScanComesToRestWithinSecondsAndStaysSo) {
   ExpectSamePicture(view.VisibleBalls(), resting);
 }
 
+// Balls that stop where they happen to be leave a scattered picture, and any stir then sets them all moving again.
+TEST(BallsView, APausedScanRestsGatheredAndAResizeBarelyMovesThem) {
+  const struct {
+    const char* name;
+    std::function<std::vector<DiskSpaceViewItem>(int)> records;
+  } scans[] = {
+      {"files of many sizes", [](int record) { return LargestFound(40 * record); }},
+      {"files of one size", FilesOfOneSize},
+      {"folders", LargestFolders},
+      {"file types", FileTypes},
+  };
+  for (const auto& scan : scans) {
+    for (const BallVector size : {kNormalView, kSmallestView}) {
+      SCOPED_TRACE(testing::Message() << scan.name << " in " << size.x << " x " << size.y);
+      DiskSpaceBallsView view = PausedScan(scan.records, size);
+      ASSERT_LT(FramesToRest(view, 60), 60 * 8) << "some rattle on";
+      const std::vector<VisibleBall> resting = view.VisibleBalls();
+      EXPECT_LE(tests::SpreadOverADisc(resting), 1.2);
+      // Two hundred large balls are more than the smallest scale fits into the smallest view.
+      if (size == kNormalView) {
+        ExpectApartInside(resting, size.x, size.y);
+      } else {
+        ExpectApart(resting);
+      }
+
+      for (const BallVector larger : {BallVector{size.x + 1, size.y}, BallVector{size.x, size.y + 1}}) {
+        DiskSpaceBallsView resized = view;
+        resized.SetBounds(larger.x, larger.y);
+        EXPECT_LT(FramesToRest(resized, 60), 60);
+        const std::vector<VisibleBall> moved = resized.VisibleBalls();
+        ASSERT_EQ(moved.size(), resting.size());
+        double farthest = 0;
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+          farthest = std::max(farthest, Distance(moved[i].center, resting[i].center));
+        }
+        EXPECT_LT(farthest, 2) << "a ball moves by " << farthest << " px";
+      }
+    }
+  }
+}
+
 TEST(BallsView, WhatStirsTheBallsEndsTheirRestAndTheSameItemsAgainDoNot) {
   DiskSpaceBallsView view;
   view.SetItems(Items(7));
@@ -139,7 +218,6 @@ TEST(BallsView, WhatStirsTheBallsEndsTheirRestAndTheSameItemsAgainDoNot) {
 
   const std::function<void(DiskSpaceBallsView&)> stirs[] = {
       [](DiskSpaceBallsView& view) { view.Zoom(10, {400, 300}); },
-      [](DiskSpaceBallsView& view) { view.SetBounds(700, 600); },
       [](DiskSpaceBallsView& view) { view.SetItems(Items(6)); },
       [](DiskSpaceBallsView& view) { view.SetItems(Items(8)); },
       [](DiskSpaceBallsView& view) { view.GrabAt(view.VisibleBalls().back().center); },
@@ -169,9 +247,12 @@ TEST(BallsView, ADraggedBallWakesWhatItRunsIntoAndNothingElse) {
   }
   const std::vector<VisibleBall> dragged = view.VisibleBalls();
   ASSERT_EQ(dragged.size(), resting.size());
+  // The whole picture may have been scaled to fit the dragged ball in.
+  const double scale = dragged.front().radius / resting.front().radius;
   int pushed = 0, far_moved = 0;
   for (std::size_t i = 0; i + 1 < dragged.size(); ++i) {
-    const bool moved = dragged[i].center != resting[i].center;
+    const BallVector scaled = {(resting[i].center.x - 423) * scale + 423, (resting[i].center.y - 336) * scale + 336};
+    const bool moved = Distance(dragged[i].center, scaled) > 1e-6;
     const double reach = std::min(Distance(resting[i].center, from), Distance(resting[i].center, to));
     if (moved) ++pushed;
     if (moved && reach > 300) ++far_moved;
