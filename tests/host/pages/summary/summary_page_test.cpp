@@ -258,26 +258,45 @@ std::optional<std::pair<int, int>> InkOf(DibSurface& surface, const RECT& band) 
   return ink;
 }
 
-// A long word for memory takes room from the names rather than shrink, and stands apart from the CPU header.
+// A long word for memory takes room from the names rather than shrink, and stands apart from the CPU header. At every
+// width that shows the list, in every language, the headers are whole and no smaller than the smallest step.
 TEST_F(SummaryPageTest, TheHeadersAreWholeAndApartInEveryLanguage) {
   const UiFonts& fonts = CreateUiFonts(layout.dpi);
-  struct Case {
-    RECT bounds;
-    bool widest;  // the panel's, as in the normal window
-  };
-  for (const Case& size : {Case{layout.bounds, true}, Case{{0, 0, 760, 430}, false}}) {
-    for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
-      SCOPED_TRACE(testing::Message() << language << " " << Width(size.bounds));
-      SetUiLanguage(language);
-      DibSurface surface;
-      page.PaintFrame({surface.Ensure(Width(size.bounds), Height(size.bounds))}, size.bounds);
-      const RECT header = ComputeSummaryLayout(size.bounds, layout.dpi).ProcessHeader();
+  const int height = ScaleForDpi(430, layout.dpi), widest = Width(layout.bounds);
+  int narrowest = widest;
+  while (!IsEmpty(ComputeSummaryLayout({0, 0, narrowest - 1, height}, layout.dpi).ProcessHeader())) --narrowest;
+  ASSERT_LT(narrowest, widest - 200);
+  constexpr int kStep = 10;
+
+  for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
+    SetUiLanguage(language);
+    for (int width = narrowest; width < widest + kStep; width += kStep) {
+      const RECT bounds{0, 0, std::min(width, widest), height};
+      SCOPED_TRACE(testing::Message() << language << " " << Width(bounds));
+      const SummaryLayoutRects sized = ComputeSummaryLayout(bounds, layout.dpi);
+      const RECT header = sized.ProcessHeader();
       const TopListHeader look = FitTopListHeader(fonts, header, layout.dpi);
       const TopListColumns columns = ComputeTopListColumns(header, layout.dpi, look.headings);
-      ASSERT_FALSE(IsEmpty(columns.memory));
-      EXPECT_TRUE(look.font == fonts.body || !size.widest);
-      EXPECT_TRUE(columns.headingsFit);
+      EXPECT_TRUE(look.font == fonts.body || look.font == fonts.body85 || look.font == fonts.body70);
+      EXPECT_TRUE(look.font == fonts.body || Width(bounds) < widest) << "the normal window";
+      ASSERT_TRUE(columns.headingsFit);
+      const struct {
+        const wchar_t* english;
+        RECT column;
+      } headers[] = {
+          {L"PID", columns.pid}, {L"Name", columns.name}, {L"CPU", columns.cpu}, {L"Memory", columns.memory}};
+      for (const auto& [english, column] : headers) {
+        if (IsEmpty(column) && english != std::wstring_view(L"Name")) continue;
+        EXPECT_LE(MeasureTranslatedText(look.font, english).cx, Width(column)) << "cut: " << TranslateText(english);
+      }
+      const TopListColumns row = ComputeTopListColumns(sized.ProcessRow(0), layout.dpi, look.headings);
+      EXPECT_TRUE(row.pid.left == columns.pid.left && row.cpu.right == columns.cpu.right &&
+                  row.memory.right == columns.memory.right)
+          << "the figures stand under their headers";
+      if (IsEmpty(columns.memory)) continue;
 
+      DibSurface surface;
+      page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
       const auto memory = InkOf(surface, {columns.memory.left, header.top, columns.memory.right, header.bottom});
       const auto cpu = InkOf(surface, {columns.cpu.left, header.top, columns.cpu.right, header.bottom});
       ASSERT_TRUE(memory && cpu);
