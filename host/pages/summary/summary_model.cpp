@@ -31,7 +31,11 @@ std::optional<double> BusiestGpu(std::span<const DeviceSnapshot> devices) {
   return busiest;
 }
 
-MeterReading PercentMeter(std::optional<double> percent) { return {percent, FormatOptionalPercent(percent)}; }
+constexpr double kWidestGigahertz = 9.9;
+
+MeterReading PercentMeter(std::optional<double> percent) {
+  return {percent, FormatOptionalPercent(percent), FormatPercent(100)};
+}
 
 std::wstring FormatGigahertz(const core::SystemSnapshot* snapshot, std::wstring_view unit) {
   const std::optional<double> hertz = snapshot ? core::ReadingNumber(CanonicalCpuFrequency(*snapshot)) : std::nullopt;
@@ -97,8 +101,10 @@ SummaryModel BuildSummaryModel(const SummarySources& sources) {
   const std::optional<double> celsius = sources.graphs.ThermalHotspot().celsius;
   return {.bannerClock = FormatGigahertz(sources.snapshot, L"GHZ"),
           .cpuMeter = PercentMeter(Utilization(processor)),
-          .clockMeter = {sources.clockLevel, FormatGigahertz(sources.snapshot, L"G")},
-          .temperatureMeter = {TemperatureLevel(celsius), celsius ? FormatTemperatureWhole(*celsius) : kDash},
+          .clockMeter = {sources.clockLevel, FormatGigahertz(sources.snapshot, L"G"),
+                         FormatFixed(kWidestGigahertz, 1, L"G")},
+          .temperatureMeter = {TemperatureLevel(celsius), celsius ? FormatTemperatureWhole(*celsius) : kDash,
+                               FormatTemperatureWhole(kFullScaleCelsius)},
           .gpuMeter = PercentMeter(BusiestGpu(sources.devices)),
           .memoryMeter = PercentMeter(Utilization(memory)),
           .processor = SummarizeProcessor(sources, processor),

@@ -7,6 +7,7 @@
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
+#include "host/render/value_format.h"
 #include "tests/host/pages/summary/summary_shell.h"
 
 namespace zorv::host {
@@ -306,6 +307,66 @@ TEST_F(SummaryPageTest, TheHeadersAreWholeAndApartInEveryLanguage) {
   }
   SetUiLanguage("");
   EXPECT_TRUE(IsEmpty(ComputeSummaryLayout({0, 0, 510, 440}, layout.dpi).ProcessHeader())) << "at 720 × 520";
+}
+
+// The columns from the first with ink to the last, of `text` drawn by itself in `font`.
+int InkWidth(std::wstring_view text, HFONT font) {
+  DibSurface surface;
+  const HDC dc = surface.Ensure(200, 40);
+  FillSolid(dc, {0, 0, 200, 40}, RGB(255, 255, 255));
+  DrawTextClippedRaw(dc, text, {0, 0, 200, 40}, {font, RGB(0, 0, 0), DT_SINGLELINE | DT_NOPREFIX});
+  const auto ink = InkOf(surface, {0, 0, 200, 40});
+  return ink ? ink->second - ink->first + 1 : 0;
+}
+
+// At 720 × 520 the meters are narrow. The captions of the row take one size, the figures another, the largest in which
+// the widest that each can show fits, so that none is smaller than its neighbours or shrinks as its reading grows.
+TEST_F(SummaryPageTest, EachLineOfTheMetersKeepsOneSizeWhateverTheyRead) {
+  settings.Change([](AppSettings& now) { now.visualBloomLevel = 1; });  // no glow about the texts
+  const RECT bounds{0, 0, 510, 440};
+  const SummaryLayoutRects small = ComputeSummaryLayout(bounds, layout.dpi);
+  const UiFonts& fonts = CreateUiFonts(layout.dpi);
+  const int width = Width(small.meters[0]);
+  const auto largest_fitting = [&](std::initializer_list<std::wstring_view> texts) {
+    for (const HFONT font : {fonts.body, fonts.body85}) {
+      if (std::ranges::all_of(texts, [&](std::wstring_view text) { return MeasureText(font, text).cx <= width; }))
+        return font;
+    }
+    return fonts.body70;
+  };
+  const auto painted_ink = [&](const RECT& line) {
+    DibSurface surface;
+    page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
+    const auto ink = InkOf(surface, line);
+    return ink ? ink->second - ink->first + 1 : 0;
+  };
+  const auto caption_line = [&](const RECT& meter) {
+    return RECT{meter.left, meter.top + 1, meter.right, meter.top + ScaleForDpi(24, layout.dpi)};
+  };
+  const RECT figure_line{small.meters[0].left, small.meters[0].bottom - ScaleForDpi(23, layout.dpi),
+                         small.meters[0].right, small.meters[0].bottom};
+
+  for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
+    SCOPED_TRACE(language);
+    SetUiLanguage(language);
+    const std::wstring captions[] = {TranslateText(L"CPU"), TranslateText(L"Clock"), TranslateText(L"Temp"),
+                                     TranslateText(L"GPU")};
+    const HFONT caption_font = largest_fitting({captions[0], captions[1], captions[2], captions[3]});
+    for (std::size_t i = 0; i < std::size(captions); ++i) {
+      EXPECT_NEAR(painted_ink(caption_line(small.meters[i])), InkWidth(captions[i], caption_font), 1) << i;
+    }
+    for (const double busy : {5.0, 99.9, 100.0}) {
+      Record(1, [&](core::SystemSnapshot& snapshot) {
+        snapshot.telemetry = nullptr;
+        for (core::DeviceSnapshot& device : snapshot.devices) {
+          if (device.series.kind == DeviceKind::kCpu)
+            device.utilizationPct = core::MakeMetricReadingFromDouble(busy, {});
+        }
+      });
+      EXPECT_NEAR(painted_ink(figure_line), InkWidth(FormatPercent(busy), largest_fitting({L"100.0%"})), 1) << busy;
+    }
+  }
+  SetUiLanguage("");
 }
 
 // What the canvas shows, read back from the window, without what moves with the wall clock rather than the graph
