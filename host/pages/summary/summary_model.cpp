@@ -53,7 +53,8 @@ ProcessorSummary SummarizeProcessor(const SummarySources& sources, const DeviceS
   if (device) summary.series = device->series;
   if (const core::SystemSnapshot* snapshot = sources.snapshot) {
     summary.countText = FormatPlaceholders(L"%1 logical processors", {FormatInt(snapshot->logicalProcessorCount)});
-    summary.speedText = FormatPlaceholders(L"Speed %1", {FormatReadingFrequency(CanonicalCpuFrequency(*snapshot))});
+    summary.speedText =
+        FormatLabeledReading({N_(L"Speed %1"), N_(L"Speed: %1")}, CanonicalCpuFrequency(*snapshot), FormatFrequency);
   }
   return summary;
 }
@@ -67,9 +68,10 @@ MemorySummary SummarizeMemory(const core::SystemSnapshot* snapshot, const Device
   }
   if (snapshot) {
     const CanonicalSystemReadings readings = CanonicalSystemReadingsOf(*snapshot);
-    summary.availableText = FormatPlaceholders(L"Available %1", {FormatReadingBytes(readings.physicalAvailableBytes)});
-    summary.cachedText = FormatPlaceholders(L"Cached %1", {FormatReadingBytes(readings.cachedBytes)});
-    summary.swapText = FormatPlaceholders(L"Swap %1", {FormatReadingBytes(readings.swapUsedBytes)});
+    summary.availableText =
+        FormatLabeledReading({N_(L"Available %1"), N_(L"Available: %1")}, readings.physicalAvailableBytes, FormatBytes);
+    summary.cachedText = FormatLabeledReading({N_(L"Cached %1"), N_(L"Cached: %1")}, readings.cachedBytes, FormatBytes);
+    summary.swapText = FormatLabeledReading({N_(L"Swap %1"), N_(L"Swap: %1")}, readings.swapUsedBytes, FormatBytes);
   }
   return summary;
 }
