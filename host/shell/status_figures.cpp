@@ -74,9 +74,11 @@ FittedStatusFigures Place(std::vector<StatusFigure> figures, bool smaller, const
     if (figure.warning) signs -= room.glyph + room.gap;
     const int glyph = figure.warning ? room.glyph : 0;
     const int width = std::max(room.measure(figure.text, smaller), room.measure(figure.widthSample, smaller)) + glyph;
-    const int taken = figure.warning          ? std::clamp(width, 0, std::max(rest - signs, 0))
-                      : width <= rest - signs ? width
-                                              : 0;
+    int taken = 0;
+    if (figure.warning)
+      taken = std::clamp(width, 0, std::max(rest - signs, 0));
+    else if (width <= rest - signs)
+      taken = width;
     fitted.widths.push_back(taken);
     if (taken > 0) rest -= taken + room.gap;
   }
