@@ -184,9 +184,11 @@ void PaintSummaryMemoryBand(const SummaryScene& scene) {
   PaintMemoryGraph(scene);
 
   RECT footer{plot.left, plot.bottom + scene.Scale(4), plot.right, band.bottom - scene.Scale(4)};
+  const int column = (Width(plot) + 2) / 3;
+  const std::wstring_view texts[] = {memory.availableText, memory.cachedText, memory.swapText};
+  const HFONT font = SelectFittingFont(context.fonts, texts, column);  // one for the three
   const auto draw = [&](const std::wstring& text, UINT format) {
-    DrawTextClippedRaw(context.dc, text, TakeLeft(footer, (Width(plot) + 2) / 3),
-                       {context.fonts.body, scene.palette.secondaryText, format});
+    DrawTextClippedRaw(context.dc, text, TakeLeft(footer, column), {font, scene.palette.secondaryText, format});
   };
   draw(memory.availableText, kLineLeft);
   draw(memory.cachedText, kLineCenter);

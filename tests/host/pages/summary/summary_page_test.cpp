@@ -48,6 +48,11 @@ class SummaryPageTest : public testing::Test, public tests::SummaryShell {
 
   static POINT Back(const RECT& plot, int pixels) { return {plot.right - pixels, Center(plot).y}; }
   std::wstring Title() const { return page.ListedProcesses().Title(); }
+  int PaintedInkWidth(const RECT& bounds, const RECT& line);
+  // As the user chooses it, which the shell applies again whenever the settings change.
+  void SpeakLanguage(const char* language) {
+    settings.Change([language](AppSettings& now) { now.applicationLanguage = language; });
+  }
 
   SummaryLayoutRects layout;
 };
@@ -259,6 +264,22 @@ std::optional<std::pair<int, int>> InkOf(DibSurface& surface, const RECT& band) 
   return ink;
 }
 
+// The rows in which anything differs from the band's top left pixel, from the first to the last.
+int InkHeight(DibSurface& surface, const RECT& band) {
+  const std::span<const std::uint32_t> pixels = surface.Pixels();
+  const int width = surface.Size().cx;
+  const std::uint32_t background = pixels[band.top * width + band.left] & 0xFFFFFF;
+  std::optional<std::pair<int, int>> rows;
+  for (int y = band.top; y < band.bottom; ++y) {
+    for (int x = band.left; x < band.right; ++x) {
+      if ((pixels[y * width + x] & 0xFFFFFF) == background) continue;
+      rows = rows ? std::pair(rows->first, y) : std::pair(y, y);
+      break;
+    }
+  }
+  return rows ? rows->second - rows->first + 1 : 0;
+}
+
 // A long word for memory takes room from the names rather than shrink, and stands apart from the CPU header. At every
 // width that shows the list, in every language, the headers are whole and no smaller than the smallest step.
 TEST_F(SummaryPageTest, TheHeadersAreWholeAndApartInEveryLanguage) {
@@ -310,12 +331,21 @@ TEST_F(SummaryPageTest, TheHeadersAreWholeAndApartInEveryLanguage) {
 }
 
 // The columns from the first with ink to the last, of `text` drawn by itself in `font`.
-int InkWidth(std::wstring_view text, HFONT font) {
+SIZE InkSize(std::wstring_view text, HFONT font) {
   DibSurface surface;
   const HDC dc = surface.Ensure(200, 40);
   FillSolid(dc, {0, 0, 200, 40}, RGB(255, 255, 255));
   DrawTextClippedRaw(dc, text, {0, 0, 200, 40}, {font, RGB(0, 0, 0), DT_SINGLELINE | DT_NOPREFIX});
   const auto ink = InkOf(surface, {0, 0, 200, 40});
+  return {ink ? ink->second - ink->first + 1 : 0, InkHeight(surface, {0, 0, 200, 40})};
+}
+int InkWidth(std::wstring_view text, HFONT font) { return InkSize(text, font).cx; }
+
+// The columns from the first with ink to the last, within `line` of the page painted in `bounds`.
+int SummaryPageTest::PaintedInkWidth(const RECT& bounds, const RECT& line) {
+  DibSurface surface;
+  page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
+  const auto ink = InkOf(surface, line);
   return ink ? ink->second - ink->first + 1 : 0;
 }
 
@@ -334,12 +364,7 @@ TEST_F(SummaryPageTest, EachLineOfTheMetersKeepsOneSizeWhateverTheyRead) {
     }
     return fonts.body70;
   };
-  const auto painted_ink = [&](const RECT& line) {
-    DibSurface surface;
-    page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
-    const auto ink = InkOf(surface, line);
-    return ink ? ink->second - ink->first + 1 : 0;
-  };
+  const auto painted_ink = [&](const RECT& line) { return PaintedInkWidth(bounds, line); };
   const auto caption_line = [&](const RECT& meter) {
     return RECT{meter.left, meter.top + 1, meter.right, meter.top + ScaleForDpi(24, layout.dpi)};
   };
@@ -348,7 +373,7 @@ TEST_F(SummaryPageTest, EachLineOfTheMetersKeepsOneSizeWhateverTheyRead) {
 
   for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
     SCOPED_TRACE(language);
-    SetUiLanguage(language);
+    SpeakLanguage(language);
     const std::wstring captions[] = {TranslateText(L"CPU"), TranslateText(L"Clock"), TranslateText(L"Temp"),
                                      TranslateText(L"GPU")};
     const HFONT caption_font = largest_fitting({captions[0], captions[1], captions[2], captions[3]});
@@ -366,7 +391,38 @@ TEST_F(SummaryPageTest, EachLineOfTheMetersKeepsOneSizeWhateverTheyRead) {
       EXPECT_NEAR(painted_ink(figure_line), InkWidth(FormatPercent(busy), largest_fitting({L"100.0%"})), 1) << busy;
     }
   }
-  SetUiLanguage("");
+  SpeakLanguage("");
+}
+
+// At 720 × 520 in German, "Ausgelagert: Nicht verfügbar" is too long for a third of the memory graph's width in the
+// body font; the footer's three texts then take a smaller one together rather than lose their ends.
+TEST_F(SummaryPageTest, TheMemoryFooterShowsItsTextsWhole) {
+  SpeakLanguage("de");
+  Record(1, [](core::SystemSnapshot& snapshot) {
+    snapshot.telemetry = nullptr;
+    snapshot.swapUsedBytes = core::MakeMetricReadingWithStatus(core::ReadingStatus::kFailed, {});
+  });
+  const RECT bounds{0, 0, 510, 440};
+  const SummaryLayoutRects small = ComputeSummaryLayout(bounds, layout.dpi);
+  const RECT& plot = small.memoryPlot;
+  const int column = (Width(plot) + 2) / 3;
+  const RECT swap{plot.left + 2 * column, plot.bottom + ScaleForDpi(4, layout.dpi), plot.right,
+                  small.memoryBand.bottom - ScaleForDpi(4, layout.dpi)};
+  const std::wstring text = L"Ausgelagert: Nicht verfügbar";
+  const UiFonts& fonts = CreateUiFonts(layout.dpi);
+  ASSERT_GT(MeasureText(fonts.body, text).cx, column);
+  DibSurface surface;
+  page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
+  const auto columns = InkOf(surface, swap);
+  ASSERT_TRUE(columns);
+  const SIZE painted{columns->second - columns->first + 1, InkHeight(surface, swap)};
+  // Cut to fit in the body font, it would be as wide as in a smaller one, but as high as in the body font.
+  const bool whole = std::ranges::any_of(std::initializer_list<HFONT>{fonts.body85, fonts.body70}, [&](HFONT font) {
+    const SIZE ink = InkSize(text, font);
+    return MeasureText(font, text).cx <= column && std::abs(ink.cx - painted.cx) <= 1 && ink.cy == painted.cy;
+  });
+  EXPECT_TRUE(whole) << painted.cx << " × " << painted.cy;
+  SpeakLanguage("");
 }
 
 // What the canvas shows, read back from the window, without what moves with the wall clock rather than the graph
