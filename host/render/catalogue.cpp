@@ -49,6 +49,11 @@ std::wstring Catalogue::Translate(std::wstring_view english) const {
   return std::wstring(english);
 }
 
+std::wstring_view Catalogue::Find(std::wstring_view english) const {
+  const auto entry = texts_.find(english);
+  return entry != texts_.end() ? std::wstring_view(entry->second) : english;
+}
+
 std::wstring Catalogue::Translate(std::wstring_view context, std::wstring_view english) const {
   const std::wstring key = std::wstring(context).append(1, L'\x04').append(english);
   if (const auto entry = texts_.find(key); entry != texts_.end()) return entry->second;

@@ -16,6 +16,8 @@ class Catalogue {
 
   // A known label followed by ":" is known too.
   std::wstring Translate(std::wstring_view english) const;
+  // Without a copy: the translation, which lives as long as the catalogue, or else `english` itself.
+  std::wstring_view Find(std::wstring_view english) const;
   // Where one English word needs two translations, gettext keeps each under "context\x04english".
   std::wstring Translate(std::wstring_view context, std::wstring_view english) const;
 

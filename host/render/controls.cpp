@@ -288,12 +288,6 @@ void ApplyVisualStyle(HWND window) {
   SetWindowTheme(window, CurrentTheme().UsesDarkChrome() ? L"DarkMode_Explorer" : L"Explorer", nullptr);
 }
 
-void ColorTooltip(HWND tooltip) {
-  SetWindowTheme(tooltip, L"", L"");  // a styled tooltip ignores its colours
-  SendMessageW(tooltip, TTM_SETTIPBKCOLOR, CurrentTheme().RaisedColor(), 0);
-  SendMessageW(tooltip, TTM_SETTIPTEXTCOLOR, CurrentTheme().TextColor(), 0);
-}
-
 // A list's own check boxes keep the light system look whatever its colours; ours replace them, unchecked then
 // checked. Our painting leaves alpha in some pixels, which a 32-bit image list would take for transparency.
 void ThemeListCheckBoxes(HWND list) {
@@ -355,6 +349,37 @@ void ApplyFrameColors(HWND window, COLORREF caption, COLORREF text, COLORREF bor
   DwmSetWindowAttribute(window, kDwmBorderColor, &border, sizeof(border));
 }
 
+constexpr wchar_t kThemedTooltipProperty[] = L"ZORV.ThemedTooltip";
+
+void ColorTooltip(HWND tooltip) {
+  const Theme& theme = CurrentTheme();
+  SetWindowTheme(tooltip, L"", L"");  // a styled tooltip ignores its colours
+  SendMessageW(tooltip, TTM_SETTIPBKCOLOR, theme.RaisedColor(), 0);
+  SendMessageW(tooltip, TTM_SETTIPTEXTCOLOR, theme.TextColor(), 0);
+  ApplyFrameColors(tooltip, theme.RaisedColor(), theme.TextColor(), theme.BorderColor());
+  RedrawWindow(tooltip, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+}
+
+// The system draws a tooltip's border in its own colour, which is light beside a dark theme, so the theme's goes over
+// it. A tooltip is a window of its own, which no layout reaches, so it follows a change of theme itself.
+MessageResult HandleThemedTooltip(const Message& message) {
+  if (message.id == ThemeChangedMessage()) {
+    ColorTooltip(message.window);
+    return 0;
+  }
+  if (message.id != WM_NCPAINT) return std::nullopt;
+  const LRESULT result = CallDefault(message);
+  const WindowDc frame(message.window, WindowDc::kWithFrame);
+  FrameSolid(frame.Get(), WholeRect(message.window), CurrentTheme().BorderColor());
+  return result;
+}
+
+void ThemeTooltip(HWND tooltip) {
+  if (!GetPropW(tooltip, kThemedTooltipProperty) && SetPropW(tooltip, kThemedTooltipProperty, tooltip))
+    SubclassWindow(tooltip, HandleThemedTooltip);
+  ColorTooltip(tooltip);
+}
+
 struct ControlRecipe {
   const wchar_t* className;
   DWORD style;
@@ -396,7 +421,7 @@ constexpr ControlRecipe RecipeFor(ControlKind kind) {
 
 void ApplyDarkModeToWindow(HWND window) {
   if (!window) return;
-  if (HasWindowClass(window, TOOLTIPS_CLASSW)) return ColorTooltip(window);
+  if (HasWindowClass(window, TOOLTIPS_CLASSW)) return ThemeTooltip(window);
   if (WindowStyle(window) & WS_CHILD) {
     ThemeControl(window, 0);
   } else {

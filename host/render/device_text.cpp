@@ -27,9 +27,12 @@ std::wstring DeviceHeadline(const core::DeviceSnapshot& device) {
 }
 
 std::wstring NominalSpeedText(double bits_per_second) {
-  if (bits_per_second >= 1e9) return WidePrintf(L"%.4g Gbps", bits_per_second / 1e9);
-  if (bits_per_second >= 1e6) return WidePrintf(L"%.4g Mbps", bits_per_second / 1e6);
-  return WidePrintf(L"%.4g Kbps", bits_per_second / 1e3);
+  const auto in_unit = [](double value, const wchar_t* english_unit) {
+    return WidePrintf(L"%.4g ", value).append(TranslateLasting(english_unit));
+  };
+  if (bits_per_second >= 1e9) return in_unit(bits_per_second / 1e9, N_(L"Gbps"));
+  if (bits_per_second >= 1e6) return in_unit(bits_per_second / 1e6, N_(L"Mbps"));
+  return in_unit(bits_per_second / 1e3, N_(L"Kbps"));
 }
 
 }  // namespace

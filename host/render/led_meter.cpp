@@ -56,8 +56,7 @@ void PaintLedBarMeter(const PaintContext& context, const RECT& rect, LedMeterAni
 }
 
 void PaintLedColumnMeter(const PaintContext& context, const RECT& rect, LedMeterAnimation& animation,
-                         std::optional<double> percent, const LedMeterStyle& style, std::wstring_view caption,
-                         std::wstring_view value_text) {
+                         std::optional<double> percent, const LedMeterStyle& style, const LedColumnLabels& labels) {
   const RECT clip = style.clip.value_or(rect);
   if (!context.NeedsPaint(clip)) return;
 
@@ -69,13 +68,13 @@ void PaintLedColumnMeter(const PaintContext& context, const RECT& rect, LedMeter
   }
   PaintCells(context, clip, cells, animation, percent, style);
 
-  const auto draw = [&](std::wstring_view text, const RECT& line, COLORREF color) {
-    const HFONT font = SelectFittingFont(context.fonts, text, Width(line));
+  const auto draw = [&](std::wstring_view text, HFONT font, const RECT& line, COLORREF color) {
+    if (!font) font = SelectFittingFont(context.fonts, text, Width(line));
     DrawTextClippedRaw(context.dc, text, line, {font, color, kLineCenter & ~DT_VCENTER});
   };
   const Theme& theme = context.theme;
-  draw(caption, {rect.left, rect.top, rect.right, rect.top + context.Scale(24)}, style.lit);
-  draw(value_text, {rect.left, rect.bottom - context.Scale(23), rect.right, rect.bottom},
+  draw(labels.caption, labels.captionFont, {rect.left, rect.top, rect.right, rect.top + context.Scale(24)}, style.lit);
+  draw(labels.value, labels.valueFont, {rect.left, rect.bottom - context.Scale(23), rect.right, rect.bottom},
        theme.ApplyDisplayMode(theme.UsesDarkChrome() ? RGB(235, 235, 240) : RGB(28, 28, 28)));
 }
 

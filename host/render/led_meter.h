@@ -29,9 +29,15 @@ RECT LedGlowBounds(const PaintContext& context, const RECT& meter);
 void PaintLedBarMeter(const PaintContext& context, const RECT& rect, LedMeterAnimation& animation,
                       std::optional<double> percent, const LedMeterStyle& style);
 
-// Fills from the bottom, between a caption and a value. Both texts are drawn as they are given.
+// The texts above and below a column, drawn as they are given. Meters that stand in a row give each line one font, so
+// that a text's size does not change with its neighbours or its value; without one, a text takes the largest that fits.
+struct LedColumnLabels {
+  std::wstring_view caption, value;
+  HFONT captionFont = nullptr, valueFont = nullptr;
+};
+
+// Fills from the bottom, between a caption and a value.
 void PaintLedColumnMeter(const PaintContext& context, const RECT& rect, LedMeterAnimation& animation,
-                         std::optional<double> percent, const LedMeterStyle& style, std::wstring_view caption,
-                         std::wstring_view value_text);
+                         std::optional<double> percent, const LedMeterStyle& style, const LedColumnLabels& labels);
 
 }  // namespace zorv::host

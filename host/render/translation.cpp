@@ -43,6 +43,11 @@ std::wstring TranslateText(std::wstring_view english) {
   return catalogue ? catalogue->Translate(english) : std::wstring(english);
 }
 
+std::wstring_view TranslateLasting(std::wstring_view english) {
+  const Catalogue* catalogue = current_catalogue;
+  return catalogue ? catalogue->Find(english) : english;
+}
+
 std::wstring TranslateInContext(std::wstring_view context, std::wstring_view english) {
   const Catalogue* catalogue = current_catalogue;
   return catalogue ? catalogue->Translate(context, english) : std::wstring(english);

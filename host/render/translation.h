@@ -19,6 +19,10 @@ bool IsUiLanguageChinese();
 // Unchanged when there is no translation. A known label followed by ":" is known too.
 std::wstring TranslateText(std::wstring_view english);
 
+// For a text that lives as long as the program, such as a unit that tables format into thousands of cells: the
+// translation without a copy, which stays valid for as long as the program runs.
+std::wstring_view TranslateLasting(std::wstring_view english);
+
 // For an English word that reads differently where it stands: "Color" as a display mode is not a lamp's colour.
 std::wstring TranslateInContext(std::wstring_view context, std::wstring_view english);
 

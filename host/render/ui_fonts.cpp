@@ -144,8 +144,13 @@ HFONT GetDisplayFont(int height, int weight, BYTE quality) {
 }
 
 HFONT SelectFittingFont(const UiFonts& fonts, std::wstring_view text, int width) {
+  return SelectFittingFont(fonts, std::span(&text, 1), width);
+}
+
+HFONT SelectFittingFont(const UiFonts& fonts, std::span<const std::wstring_view> texts, int width) {
   for (HFONT font : {fonts.body, fonts.body85}) {
-    if (MeasureText(font, text).cx <= width) return font;
+    if (std::ranges::all_of(texts, [&](std::wstring_view text) { return MeasureText(font, text).cx <= width; }))
+      return font;
   }
   return fonts.body70;
 }

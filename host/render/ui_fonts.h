@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string_view>
 
 #include "platform/owned.h"
@@ -39,6 +40,8 @@ void SetApplicationFont(std::string_view name);
 HFONT GetDisplayFont(int height, int weight = FW_NORMAL, BYTE quality = CLEARTYPE_QUALITY);
 // The largest of the body font and its two smaller variants in which the text fits; else the smallest.
 HFONT SelectFittingFont(const UiFonts& fonts, std::wstring_view text, int width);
+// The same for texts that share one size: the largest in which each of them fits.
+HFONT SelectFittingFont(const UiFonts& fonts, std::span<const std::wstring_view> texts, int width);
 platform::OwnedFont CreateUnderlinedFont(HFONT font);
 
 FontMetrics TextMetricsOf(HFONT font);

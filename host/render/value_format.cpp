@@ -26,9 +26,9 @@ double InUserUnit(double celsius) { return IsFahrenheit() ? celsius * 9 / 5 + 32
 double PositiveOrZero(double value) { return std::isfinite(value) && value > 0 ? value : 0; }
 
 // One allocation at most: tables format tens of thousands of cells for each refresh.
-std::wstring Widen(const char* first, const char* last, std::wstring_view suffix = {}) {
-  std::wstring text(last - first + suffix.size(), L'\0');
-  std::ranges::copy(suffix, std::copy(first, last, text.begin()));
+std::wstring Widen(const char* first, const char* last, std::wstring_view suffix = {}, std::wstring_view unit = {}) {
+  std::wstring text(last - first + suffix.size() + unit.size(), L'\0');
+  std::ranges::copy(unit, std::ranges::copy(suffix, std::copy(first, last, text.begin())).out);
   return text;
 }
 
@@ -74,15 +74,25 @@ ScaledValue ScaleToUnit(double value, double step, const Units& units) {
   return {value, units[index], index == 0};
 }
 
+// The digits, then the suffix and the unit.
+std::wstring FormatFixedInUnit(double value, int decimals, std::wstring_view suffix, std::wstring_view unit) {
+  char digits[std::numeric_limits<double>::max_exponent10 + 32];
+  const auto [end, error] = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, decimals);
+  return error == std::errc{} ? Widen(digits, end, suffix, unit) : kDash;
+}
+
+// Some languages write a rate otherwise: "MB/s", "Mo/s".
+std::wstring FormatRate(double value, int decimals, std::wstring_view english_unit) {
+  return FormatFixedInUnit(value, decimals, L" ", TranslateLasting(english_unit));
+}
+
 }  // namespace
 
 void SetTemperatureUnit(TemperatureUnit unit) { temperature_unit = unit; }
 bool IsFahrenheit() { return temperature_unit == TemperatureUnit::kFahrenheit; }
 
 std::wstring FormatFixed(double value, int decimals, std::wstring_view suffix) {
-  char digits[std::numeric_limits<double>::max_exponent10 + 32];
-  const auto [end, error] = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed, decimals);
-  return error == std::errc{} ? Widen(digits, end, suffix) : kDash;
+  return FormatFixedInUnit(value, decimals, suffix, {});
 }
 
 std::wstring FormatCount(std::uint64_t count) { return FormatInteger(count); }
@@ -100,16 +110,16 @@ std::wstring FormatBytes(double bytes) {
 }
 
 std::wstring FormatByteRate(double bytes_per_second) {
-  static constexpr Units kUnits = {L" B/sec", L" KB/sec", L" MB/sec", L" GB/sec", L" TB/sec"};
+  static constexpr Units kUnits = {N_(L"B/sec"), N_(L"KB/sec"), N_(L"MB/sec"), N_(L"GB/sec"), N_(L"TB/sec")};
   const ScaledValue rate = ScaleToUnit(bytes_per_second, 1024, kUnits);
-  if (rate.inSmallestUnit || rate.value >= 100) return FormatFixed(rate.value, 0, rate.unit);
-  return FormatFixed(rate.value, rate.value >= 10 ? 1 : 2, rate.unit);
+  if (rate.inSmallestUnit || rate.value >= 100) return FormatRate(rate.value, 0, rate.unit);
+  return FormatRate(rate.value, rate.value >= 10 ? 1 : 2, rate.unit);
 }
 
 std::wstring FormatBitRate(double bytes_per_second) {
-  static constexpr Units kUnits = {L" bps", L" Kbps", L" Mbps", L" Gbps", L" Tbps"};
+  static constexpr Units kUnits = {N_(L"bps"), N_(L"Kbps"), N_(L"Mbps"), N_(L"Gbps"), N_(L"Tbps")};
   const ScaledValue rate = ScaleToUnit(bytes_per_second * 8, 1000, kUnits);
-  return FormatFixed(rate.value, 2, rate.unit);
+  return FormatRate(rate.value, 2, rate.unit);
 }
 
 std::wstring FormatFrequency(double hertz) {

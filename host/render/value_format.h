@@ -10,6 +10,7 @@
 #include "core/model/process_snapshot.h"
 #include "core/model/reading.h"
 #include "host/render/text.h"
+#include "host/render/translation.h"
 #include "host/settings/appearance.h"
 
 namespace zorv::core {
@@ -52,6 +53,20 @@ template <typename T, typename Format>
 std::wstring FormatReading(const core::Reading<T>& reading, Format format) {
   if (core::ReadingHasValue(reading)) return ApplyReadingStatus(format(*reading.value), reading.status);
   return core::StatusIsCurrent(reading.status) ? kDash : ReadingStatusText(reading.status);
+}
+
+// A figure follows its label as a word does ("Swap 1.5 GB"), while a reading's state is said of it ("Swap:
+// Unavailable"), so a label that a reading follows comes with a pattern for each.
+struct LabelPatterns {
+  const wchar_t* figure;
+  const wchar_t* state;
+};
+
+template <typename T, typename Format>
+std::wstring FormatLabeledReading(const LabelPatterns& patterns, const core::Reading<T>& reading, Format format) {
+  const std::wstring text = FormatReading(reading, format);
+  const bool is_state = !core::ReadingHasValue(reading) && text != kDash;
+  return FormatPlaceholders(is_state ? patterns.state : patterns.figure, {text});
 }
 
 // Formats a reading of any type that `Format` takes. Converts to a function pointer, for tables of columns.

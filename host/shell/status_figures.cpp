@@ -61,4 +61,48 @@ std::vector<StatusFigure> BuildStatusFigures(const core::SystemSnapshot& snapsho
   return figures;
 }
 
+namespace {
+
+// Each figure's room, left to right: a number has all of its room or none, as half of one would mislead, and leaves
+// the signs of the warnings after it theirs. Half a warning still warns.
+FittedStatusFigures Place(std::vector<StatusFigure> figures, bool smaller, const StatusStripRoom& room) {
+  FittedStatusFigures fitted{.figures = std::move(figures), .smaller = smaller};
+  int signs = 0;
+  for (const StatusFigure& figure : fitted.figures) signs += figure.warning ? room.glyph + room.gap : 0;
+  int rest = room.width;
+  for (const StatusFigure& figure : fitted.figures) {
+    if (figure.warning) signs -= room.glyph + room.gap;
+    const int glyph = figure.warning ? room.glyph : 0;
+    const int width = std::max(room.measure(figure.text, smaller), room.measure(figure.widthSample, smaller)) + glyph;
+    int taken = 0;
+    if (figure.warning)
+      taken = std::clamp(width, 0, std::max(rest - signs, 0));
+    else if (width <= rest - signs)
+      taken = width;
+    fitted.widths.push_back(taken);
+    if (taken > 0) rest -= taken + room.gap;
+  }
+  return fitted;
+}
+
+// A warning may have lost some of its words, which its tooltip gives.
+bool ShowsAll(const FittedStatusFigures& fitted) {
+  return std::ranges::none_of(fitted.widths, [](int width) { return width == 0; });
+}
+
+}  // namespace
+
+FittedStatusFigures FitStatusFigures(const core::SystemSnapshot& snapshot, bool stale, const StatusStripRoom& room) {
+  std::vector<StatusFigure> figures = BuildStatusFigures(snapshot, stale);
+  FittedStatusFigures fitted = Place(figures, false, room);
+  if (ShowsAll(fitted)) return fitted;
+  if (stale) {
+    figures = BuildStatusFigures(snapshot, false);
+    figures.insert(figures.begin(), {.text = ReadingStatusText(core::ReadingStatus::kStale), .warning = true});
+    fitted = Place(figures, false, room);
+    if (ShowsAll(fitted)) return fitted;
+  }
+  return Place(std::move(figures), true, room);
+}
+
 }  // namespace zorv::host

@@ -26,7 +26,7 @@ constexpr int kGlyphSize = 14;
 constexpr int kGlyphGap = 5;
 constexpr int kTooltipWidth = 420;
 
-void PaintFigure(const PaintContext& context, const StatusFigure& figure, RECT rect) {
+void PaintFigure(const PaintContext& context, const StatusFigure& figure, RECT rect, HFONT font) {
   const Theme& theme = context.theme;
   const COLORREF color = figure.warning ? theme.WarningColor()
                          : figure.item  ? theme.LinkColor()
@@ -35,7 +35,7 @@ void PaintFigure(const PaintContext& context, const StatusFigure& figure, RECT r
     DrawGlyph(context.dc, Glyph::kWarning, TakeLeft(rect, context.Scale(kGlyphSize)), color);
     TakeLeft(rect, context.Scale(kGlyphGap));
   }
-  DrawTextClippedRaw(context.dc, figure.text, rect, {context.fonts.body, color});
+  DrawTextClippedRaw(context.dc, figure.text, rect, {font, color});
 }
 
 }  // namespace
@@ -140,29 +140,39 @@ MessageResult StatusStrip::HandleMessage(const Message& message) {
 }
 
 void StatusStrip::LayoutFigures() {
-  const core::SharedSnapshot& snapshot = snapshots_.LatestSnapshot();
-  std::vector<StatusFigure> figures;
-  if (notice_)
-    figures = {{.text = TranslateText(notice_), .warning = true}};
-  else if (snapshot)
-    figures = BuildStatusFigures(*snapshot, snapshots_.IsOverdue());
-  if (figures == figures_) return;
-  figures_ = std::move(figures);
-
   const int dpi = WindowDpi(window_);
-  const HFONT font = CreateUiFonts(dpi).body;
+  const UiFonts& fonts = CreateUiFonts(dpi);
+  const StatusStripRoom room{.width = Width(figure_area_),
+                             .gap = ScaleForDpi(kGap, dpi),
+                             .glyph = ScaleForDpi(kGlyphSize + kGlyphGap, dpi),
+                             .measure = [&](std::wstring_view text, bool smaller) {
+                               return static_cast<int>(MeasureText(smaller ? fonts.body85 : fonts.body, text).cx);
+                             }};
+  const core::SharedSnapshot& snapshot = snapshots_.LatestSnapshot();
+  FittedStatusFigures fitted;
+  if (notice_) {
+    // Half a warning still warns, and its tooltip says the rest.
+    fitted = {.figures = {{.text = TranslateText(notice_), .warning = true}}};
+    fitted.widths = {std::min(room.measure(fitted.figures[0].text, false) + room.glyph, room.width)};
+  } else if (snapshot) {
+    fitted = FitStatusFigures(*snapshot, snapshots_.IsOverdue(), room);
+  }
+  const HFONT font = fitted.smaller ? fonts.body85 : fonts.body;
+  if (fitted.figures == figures_ && font == figure_font_) return;
+  figures_ = std::move(fitted.figures);
+  figure_font_ = font;
+
   RECT rest = figure_area_;
   figure_rects_.clear();
   std::vector<CutFigure> cut;
-  for (const StatusFigure& figure : figures_) {
-    const int glyph = figure.warning ? ScaleForDpi(kGlyphSize + kGlyphGap, dpi) : 0;
-    const int width = std::max(MeasureText(font, figure.text).cx, MeasureText(font, figure.widthSample).cx) + glyph;
-    // Half a number would mislead; half a warning still warns, and its tooltip says the rest.
-    figure_rects_.push_back(TakeLeft(rest, width <= Width(rest) || figure.warning ? width : 0));
+  for (std::size_t i = 0; i < figures_.size(); ++i) {
+    const StatusFigure& figure = figures_[i];
+    figure_rects_.push_back(TakeLeft(rest, fitted.widths[i]));
     const RECT& shown = figure_rects_.back();
+    const int glyph = figure.warning ? room.glyph : 0;
     if (!IsEmpty(shown) && MeasureText(font, figure.text).cx + glyph > Width(shown))
       cut.push_back({shown, figure.text});
-    if (!IsEmpty(shown)) TakeLeft(rest, ScaleForDpi(kGap, dpi));
+    if (!IsEmpty(shown)) TakeLeft(rest, room.gap);
   }
   // The ring may move from a figure that went to an occupant's part.
   InvalidateRect(window_, GetFocus() == window_ ? nullptr : &figure_area_, FALSE);
@@ -208,7 +218,7 @@ void StatusStrip::PaintStatusStrip(HDC dc, const RECT& area) {
   FillSolid(context.dc, TakeTop(bounds, 1), context.theme.BorderColor());
   FillSolid(context.dc, bounds, context.theme.PanelBackgroundColor());
   for (std::size_t i = 0; i < figures_.size(); ++i) {
-    if (!IsEmpty(figure_rects_[i])) PaintFigure(context, figures_[i], figure_rects_[i]);
+    if (!IsEmpty(figure_rects_[i])) PaintFigure(context, figures_[i], figure_rects_[i], figure_font_);
   }
   for (const Occupant& occupant : occupants_) {
     if (!IsEmpty(occupant.rect) && context.NeedsPaint(occupant.rect)) occupant.item->Paint(context, occupant.rect);

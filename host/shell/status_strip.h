@@ -89,6 +89,7 @@ class StatusStrip {
   std::function<void()> actions_[2];
   std::vector<StatusFigure> figures_;
   std::vector<RECT> figure_rects_;  // empty for a figure that has no room
+  HFONT figure_font_ = nullptr;
   const wchar_t* notice_ = nullptr;
   KeyTarget keyboard_focus_;  // the first target until an arrow moves it
   RECT figure_area_{};

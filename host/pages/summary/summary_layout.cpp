@@ -119,11 +119,12 @@ TopListColumns ComputeTopListColumns(const RECT& row, int dpi, TopListHeadings h
 
   TopListColumns columns;
   RECT rest = row;
-  if (spare >= s(kPid)) {
+  if (headings.withPid && spare >= s(kPid)) {
     columns.pid = TakeLeft(rest, s(kPid));
     columns.pid.right -= s(4);
   }
-  int memory = spare >= 0 ? s(kMemory) + std::clamp(spare - s(kPid), 0, s(kAir)) : 0, cpu = s(kCpu);
+  int memory = headings.withMemory && spare >= 0 ? s(kMemory) + std::clamp(spare - s(kPid), 0, s(kAir)) : 0,
+      cpu = s(kCpu);
   const int memory_short = memory > 0 ? std::max(headings.memory - memory, 0) : 0;
   const int cpu_short = std::max(headings.cpu - cpu, 0);
   int room = std::max(Width(rest) - memory - cpu - s(kIcon) - s(kNameGap) - s(kShortestName), 0);

@@ -50,10 +50,12 @@ struct TopListColumns {
 // The widths in pixels that the headers of the figures take, with the room that keeps one from the next.
 struct TopListHeadings {
   int cpu = 0, memory = 0;
+  // Whether the process id and the memory may have columns where the row is wide enough for them.
+  bool withPid = true, withMemory = true;
 };
 
-// Which columns there are depends on the row's width alone, so that a language never costs one. A figure's column
-// widens for a longer header into the name's room, as far as the name keeps its shortest width.
+// Which columns there are depends on the row's width, and on what `headings` allows. A figure's column widens for a
+// longer header into the name's room, as far as the name keeps its shortest width.
 TopListColumns ComputeTopListColumns(const RECT& row, int dpi, TopListHeadings headings = {});
 
 std::optional<AttributionSort> HitTestSummaryGraphs(const SummaryLayoutRects& layout, POINT point);

@@ -31,7 +31,11 @@ std::optional<double> BusiestGpu(std::span<const DeviceSnapshot> devices) {
   return busiest;
 }
 
-MeterReading PercentMeter(std::optional<double> percent) { return {percent, FormatOptionalPercent(percent)}; }
+constexpr double kWidestGigahertz = 9.9;
+
+MeterReading PercentMeter(std::optional<double> percent) {
+  return {percent, FormatOptionalPercent(percent), FormatPercent(100)};
+}
 
 std::wstring FormatGigahertz(const core::SystemSnapshot* snapshot, std::wstring_view unit) {
   const std::optional<double> hertz = snapshot ? core::ReadingNumber(CanonicalCpuFrequency(*snapshot)) : std::nullopt;
@@ -49,7 +53,8 @@ ProcessorSummary SummarizeProcessor(const SummarySources& sources, const DeviceS
   if (device) summary.series = device->series;
   if (const core::SystemSnapshot* snapshot = sources.snapshot) {
     summary.countText = FormatPlaceholders(L"%1 logical processors", {FormatInt(snapshot->logicalProcessorCount)});
-    summary.speedText = FormatPlaceholders(L"Speed %1", {FormatReadingFrequency(CanonicalCpuFrequency(*snapshot))});
+    summary.speedText =
+        FormatLabeledReading({N_(L"Speed %1"), N_(L"Speed: %1")}, CanonicalCpuFrequency(*snapshot), FormatFrequency);
   }
   return summary;
 }
@@ -63,9 +68,10 @@ MemorySummary SummarizeMemory(const core::SystemSnapshot* snapshot, const Device
   }
   if (snapshot) {
     const CanonicalSystemReadings readings = CanonicalSystemReadingsOf(*snapshot);
-    summary.availableText = FormatPlaceholders(L"Available %1", {FormatReadingBytes(readings.physicalAvailableBytes)});
-    summary.cachedText = FormatPlaceholders(L"Cached %1", {FormatReadingBytes(readings.cachedBytes)});
-    summary.swapText = FormatPlaceholders(L"Swap %1", {FormatReadingBytes(readings.swapUsedBytes)});
+    summary.availableText =
+        FormatLabeledReading({N_(L"Available %1"), N_(L"Available: %1")}, readings.physicalAvailableBytes, FormatBytes);
+    summary.cachedText = FormatLabeledReading({N_(L"Cached %1"), N_(L"Cached: %1")}, readings.cachedBytes, FormatBytes);
+    summary.swapText = FormatLabeledReading({N_(L"Swap %1"), N_(L"Swap: %1")}, readings.swapUsedBytes, FormatBytes);
   }
   return summary;
 }
@@ -97,8 +103,10 @@ SummaryModel BuildSummaryModel(const SummarySources& sources) {
   const std::optional<double> celsius = sources.graphs.ThermalHotspot().celsius;
   return {.bannerClock = FormatGigahertz(sources.snapshot, L"GHZ"),
           .cpuMeter = PercentMeter(Utilization(processor)),
-          .clockMeter = {sources.clockLevel, FormatGigahertz(sources.snapshot, L"G")},
-          .temperatureMeter = {TemperatureLevel(celsius), celsius ? FormatTemperatureWhole(*celsius) : kDash},
+          .clockMeter = {sources.clockLevel, FormatGigahertz(sources.snapshot, L"G"),
+                         FormatFixed(kWidestGigahertz, 1, L"G")},
+          .temperatureMeter = {TemperatureLevel(celsius), celsius ? FormatTemperatureWhole(*celsius) : kDash,
+                               FormatTemperatureWhole(kFullScaleCelsius)},
           .gpuMeter = PercentMeter(BusiestGpu(sources.devices)),
           .memoryMeter = PercentMeter(Utilization(memory)),
           .processor = SummarizeProcessor(sources, processor),

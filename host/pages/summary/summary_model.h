@@ -17,6 +17,7 @@ namespace zorv::host {
 struct MeterReading {
   std::optional<double> percent;
   std::wstring text;
+  std::wstring widest;  // of the texts that the meter can show, which its font is chosen for
 };
 
 using AxisLabels = std::array<std::wstring, 3>;  // from the top down

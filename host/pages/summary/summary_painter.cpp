@@ -1,5 +1,7 @@
 #include "host/pages/summary/summary_painter.h"
 
+#include <array>
+
 #include "host/pages/summary/top_process_panel.h"
 #include "host/render/gdi.h"
 #include "host/render/led_meter.h"
@@ -28,11 +30,24 @@ void PaintMetersTile(const SummaryScene& scene) {
                                   {N_(L"Clock"), model.clockMeter, palette.red, RGB(46, 8, 6)},
                                   {N_(L"Temp"), model.temperatureMeter, palette.orange, RGB(46, 17, 0)},
                                   {N_(L"GPU"), model.gpuMeter, palette.blue, RGB(0, 11, 43)}};
+  // Each line of the row takes one size, chosen for the widest text that a meter may show there, so that it does not
+  // change with the readings.
+  std::array<std::wstring, kSummaryMeterCount> captions;
+  std::array<std::wstring_view, kSummaryMeterCount> shown_captions;
+  std::array<std::wstring_view, 2 * kSummaryMeterCount> figures;
+  for (std::size_t i = 0; i < kSummaryMeterCount; ++i) {
+    shown_captions[i] = captions[i] = TranslateText(meters[i].caption);
+    figures[2 * i] = meters[i].reading.text;
+    figures[2 * i + 1] = meters[i].reading.widest;
+  }
+  const int width = Width(scene.layout.meters[0]);
+  const HFONT caption_font = SelectFittingFont(scene.context.fonts, shown_captions, width);
+  const HFONT figure_font = SelectFittingFont(scene.context.fonts, figures, width);
   for (std::size_t i = 0; i < kSummaryMeterCount; ++i) {
     const auto& meter = meters[i];
     PaintLedColumnMeter(scene.context, scene.layout.meters[i], scene.state.meters[i], meter.reading.percent,
                         {meter.lit, scene.context.theme.ApplyDisplayMode(meter.unlit), meter.levelColors},
-                        TranslateText(meter.caption), meter.reading.text);
+                        {captions[i], meter.reading.text, caption_font, figure_font});
   }
 }
 
@@ -156,8 +171,11 @@ void PaintSummaryMemoryBand(const SummaryScene& scene) {
   const PaintContext& context = scene.context;
   const MemorySummary& memory = scene.model.memory;
   const MeterReading& meter = scene.model.memoryMeter;
-  PaintLedColumnMeter(context, scene.layout.memoryMeter, scene.state.memoryMeter, meter.percent,
-                      {scene.palette.purple, context.theme.ApplyDisplayMode(RGB(31, 6, 48))}, {}, meter.text);
+  const std::wstring_view figures[] = {meter.text, meter.widest};
+  PaintLedColumnMeter(
+      context, scene.layout.memoryMeter, scene.state.memoryMeter, meter.percent,
+      {scene.palette.purple, context.theme.ApplyDisplayMode(RGB(31, 6, 48))},
+      {.value = meter.text, .valueFont = SelectFittingFont(context.fonts, figures, Width(scene.layout.memoryMeter))});
 
   const RECT& band = scene.layout.memoryBand;
   const RECT& plot = scene.layout.memoryPlot;
@@ -166,9 +184,11 @@ void PaintSummaryMemoryBand(const SummaryScene& scene) {
   PaintMemoryGraph(scene);
 
   RECT footer{plot.left, plot.bottom + scene.Scale(4), plot.right, band.bottom - scene.Scale(4)};
+  const int column = (Width(plot) + 2) / 3;
+  const std::wstring_view texts[] = {memory.availableText, memory.cachedText, memory.swapText};
+  const HFONT font = SelectFittingFont(context.fonts, texts, column);  // one for the three
   const auto draw = [&](const std::wstring& text, UINT format) {
-    DrawTextClippedRaw(context.dc, text, TakeLeft(footer, (Width(plot) + 2) / 3),
-                       {context.fonts.body, scene.palette.secondaryText, format});
+    DrawTextClippedRaw(context.dc, text, TakeLeft(footer, column), {font, scene.palette.secondaryText, format});
   };
   draw(memory.availableText, kLineLeft);
   draw(memory.cachedText, kLineCenter);

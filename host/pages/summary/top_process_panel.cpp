@@ -110,12 +110,21 @@ void PaintTopProcessPanel(const SummaryScene& scene) {
 }
 
 TopListHeader FitTopListHeader(const UiFonts& fonts, const RECT& header, int dpi) {
+  // A column whose header would not be whole in any size waits for a wider list: the process id first, as a narrower
+  // list loses it first.
+  constexpr struct {
+    bool pid, memory;
+  } kColumns[] = {{true, true}, {false, true}, {false, false}};
   TopListHeader look;
-  for (const HFONT font : {fonts.body, fonts.body85, fonts.body70}) {
-    look = {font,
-            {.cpu = MeasureTranslatedText(font, L"CPU").cx,
-             .memory = MeasureTranslatedText(font, L"Memory").cx + ScaleForDpi(kHeaderGapDips, dpi)}};
-    if (ComputeTopListColumns(header, dpi, look.headings).headingsFit) break;
+  for (const auto& [pid, memory] : kColumns) {
+    for (const HFONT font : {fonts.body, fonts.body85, fonts.body70}) {
+      look = {font,
+              {.cpu = MeasureTranslatedText(font, L"CPU").cx,
+               .memory = MeasureTranslatedText(font, L"Memory").cx + ScaleForDpi(kHeaderGapDips, dpi),
+               .withPid = pid,
+               .withMemory = memory}};
+      if (ComputeTopListColumns(header, dpi, look.headings).headingsFit) return look;
+    }
   }
   return look;
 }

@@ -12,7 +12,7 @@ namespace zorv::host {
 void PaintTopProcessPanel(const SummaryScene& scene);
 
 // All the list's headers take one font: the largest of the body font's sizes in which each figure's header fits its
-// column, else the smallest.
+// column. Where none fits, the process id's column and then the memory's give way, as in a narrower list.
 struct TopListHeader {
   HFONT font = nullptr;
   TopListHeadings headings;

@@ -18,9 +18,12 @@ constexpr std::size_t kMostTilesWithFooters = 6;
 std::wstring FooterText(const core::DeviceSnapshot& device) {
   const core::MetricReading& power =
       device.series.kind == core::DeviceKind::kNpu ? device.npuPowerW : device.gpu.powerDrawW;
-  return FormatPlaceholders(L"Clock %1   Power %2   Memory %3",
-                            {FormatReadingFrequency(device.gpu.clockHz), FormatReadingWatts(power),
-                             FormatReadingBytes(device.dedicatedMemoryBytes)});
+  // The memory of a graphics card, which some languages name otherwise than the machine's.
+  const std::wstring memory[] = {TranslateInContext(L"graphics", L"Memory %1"),
+                                 TranslateInContext(L"graphics", L"Memory: %1")};
+  return FormatLabeledReading({N_(L"Clock %1"), N_(L"Clock: %1")}, device.gpu.clockHz, FormatFrequency) + L"   " +
+         FormatLabeledReading({N_(L"Power %1"), N_(L"Power: %1")}, power, FormatWatts) + L"   " +
+         FormatLabeledReading({memory[0].c_str(), memory[1].c_str()}, device.dedicatedMemoryBytes, FormatBytes);
 }
 
 void PaintRecordingDeviceTile(const PaintContext& context, const RECT& tile, const core::DeviceSnapshot& device,

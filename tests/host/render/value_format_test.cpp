@@ -73,6 +73,39 @@ TEST(ValueFormat, FollowsTheTemperatureUnit) {
   EXPECT_EQ(FormatTemperature(37.5), L"37.5 °C");
 }
 
+// A rate's unit is written as the language writes it. A figure follows its label as a word does, and a reading's state
+// is said of its label, in the form the language gives that.
+TEST(ValueFormat, WritesUnitsAndStatesAsTheLanguageDoes) {
+  const LabelPatterns swap = {N_(L"Swap %1"), N_(L"Swap: %1")};
+  core::UnsignedReading stale = Count(1536ull << 20);
+  stale.MarkStale();
+  const struct {
+    const char* language;
+    const wchar_t *rate, *bits, *link, *figure, *state, *pending, *stale;
+  } cases[] = {
+      {"", L"1.50 MB/sec", L"12.00 Mbps", L"2.5 Gbps", L"Swap 1.5 GB", L"Swap: Unavailable", L"Swap —",
+       L"Swap 1.5 GB (stale)"},
+      {"de", L"1.50 MB/s", L"12.00 MBit/s", L"2.5 GBit/s", L"Ausgelagert 1.5 GB", L"Ausgelagert: Nicht verfügbar",
+       L"Ausgelagert —", L"Ausgelagert 1.5 GB (veraltet)"},
+      {"fr", L"1.50 Mo/s", L"12.00 Mbits/s", L"2.5 Gbits/s", L"Échange 1.5 GB", L"Échange : Indisponible", L"Échange —",
+       L"Échange 1.5 GB (périmé)"},
+      {"zh-Hans", L"1.50 MB/秒", L"12.00 Mbps", L"2.5 Gbps", L"交换 1.5 GB", L"交换：不可用", L"交换 —",
+       L"交换 1.5 GB (已过时)"},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.language);
+    SetUiLanguage(expected.language);
+    EXPECT_EQ(FormatByteRate(1.5 * (1 << 20)), expected.rate);
+    EXPECT_EQ(FormatBitRate(1.5e6), expected.bits);
+    EXPECT_EQ(FormatLinkSpeed(Count(2'500'000'000), {}, {}, {}), expected.link);
+    EXPECT_EQ(FormatLabeledReading(swap, Count(1536ull << 20), FormatBytes), expected.figure);
+    EXPECT_EQ(FormatLabeledReading(swap, Absent(ReadingStatus::kFailed), FormatBytes), expected.state);
+    EXPECT_EQ(FormatLabeledReading(swap, Absent(ReadingStatus::kPending), FormatBytes), expected.pending);
+    EXPECT_EQ(FormatLabeledReading(swap, stale, FormatBytes), expected.stale);
+  }
+  SetUiLanguage("");
+}
+
 TEST(DeviceText, LinkSpeedShowsTheBusierDirection) {
   const auto rate = [](double value) { return core::MakeReading(value, {}); };
   const core::TextReading type = core::MakeMetricReadingFromText("Ethernet", {});

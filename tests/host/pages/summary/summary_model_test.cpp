@@ -8,6 +8,7 @@
 #include "host/pages/summary/summary_layout.h"
 #include "host/pages/summary/top_process_list.h"
 #include "host/render/rect.h"
+#include "host/render/translation.h"
 
 namespace zorv::host {
 namespace {
@@ -49,6 +50,32 @@ TEST(SummaryModel, ShowsDashesBeforeTheFirstSnapshot) {
   }
   EXPECT_EQ(ProcessorBannerPercent(model, graphs, 5), L"—");
   EXPECT_EQ(model.processor.countText, L"Collecting processor data");
+}
+
+// "Ausgelagert Nicht verfügbar" ran a state into the label's phrase.
+TEST(SummaryModel, SaysWhatTheMemoryFooterLacksAsTheLanguageWritesIt) {
+  const GraphHistory graphs;
+  core::SystemSnapshot snapshot;
+  snapshot.physicalAvailableBytes = core::MakeReading<std::uint64_t>(2ull << 30, {});
+  snapshot.swapUsedBytes = core::MakeMetricReadingWithStatus(core::ReadingStatus::kFailed, {});
+  snapshot.cpu.currentFrequencyHz = core::MakeMetricReadingWithStatus(core::ReadingStatus::kAccessDenied, {});
+  const struct {
+    const char* language;
+    const wchar_t *available, *cached, *swap, *speed;
+  } cases[] = {
+      {"", L"Available 2.0 GB", L"Cached —", L"Swap: Unavailable", L"Speed: Access denied"},
+      {"de", L"Verfügbar 2.0 GB", L"Im Cache —", L"Ausgelagert: Nicht verfügbar", L"Takt: Zugriff verweigert"},
+      {"nl", L"Beschikbaar 2.0 GB", L"In cache —", L"Wissel: Niet beschikbaar", L"Snelheid: Toegang geweigerd"}};
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.language);
+    SetUiLanguage(expected.language);
+    const SummaryModel model = BuildSummaryModel({&snapshot, {}, graphs});
+    EXPECT_EQ(model.memory.availableText, expected.available);
+    EXPECT_EQ(model.memory.cachedText, expected.cached);
+    EXPECT_EQ(model.memory.swapText, expected.swap);
+    EXPECT_EQ(model.processor.speedText, expected.speed);
+  }
+  SetUiLanguage("");
 }
 
 TEST(SummaryModel, CountsPercentagesPerCoreInTheBannerAndOnTheAxis) {

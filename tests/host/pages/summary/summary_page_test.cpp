@@ -7,6 +7,7 @@
 #include "host/render/gdi.h"
 #include "host/render/rect.h"
 #include "host/render/translation.h"
+#include "host/render/value_format.h"
 #include "tests/host/pages/summary/summary_shell.h"
 
 namespace zorv::host {
@@ -47,6 +48,11 @@ class SummaryPageTest : public testing::Test, public tests::SummaryShell {
 
   static POINT Back(const RECT& plot, int pixels) { return {plot.right - pixels, Center(plot).y}; }
   std::wstring Title() const { return page.ListedProcesses().Title(); }
+  int PaintedInkWidth(const RECT& bounds, const RECT& line);
+  // As the user chooses it, which the shell applies again whenever the settings change.
+  void SpeakLanguage(const char* language) {
+    settings.Change([language](AppSettings& now) { now.applicationLanguage = language; });
+  }
 
   SummaryLayoutRects layout;
 };
@@ -258,26 +264,61 @@ std::optional<std::pair<int, int>> InkOf(DibSurface& surface, const RECT& band) 
   return ink;
 }
 
-// A long word for memory takes room from the names rather than shrink, and stands apart from the CPU header.
+// The rows in which anything differs from the band's top left pixel, from the first to the last.
+int InkHeight(DibSurface& surface, const RECT& band) {
+  const std::span<const std::uint32_t> pixels = surface.Pixels();
+  const int width = surface.Size().cx;
+  const std::uint32_t background = pixels[band.top * width + band.left] & 0xFFFFFF;
+  std::optional<std::pair<int, int>> rows;
+  for (int y = band.top; y < band.bottom; ++y) {
+    for (int x = band.left; x < band.right; ++x) {
+      if ((pixels[y * width + x] & 0xFFFFFF) == background) continue;
+      rows = rows ? std::pair(rows->first, y) : std::pair(y, y);
+      break;
+    }
+  }
+  return rows ? rows->second - rows->first + 1 : 0;
+}
+
+// A long word for memory takes room from the names rather than shrink, and stands apart from the CPU header. At every
+// width that shows the list, in every language, the headers are whole and no smaller than the smallest step.
 TEST_F(SummaryPageTest, TheHeadersAreWholeAndApartInEveryLanguage) {
   const UiFonts& fonts = CreateUiFonts(layout.dpi);
-  struct Case {
-    RECT bounds;
-    bool widest;  // the panel's, as in the normal window
-  };
-  for (const Case& size : {Case{layout.bounds, true}, Case{{0, 0, 760, 430}, false}}) {
-    for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
-      SCOPED_TRACE(testing::Message() << language << " " << Width(size.bounds));
-      SetUiLanguage(language);
-      DibSurface surface;
-      page.PaintFrame({surface.Ensure(Width(size.bounds), Height(size.bounds))}, size.bounds);
-      const RECT header = ComputeSummaryLayout(size.bounds, layout.dpi).ProcessHeader();
+  const int height = ScaleForDpi(430, layout.dpi), widest = Width(layout.bounds);
+  int narrowest = widest;
+  while (!IsEmpty(ComputeSummaryLayout({0, 0, narrowest - 1, height}, layout.dpi).ProcessHeader())) --narrowest;
+  ASSERT_LT(narrowest, widest - 200);
+  constexpr int kStep = 10;
+
+  for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
+    SetUiLanguage(language);
+    for (int width = narrowest; width < widest + kStep; width += kStep) {
+      const RECT bounds{0, 0, std::min(width, widest), height};
+      SCOPED_TRACE(testing::Message() << language << " " << Width(bounds));
+      const SummaryLayoutRects sized = ComputeSummaryLayout(bounds, layout.dpi);
+      const RECT header = sized.ProcessHeader();
       const TopListHeader look = FitTopListHeader(fonts, header, layout.dpi);
       const TopListColumns columns = ComputeTopListColumns(header, layout.dpi, look.headings);
-      ASSERT_FALSE(IsEmpty(columns.memory));
-      EXPECT_TRUE(look.font == fonts.body || !size.widest);
-      EXPECT_TRUE(columns.headingsFit);
+      EXPECT_TRUE(look.font == fonts.body || look.font == fonts.body85 || look.font == fonts.body70);
+      EXPECT_TRUE(look.font == fonts.body || Width(bounds) < widest) << "the normal window";
+      ASSERT_TRUE(columns.headingsFit);
+      const struct {
+        const wchar_t* english;
+        RECT column;
+      } headers[] = {
+          {L"PID", columns.pid}, {L"Name", columns.name}, {L"CPU", columns.cpu}, {L"Memory", columns.memory}};
+      for (const auto& [english, column] : headers) {
+        if (IsEmpty(column) && english != std::wstring_view(L"Name")) continue;
+        EXPECT_LE(MeasureTranslatedText(look.font, english).cx, Width(column)) << "cut: " << TranslateText(english);
+      }
+      const TopListColumns row = ComputeTopListColumns(sized.ProcessRow(0), layout.dpi, look.headings);
+      EXPECT_TRUE(row.pid.left == columns.pid.left && row.cpu.right == columns.cpu.right &&
+                  row.memory.right == columns.memory.right)
+          << "the figures stand under their headers";
+      if (IsEmpty(columns.memory)) continue;
 
+      DibSurface surface;
+      page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
       const auto memory = InkOf(surface, {columns.memory.left, header.top, columns.memory.right, header.bottom});
       const auto cpu = InkOf(surface, {columns.cpu.left, header.top, columns.cpu.right, header.bottom});
       ASSERT_TRUE(memory && cpu);
@@ -287,6 +328,101 @@ TEST_F(SummaryPageTest, TheHeadersAreWholeAndApartInEveryLanguage) {
   }
   SetUiLanguage("");
   EXPECT_TRUE(IsEmpty(ComputeSummaryLayout({0, 0, 510, 440}, layout.dpi).ProcessHeader())) << "at 720 × 520";
+}
+
+// The columns from the first with ink to the last, of `text` drawn by itself in `font`.
+SIZE InkSize(std::wstring_view text, HFONT font) {
+  DibSurface surface;
+  const HDC dc = surface.Ensure(200, 40);
+  FillSolid(dc, {0, 0, 200, 40}, RGB(255, 255, 255));
+  DrawTextClippedRaw(dc, text, {0, 0, 200, 40}, {font, RGB(0, 0, 0), DT_SINGLELINE | DT_NOPREFIX});
+  const auto ink = InkOf(surface, {0, 0, 200, 40});
+  return {ink ? ink->second - ink->first + 1 : 0, InkHeight(surface, {0, 0, 200, 40})};
+}
+int InkWidth(std::wstring_view text, HFONT font) { return InkSize(text, font).cx; }
+
+// The columns from the first with ink to the last, within `line` of the page painted in `bounds`.
+int SummaryPageTest::PaintedInkWidth(const RECT& bounds, const RECT& line) {
+  DibSurface surface;
+  page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
+  const auto ink = InkOf(surface, line);
+  return ink ? ink->second - ink->first + 1 : 0;
+}
+
+// At 720 × 520 the meters are narrow. The captions of the row take one size, the figures another, the largest in which
+// the widest that each can show fits, so that none is smaller than its neighbours or shrinks as its reading grows.
+TEST_F(SummaryPageTest, EachLineOfTheMetersKeepsOneSizeWhateverTheyRead) {
+  settings.Change([](AppSettings& now) { now.visualBloomLevel = 1; });  // no glow about the texts
+  const RECT bounds{0, 0, 510, 440};
+  const SummaryLayoutRects small = ComputeSummaryLayout(bounds, layout.dpi);
+  const UiFonts& fonts = CreateUiFonts(layout.dpi);
+  const int width = Width(small.meters[0]);
+  const auto largest_fitting = [&](std::initializer_list<std::wstring_view> texts) {
+    for (const HFONT font : {fonts.body, fonts.body85}) {
+      if (std::ranges::all_of(texts, [&](std::wstring_view text) { return MeasureText(font, text).cx <= width; }))
+        return font;
+    }
+    return fonts.body70;
+  };
+  const auto painted_ink = [&](const RECT& line) { return PaintedInkWidth(bounds, line); };
+  const auto caption_line = [&](const RECT& meter) {
+    return RECT{meter.left, meter.top + 1, meter.right, meter.top + ScaleForDpi(24, layout.dpi)};
+  };
+  const RECT figure_line{small.meters[0].left, small.meters[0].bottom - ScaleForDpi(23, layout.dpi),
+                         small.meters[0].right, small.meters[0].bottom};
+
+  for (const char* language : {"", "de", "es", "fr", "nl", "cs", "zh-Hans", "zh-Hant"}) {
+    SCOPED_TRACE(language);
+    SpeakLanguage(language);
+    const std::wstring captions[] = {TranslateText(L"CPU"), TranslateText(L"Clock"), TranslateText(L"Temp"),
+                                     TranslateText(L"GPU")};
+    const HFONT caption_font = largest_fitting({captions[0], captions[1], captions[2], captions[3]});
+    for (std::size_t i = 0; i < std::size(captions); ++i) {
+      EXPECT_NEAR(painted_ink(caption_line(small.meters[i])), InkWidth(captions[i], caption_font), 1) << i;
+    }
+    for (const double busy : {5.0, 99.9, 100.0}) {
+      Record(1, [&](core::SystemSnapshot& snapshot) {
+        snapshot.telemetry = nullptr;
+        for (core::DeviceSnapshot& device : snapshot.devices) {
+          if (device.series.kind == DeviceKind::kCpu)
+            device.utilizationPct = core::MakeMetricReadingFromDouble(busy, {});
+        }
+      });
+      EXPECT_NEAR(painted_ink(figure_line), InkWidth(FormatPercent(busy), largest_fitting({L"100.0%"})), 1) << busy;
+    }
+  }
+  SpeakLanguage("");
+}
+
+// At 720 × 520 in German, "Ausgelagert: Nicht verfügbar" is too long for a third of the memory graph's width in the
+// body font; the footer's three texts then take a smaller one together rather than lose their ends.
+TEST_F(SummaryPageTest, TheMemoryFooterShowsItsTextsWhole) {
+  SpeakLanguage("de");
+  Record(1, [](core::SystemSnapshot& snapshot) {
+    snapshot.telemetry = nullptr;
+    snapshot.swapUsedBytes = core::MakeMetricReadingWithStatus(core::ReadingStatus::kFailed, {});
+  });
+  const RECT bounds{0, 0, 510, 440};
+  const SummaryLayoutRects small = ComputeSummaryLayout(bounds, layout.dpi);
+  const RECT& plot = small.memoryPlot;
+  const int column = (Width(plot) + 2) / 3;
+  const RECT swap{plot.left + 2 * column, plot.bottom + ScaleForDpi(4, layout.dpi), plot.right,
+                  small.memoryBand.bottom - ScaleForDpi(4, layout.dpi)};
+  const std::wstring text = L"Ausgelagert: Nicht verfügbar";
+  const UiFonts& fonts = CreateUiFonts(layout.dpi);
+  ASSERT_GT(MeasureText(fonts.body, text).cx, column);
+  DibSurface surface;
+  page.PaintFrame({surface.Ensure(Width(bounds), Height(bounds))}, bounds);
+  const auto columns = InkOf(surface, swap);
+  ASSERT_TRUE(columns);
+  const SIZE painted{columns->second - columns->first + 1, InkHeight(surface, swap)};
+  // Cut to fit in the body font, it would be as wide as in a smaller one, but as high as in the body font.
+  const bool whole = std::ranges::any_of(std::initializer_list<HFONT>{fonts.body85, fonts.body70}, [&](HFONT font) {
+    const SIZE ink = InkSize(text, font);
+    return MeasureText(font, text).cx <= column && std::abs(ink.cx - painted.cx) <= 1 && ink.cy == painted.cy;
+  });
+  EXPECT_TRUE(whole) << painted.cx << " × " << painted.cy;
+  SpeakLanguage("");
 }
 
 // What the canvas shows, read back from the window, without what moves with the wall clock rather than the graph
