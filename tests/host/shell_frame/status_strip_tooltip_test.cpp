@@ -116,7 +116,7 @@ TEST(StatusStrip, TooltipsTakeTheColoursOfTheThemeInEffect) {
   shell.Show(PageIndex::kSummary, {704, 481});
 
   for (const ThemeSetting theme : {ThemeSetting::kDark, ThemeSetting::kLight, ThemeSetting::kDark}) {
-    shell.settings.Change([&](AppSettings& settings) { settings.theme = theme; });
+    shell.settings.Change([](AppSettings& settings, ThemeSetting chosen) { settings.theme = chosen; }, theme);
     const HWND tooltip = StripTooltipWindow(shell.strip.Window());
     ASSERT_TRUE(tooltip) << "a cut warning has one";
     {

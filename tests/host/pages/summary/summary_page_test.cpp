@@ -51,7 +51,7 @@ class SummaryPageTest : public testing::Test, public tests::SummaryShell {
   int PaintedInkWidth(const RECT& bounds, const RECT& line);
   // As the user chooses it, which the shell applies again whenever the settings change.
   void SpeakLanguage(const char* language) {
-    settings.Change([language](AppSettings& now) { now.applicationLanguage = language; });
+    settings.Change([](AppSettings& now, const std::string& chosen) { now.applicationLanguage = chosen; }, language);
   }
 
   SummaryLayoutRects layout;
