@@ -31,7 +31,7 @@ enum AppMessage : UINT {
   WM_APP_SETTINGS_CHANGED = WM_APP + 24,
   WM_APP_MENU_CLOSED = WM_APP + 25,
   WM_APP_UPDATER_STARTED = WM_APP + 26,
-  WM_APP_SETTINGS_UNSAVED = WM_APP + 27,  // wParam: the SaveRefusal
+  WM_APP_SETTINGS_UNSAVED = WM_APP + 27,  // wParam: the SaveRefusal; lParam 1: met when last closed
   WM_APP_FRAME_TICK = WM_APP + 28,        // sent, not posted: the message router's, while a press is handled
   WM_APP_CLOAKING_CHANGED = WM_APP + 29,  // sent by the message router; wParam: TRUE when the window was cloaked
 };
