@@ -8,11 +8,11 @@
 
 #include "host/render/graph_series.h"
 
-namespace zorv::host::tests {
+namespace zorv::tests {
 
 struct ReplayedLine {
   RECT plot;
-  std::vector<GraphPoint> points;
+  std::vector<host::GraphPoint> points;
 };
 
 inline const std::vector<ReplayedLine>& SummaryLines() {
@@ -262,4 +262,4 @@ inline const std::vector<ReplayedLine>& SummaryLines() {
   return lines;
 }
 
-}  // namespace zorv::host::tests
+}  // namespace zorv::tests
