@@ -6,7 +6,9 @@
 #include "bench/goal.h"
 #include "core/model/clock.h"
 #include "host/render/rect.h"
+#include "host/render/stroke_field.h"
 #include "tests/host/pages/summary/summary_shell.h"
+#include "tests/host/render/summary_lines.h"
 
 namespace {
 
@@ -69,6 +71,21 @@ void MeasureFrames() {
   bench::ReportAtMost("Summary frame: only a meter against a whole one", meter / whole, 0.1, "x");
 }
 
+// The glowing lines alone, as the painter received them in a real frame with full plots.
+void MeasureLines() {
+  DibSurface surface;
+  const HDC dc = surface.Ensure(1200, 640);
+  const double lines = bench::BestMilliseconds(kRuns * 4, [&] {
+    for (const tests::ReplayedLine& line : tests::SummaryLines()) {
+      PixelCanvas canvas(dc, line.plot);
+      StrokeField field(canvas, {1, 7.5714283f, 0.26571429f});
+      field.AddPolyline(line.points);
+      field.Paint([](int) { return RGB(0, 200, 255); });
+    }
+  });
+  std::printf("Summary: %.3f ms for the lines of a frame with full plots, replayed\n", lines);
+}
+
 // Every frame is made to take several periods, while the graphs glide, the meters move and the rows flash.
 void MeasureOverload() {
   constexpr DWORD kSlowFrameMs = 40;
@@ -103,5 +120,6 @@ void MeasureOverload() {
 int main() {
   MeasureFullestHistory();
   MeasureFrames();
+  MeasureLines();
   MeasureOverload();
 }

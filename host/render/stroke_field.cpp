@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <utility>
@@ -48,7 +49,7 @@ struct Workspace {
   std::vector<GraphPoint> line;                                         // of the polyline being added
   std::vector<int> rowLefts, rowEnds;  // of the blocks that the segment being added reaches, row by row
   StrokeProfile profile{0};
-  std::vector<std::uint16_t> weights;  // for each level within reach, and a last 0 for all beyond
+  std::vector<std::uint32_t> weights;  // for each level within reach, and a last 0 for all beyond
 };
 
 Workspace& SharedWorkspace() {
@@ -56,13 +57,13 @@ Workspace& SharedWorkspace() {
   return workspace;
 }
 
-std::vector<std::uint16_t> WeightsFor(const StrokeProfile& profile, float reach) {
-  std::vector<std::uint16_t> weights(static_cast<std::size_t>(reach * reach * kLevelsPerSquarePixel) + 2);
+std::vector<std::uint32_t> WeightsFor(const StrokeProfile& profile, float reach) {
+  std::vector<std::uint32_t> weights(static_cast<std::size_t>(reach * reach * kLevelsPerSquarePixel) + 2);
   for (std::size_t level = 0; level + 1 < weights.size(); ++level) {
     const float outside = std::sqrt(level / kLevelsPerSquarePixel) - profile.halfWidth;
     const float core = std::clamp(0.5f - outside, 0.0f, 1.0f);
     const float glow = profile.glowReach > 0 ? profile.glowOpacity * GlowFalloff(outside, profile.glowReach) : 0;
-    weights[level] = static_cast<std::uint16_t>(std::lround(256 * (core + (1 - core) * glow)));
+    weights[level] = static_cast<std::uint32_t>(std::lround(256 * (core + (1 - core) * glow)));
   }
   return weights;
 }
@@ -130,32 +131,28 @@ struct PlacedSegment {
   int regionCount = 0;
 };
 
-// A region's bounds in each of four rows at once, its constants spread over the lanes before the rows are visited.
-struct RegionLanes {
-  explicit RegionLanes(const Region& region)
-      : left(_mm_set1_ps(region.left)),
-        right(_mm_set1_ps(region.right)),
-        top(_mm_set1_ps(region.top)),
-        bottom(_mm_set1_ps(region.bottom)) {
-    for (int i = 0; i < Region::kMostCuts; ++i) {
-      lows[i] = {_mm_set1_ps(region.lows[i].slope), _mm_set1_ps(region.lows[i].offset)};
-      highs[i] = {_mm_set1_ps(region.highs[i].slope), _mm_set1_ps(region.highs[i].offset)};
-    }
-  }
-
-  struct Cut {
-    __m128 slope, offset;
-    __m128 At(__m128 y) const { return _mm_add_ps(_mm_mul_ps(slope, y), offset); }
-  };
-  __m128 left, right, top, bottom;
-  Cut lows[Region::kMostCuts], highs[Region::kMostCuts];
-};
+// Lane by lane, and the second where either is not a number, as the processor's own instructions have it.
+template <typename Floats>
+[[gnu::always_inline]] inline Floats Larger(Floats a, Floats b) {
+  return a > b ? a : b;
+}
+template <typename Floats>
+[[gnu::always_inline]] inline Floats Smaller(Floats a, Floats b) {
+  return a < b ? a : b;
+}
 
 // The blocks of each row that the segment reaches, which are noted in the spans of the rows. Rows far apart in one
 // field are not kept in order: the few between them that were not reached are passed over by their empty spans.
-// Inlined, it takes the wider instructions of the processors that have them.
+// The rows' bounds are found `kRows` at a time, as many as the processor's vectors hold: inlined, it takes the wider
+// instructions of the processors that have them.
+
+template <int kRows>
 [[gnu::always_inline]] inline RowsReached PlaceRows(const PlacedSegment& placed, Workspace& workspace, int stride,
                                                     int height) {
+  // Multiplies and adds stay apart, so that a row's bounds do not depend on the processor.
+#pragma clang fp contract(off)
+  using Floats = float __attribute__((ext_vector_type(kRows)));
+  using Ints = int __attribute__((ext_vector_type(kRows)));
   float top = kFar, bottom = -kFar;
   for (int i = 0; i < placed.regionCount; ++i) {
     top = std::min(top, placed.regions[i].top);
@@ -165,48 +162,43 @@ struct RegionLanes {
   const int first_row = ClampedToInt(placed.startY + top - 0.5f, height);
   const int rows = ClampedToInt(placed.startY + bottom + 0.5f, height) - first_row;
   if (rows <= 0) return {.count = 0};
-  // First all rows' bounds, four rows at a time.
-  constexpr int kRowsAtOnce = 4;
-  const std::size_t room = (rows + kRowsAtOnce - 1) / kRowsAtOnce * kRowsAtOnce;
+  const std::size_t room = (rows + kRows - 1) / kRows * kRows;
   workspace.rowLefts.resize(std::max(workspace.rowLefts.size(), room));
   workspace.rowEnds.resize(workspace.rowLefts.size());
   int* const lefts = workspace.rowLefts.data();
   int* const ends = workspace.rowEnds.data();
   const float first_y = first_row + 0.5f - placed.startY;
-  const __m128 start_x = _mm_set1_ps(placed.startX), half = _mm_set1_ps(0.5f), none = _mm_setzero_ps();
-  const __m128 widest = _mm_set1_ps(static_cast<float>(stride)), far_right = _mm_set1_ps(kFar),
-               far_left = _mm_set1_ps(-kFar);
-  const __m128i block = _mm_set1_epi32(-kBlock), block_less_one = _mm_set1_epi32(kBlock - 1);
-  const __m128i stride_lanes = _mm_set1_epi32(stride);
-  const __m128i unused_left = _mm_set1_epi32(RowSpan{}.left);
-  const RegionLanes all_lanes[] = {RegionLanes(placed.regions[0]), RegionLanes(placed.regions[1]),
-                                   RegionLanes(placed.regions[2])};
-  const std::span<const RegionLanes> regions(all_lanes, placed.regionCount);
-  for (int i = 0; i < rows; i += kRowsAtOnce) {
-    const __m128 y = _mm_add_ps(_mm_set1_ps(first_y + i), _mm_setr_ps(0, 1, 2, 3));
-    __m128 first = far_right, last = far_left;
-    for (const RegionLanes& region : regions) {
-      const __m128 left = _mm_max_ps(region.left, _mm_max_ps(region.lows[0].At(y), region.lows[1].At(y)));
-      const __m128 right = _mm_min_ps(region.right, _mm_min_ps(region.highs[0].At(y), region.highs[1].At(y)));
-      const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(y, region.top), _mm_cmple_ps(y, region.bottom)),
-                                       _mm_cmple_ps(left, right));
-      first = _mm_min_ps(first, _mm_or_ps(_mm_and_ps(inside, left), _mm_andnot_ps(inside, far_right)));
-      last = _mm_max_ps(last, _mm_or_ps(_mm_and_ps(inside, right), _mm_andnot_ps(inside, far_left)));
+  Floats steps;
+  for (int k = 0; k < kRows; ++k) steps[k] = static_cast<float>(k);
+  const std::span<const Region> regions(placed.regions, placed.regionCount);
+  for (int i = 0; i < rows; i += kRows) {
+    const Floats y = static_cast<Floats>(first_y + i) + steps;
+    Floats first = kFar, last = -kFar;
+    for (const Region& region : regions) {
+      const auto at = [&y](const Region::Cut& cut) { return cut.slope * y + cut.offset; };
+      const Floats left = Larger(static_cast<Floats>(region.left), Larger(at(region.lows[0]), at(region.lows[1])));
+      const Floats right =
+          Smaller(static_cast<Floats>(region.right), Smaller(at(region.highs[0]), at(region.highs[1])));
+      const Ints inside = y >= region.top && y <= region.bottom && left <= right;
+      first = Smaller(first, inside ? left : kFar);
+      last = Larger(last, inside ? right : -kFar);
     }
     // Whole blocks from the first column reached, moved left where the last would pass the field's edge: aligned to
     // the block's width, they would often take one more. A row that no region reaches, whose bounds cross, or that
     // they reach only beyond the field's edges, starts at the far right and ends at 0, which leaves its span as it was.
-    const auto column = [&](__m128 x) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(x, none), widest)); };
-    const __m128i left = column(_mm_sub_ps(_mm_add_ps(start_x, first), half));
-    const __m128i end = column(_mm_add_ps(_mm_add_ps(start_x, last), half));
-    const __m128i used = _mm_cmplt_epi32(left, end);
-    const __m128i blocks = _mm_and_si128(_mm_add_epi32(_mm_sub_epi32(end, left), block_less_one), block);
-    const __m128i last_left = _mm_sub_epi32(stride_lanes, blocks);
-    const __m128i beyond = _mm_cmpgt_epi32(left, last_left);
-    const __m128i placed = _mm_or_si128(_mm_and_si128(beyond, last_left), _mm_andnot_si128(beyond, left));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lefts + i),
-                     _mm_or_si128(_mm_and_si128(used, placed), _mm_andnot_si128(used, unused_left)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), _mm_and_si128(used, _mm_add_epi32(placed, blocks)));
+    const auto column = [stride](Floats x) {
+      return __builtin_convertvector(Smaller(Larger(x, static_cast<Floats>(0)), static_cast<Floats>(stride)), Ints);
+    };
+    const Ints left = column((placed.startX + first) - 0.5f);
+    const Ints end = column((placed.startX + last) + 0.5f);
+    const Ints used = left < end;
+    const Ints blocks = (end - left + (kBlock - 1)) & -kBlock;
+    const Ints last_left = stride - blocks;
+    const Ints start = left > last_left ? last_left : left;
+    const Ints row_lefts = used ? start : RowSpan{}.left;
+    const Ints row_ends = used ? start + blocks : 0;
+    std::memcpy(lefts + i, &row_lefts, sizeof row_lefts);
+    std::memcpy(ends + i, &row_ends, sizeof row_ends);
   }
   workspace.touchedTop = std::min(workspace.touchedTop, first_row);
   workspace.touchedBottom = std::max(workspace.touchedBottom, first_row + rows);
@@ -217,7 +209,7 @@ struct RegionLanes {
 
 // Leaves the segment's levels in each row that it reaches.
 void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int stride, int height) {
-  const RowsReached reached = PlaceRows(placed, workspace, stride, height);
+  const RowsReached reached = PlaceRows<4>(placed, workspace, stride, height);
   for (int i = 0; i < reached.count; ++i) {
     Level* const levels = &workspace.levels[static_cast<std::size_t>(reached.first + i) * stride];
     for (int x = reached.lefts[i]; x < reached.ends[i]; x += kBlock) {
@@ -236,7 +228,7 @@ void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int strid
   const __m256 along_per_x = _mm256_set1_ps(segment.dx * segment.inverseSquaredLength);
   const __m256 none = _mm256_setzero_ps(), whole = _mm256_set1_ps(1), step = _mm256_set1_ps(kBlock);
   const __m256 levels_per_square_pixel = _mm256_set1_ps(kLevelsPerSquarePixel), most = _mm256_set1_ps(kUntouched);
-  const RowsReached reached = PlaceRows(placed, workspace, stride, height);
+  const RowsReached reached = PlaceRows<8>(placed, workspace, stride, height);
   for (int i = 0; i < reached.count; ++i) {
     if (reached.lefts[i] >= reached.ends[i]) continue;
     Level* const levels = &workspace.levels[static_cast<std::size_t>(reached.first + i) * stride];
@@ -258,19 +250,38 @@ void ApproachNarrow(const PlacedSegment& placed, Workspace& workspace, int strid
   }
 }
 
-[[gnu::always_inline]] inline void BlendLevels(std::span<std::uint32_t> pixels, const Level* levels,
-                                               const std::uint16_t* weights, Level beyond, std::uint32_t pixel) {
+void BlendNarrow(std::span<std::uint32_t> pixels, const Level* levels, const std::uint32_t* weights, Level beyond,
+                 std::uint32_t pixel) {
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     pixels[i] = BlendPixel(pixels[i], pixel, weights[std::min(levels[i], beyond)]);
   }
 }
-void BlendNarrow(std::span<std::uint32_t> pixels, const Level* levels, const std::uint16_t* weights, Level beyond,
-                 std::uint32_t pixel) {
-  BlendLevels(pixels, levels, weights, beyond, pixel);
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BlendChannels(__m256i under, __m256i over, __m256i weight) {
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(under, _mm256_sub_epi16(_mm256_set1_epi16(256), weight)),
+                                       _mm256_mullo_epi16(over, weight));
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
+// The same blend, eight pixels at a time with a channel in each 16-bit lane, which holds the sum of BlendPixel
+// exactly: at most 255 * 256 + 128.
 [[gnu::target("avx2")]] void BlendWide(std::span<std::uint32_t> pixels, const Level* levels,
-                                       const std::uint16_t* weights, Level beyond, std::uint32_t pixel) {
-  BlendLevels(pixels, levels, weights, beyond, pixel);
+                                       const std::uint32_t* weights, Level beyond, std::uint32_t pixel) {
+  const __m256i none = _mm256_setzero_si256();
+  const __m256i over = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(pixel)), none);
+  const __m128i last = _mm_set1_epi16(beyond);
+  std::size_t i = 0;
+  for (; i + kBlock <= pixels.size(); i += kBlock) {
+    const __m128i block_levels = _mm_min_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i)), last);
+    const __m256i weight =
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(weights), _mm256_cvtepu16_epi32(block_levels), 4);
+    // Each weight in both halves of its pixel's lane, then in the four channels of its pixel.
+    const __m256i paired = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    auto* const held = reinterpret_cast<__m256i*>(pixels.data() + i);
+    const __m256i under = _mm256_loadu_si256(held);
+    const __m256i low = BlendChannels(_mm256_unpacklo_epi8(under, none), over, _mm256_unpacklo_epi32(paired, paired));
+    const __m256i high = BlendChannels(_mm256_unpackhi_epi8(under, none), over, _mm256_unpackhi_epi32(paired, paired));
+    _mm256_storeu_si256(held, _mm256_packus_epi16(low, high));
+  }
+  BlendNarrow(pixels.subspan(i), levels + i, weights, beyond, pixel);
 }
 
 const bool kHasWideVectors = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
@@ -365,10 +376,10 @@ void StrokeField::AddPiece(GraphPoint from, GraphPoint to, const GraphPoint* bef
 void StrokeField::Paint(const std::function<COLORREF(int y)>& color_of_row) {
   Workspace& workspace = SharedWorkspace();
   const auto beyond = static_cast<Level>(workspace.weights.size() - 1);
-  const auto is_lit = [beyond](const Level* block) {
-    Level nearest = kUntouched;
-    for (int i = 0; i < kBlock; ++i) nearest = std::min(nearest, block[i]);
-    return nearest < beyond;
+  const __m128i dark = _mm_set1_epi16(beyond);
+  const auto is_lit = [dark](const Level* block) {
+    static_assert(kBlock * sizeof(Level) == sizeof(__m128i));
+    return _mm_movemask_epi8(_mm_cmplt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), dark)) != 0;
   };
   for (int row = workspace.touchedTop; row < workspace.touchedBottom; ++row) {
     RowSpan span = std::exchange(workspace.spans[row], {});
